@@ -341,30 +341,6 @@ HoverTarget& TheHoverTarget() {
   return target;
 }
 
-const char* HoverKindName(int bit) {
-  static const struct {
-    int bit;
-    const char* name;
-  } kNames[] = {{kPickNode, "节点"},
-                {kPickFrame, "梁柱"},
-                {kPickSframe, "钢梁柱"},
-                {kPickTruss, "桁架"},
-                {kPickCframe, "曲梁"},
-                {kPickVframe, "变截面梁柱"},
-                {kPickPipe, "管道"},
-                {kPickPlane, "平面单元"},
-                {kPickThreed, "8节点非协调元"},
-                {kPickSol21, "4-21节点协调元"},
-                {kPickSol8r, "8节点带转角非协调元"},
-                {kPickS16, "16节点非协调元"},
-                {kPickShell, "板壳"},
-                {kPickWall, "墙"},
-                {kPickIntegral, "积分线和面"}};
-  for (const auto& k : kNames)
-    if (k.bit == bit) return k.name;
-  return "";
-}
-
 bool HoverTarget::Update(int cx, int cy, int radius, bool force) {
   // Throttle by the model's size: the search walks every node and element.
   const int nodes = ModelStore().nodes.GetCount();
@@ -408,8 +384,8 @@ void HoverTarget::Draw(CDC* dc) const {
   CFont* oldFont = dc->SelectObject(&font);
   const COLORREF oldText = dc->SetTextColor(RGB(255, 255, 255));
   const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-  const CSize ext = dc->GetTextExtent(HoverKindName(kind));
-  dc->TextOut(x + 12, y - 12 - ext.cy, HoverKindName(kind));
+  const CSize ext = dc->GetTextExtent(PickKindName(kind));
+  dc->TextOut(x + 12, y - 12 - ext.cy, PickKindName(kind));
   dc->SetTextAlign(oldAlign);
   dc->SetTextColor(oldText);
   dc->SelectObject(oldFont);

@@ -108,5 +108,3 @@ struct HoverTarget {
   void Draw(CDC* dc) const;
 };
 HoverTarget& TheHoverTarget();
-// The name drawn beside the mark of a kind bit ("节点", "梁柱", ...).
-const char* HoverKindName(int kindBit);

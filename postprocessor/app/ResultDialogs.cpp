@@ -213,16 +213,20 @@ void CDispTextDlg::OnOK() {
   EndDialog(IDOK);
 }
 
+// The first six kind buttons, each reading the kind chosen again (the force text dialog has two more).
+#define ON_KIND_BUTTONS(fn)      \
+  ON_BN_CLICKED(kKindIds[0], fn) \
+  ON_BN_CLICKED(kKindIds[1], fn) \
+  ON_BN_CLICKED(kKindIds[2], fn) \
+  ON_BN_CLICKED(kKindIds[3], fn) \
+  ON_BN_CLICKED(kKindIds[4], fn) \
+  ON_BN_CLICKED(kKindIds[5], fn)
+
 // ---------------------------------------------------------------------------------------------
 // Stress contour
 
 BEGIN_MESSAGE_MAP(CContourCompDlg, CMyDialog)
-ON_BN_CLICKED(kKindIds[0], OnKind)
-ON_BN_CLICKED(kKindIds[1], OnKind)
-ON_BN_CLICKED(kKindIds[2], OnKind)
-ON_BN_CLICKED(kKindIds[3], OnKind)
-ON_BN_CLICKED(kKindIds[4], OnKind)
-ON_BN_CLICKED(kKindIds[5], OnKind)
+ON_KIND_BUTTONS(OnKind)
 END_MESSAGE_MAP()
 
 CContourCompDlg::CContourCompDlg(int envelope, CWnd* parent)
@@ -281,12 +285,7 @@ void CContourCompDlg::OnOK() {
 // Member force diagram
 
 BEGIN_MESSAGE_MAP(COneDimForceDlg, CMyDialog)
-ON_BN_CLICKED(kKindIds[0], OnKind)
-ON_BN_CLICKED(kKindIds[1], OnKind)
-ON_BN_CLICKED(kKindIds[2], OnKind)
-ON_BN_CLICKED(kKindIds[3], OnKind)
-ON_BN_CLICKED(kKindIds[4], OnKind)
-ON_BN_CLICKED(kKindIds[5], OnKind)
+ON_KIND_BUTTONS(OnKind)
 ON_BN_CLICKED(kResultFilterButton, OnFilter)
 END_MESSAGE_MAP()
 
@@ -341,12 +340,7 @@ void COneDimForceDlg::OnOK() {
 // Force texts
 
 BEGIN_MESSAGE_MAP(CForceTextDlg, CMyDialog)
-ON_BN_CLICKED(kKindIds[0], OnKind)
-ON_BN_CLICKED(kKindIds[1], OnKind)
-ON_BN_CLICKED(kKindIds[2], OnKind)
-ON_BN_CLICKED(kKindIds[3], OnKind)
-ON_BN_CLICKED(kKindIds[4], OnKind)
-ON_BN_CLICKED(kKindIds[5], OnKind)
+ON_KIND_BUTTONS(OnKind)
 ON_BN_CLICKED(kKindIds[6], OnKind)
 ON_BN_CLICKED(kKindIds[7], OnKind)
 ON_BN_CLICKED(kForceModeFirst, OnMode)

@@ -390,25 +390,33 @@ std::string NodeInfoText(int number) {
   return s;
 }
 
+const char* PickKindName(int bit) {
+  static const struct {
+    int bit;
+    const char* name;
+  } kNames[] = {{kPickNode, "节点"},
+                {kPickFrame, "梁柱"},
+                {kPickSframe, "钢梁柱"},
+                {kPickTruss, "桁架"},
+                {kPickCframe, "曲梁"},
+                {kPickVframe, "变截面梁柱"},
+                {kPickPipe, "管道"},
+                {kPickPlane, "平面单元"},
+                {kPickThreed, "8节点非协调元"},
+                {kPickSol21, "4-21节点协调元"},
+                {kPickSol8r, "8节点带转角非协调元"},
+                {kPickS16, "16节点非协调元"},
+                {kPickShell, "板壳"},
+                {kPickWall, "墙"},
+                {kPickIntegral, "积分线和面"}};
+  for (const auto& k : kNames)
+    if (k.bit == bit) return k.name;
+  return "";
+}
+
 std::string ElementInfoText(int kind, int number) {
-  static const std::pair<int, const char*> kNames[] = {{kPickFrame, "梁柱"},
-                                                       {kPickSframe, "钢梁柱"},
-                                                       {kPickTruss, "桁架"},
-                                                       {kPickCframe, "曲梁"},
-                                                       {kPickVframe, "变截面梁柱"},
-                                                       {kPickPipe, "管道"},
-                                                       {kPickPlane, "平面单元"},
-                                                       {kPickThreed, "8节点非协调元"},
-                                                       {kPickSol21, "4-21节点协调元"},
-                                                       {kPickSol8r, "8节点带转角非协调元"},
-                                                       {kPickS16, "16节点非协调元"},
-                                                       {kPickShell, "板壳"},
-                                                       {kPickWall, "墙"},
-                                                       {kPickIntegral, "积分线和面"}};
-  const char* name = nullptr;
-  for (const auto& [k, n] : kNames)
-    if (k == kind) name = n;
-  if (!name || number <= 0) return "";
+  const char* name = kind == kPickNode ? "" : PickKindName(kind);
+  if (!*name || number <= 0) return "";
   PostaModelStore& m = ModelStore();
   const std::string head = FormatC("%d号%s", number, name);
   DResult& R = TheResult();

@@ -33,6 +33,9 @@ int GetComponentNames(int kind, const char* names[14], bool longForm);
 // Texts; an empty text when the node or element does not exist.
 std::string NodeInfoText(int node);
 std::string ElementInfoText(int pickKind, int number);
+// The short name of a pick kind bit ("节点", "梁柱", ...; the element texts and the hover mark),
+// "" for another bit.
+const char* PickKindName(int bit);
 std::string PointDistanceText(const double* p1, const double* p2);
 
 // The completions of the picks: the text goes to a new information window.

@@ -46,29 +46,26 @@ int DeleteIntegralItem(CSortedIDVector<IntegralItem>& table, int id) {
   return table.Remove(*it);
 }
 
-void IntegralItem::Read(bifstream& s) {
-  s& id;
-  s& kind;
-  if (kind) {
-    s& corner[0];
-    s& corner[1];
+namespace {
+// The file record's fields, read and written alike: a line keeps its two ends, a rectangle its four
+// corners and its direction.
+template <class Stream, class Item>
+void RecordFields(Stream& s, Item& it) {
+  s& it.id;
+  s& it.kind;
+  if (it.kind) {
+    s& it.corner[0];
+    s& it.corner[1];
   } else {
-    for (auto& c : corner) s& c;
-    s& direction;
+    for (auto& c : it.corner) s& c;
+    s& it.direction;
   }
 }
+}  // namespace
 
-void IntegralItem::Write(bofstream& s) const {
-  s& id;
-  s& kind;
-  if (kind) {
-    s& corner[0];
-    s& corner[1];
-  } else {
-    for (const auto& c : corner) s& c;
-    s& direction;
-  }
-}
+void IntegralItem::Read(bifstream& s) { RecordFields(s, *this); }
+
+void IntegralItem::Write(bofstream& s) const { RecordFields(s, *this); }
 
 bool IntegralItem::operator==(const IntegralItem& o) const {
   if (id != o.id || (kind != 0) != (o.kind != 0)) return false;

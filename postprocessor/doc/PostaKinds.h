@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <tuple>
+#include <utility>
 
 #include "doc/Settings.h"
 
@@ -129,23 +132,15 @@ inline constexpr std::array<ObjectShowBox, kObjectShowBoxes> kKindShowBoxes = []
 // The number of records the store holds of a kind.
 int KindRecordCount(const PostaModelStore& m, const PostaKind& k);
 
-// f(table) with the store's table of group code `type` (nothing for a code Posta does not show).
+// f(table) with the store's table of group code `type` (nothing for a code Posta does not show). The
+// tables stand in the order of the kinds' lines.
 template <class Store, class F>
 void WithKindTable(Store& m, int type, F&& f) {
-  switch (type) {
-    case 3: f(m.frames); break;
-    case 7: f(m.vframes); break;
-    case 30: f(m.sframes); break;
-    case 6: f(m.cframes); break;
-    case 10: f(m.pipes); break;
-    case 8: f(m.trusses); break;
-    case 2: f(m.planes); break;
-    case 5: f(m.walls); break;
-    case 14: f(m.shells); break;
-    case 11: f(m.sol21s); break;
-    case 12: f(m.threeds); break;
-    case 17: f(m.sol8rs); break;
-    case 18: f(m.s16s); break;
-    default: break;
-  }
+  const auto tables = std::tie(m.frames, m.vframes, m.sframes, m.cframes, m.pipes, m.trusses, m.planes, m.walls,
+                               m.shells, m.sol21s, m.threeds, m.sol8rs, m.s16s);
+  static_assert(std::tuple_size_v<decltype(tables)> == kPlKinds);
+  const auto each = [&]<size_t... I>(std::index_sequence<I...>) {
+    ((kPlKindType[I] == type ? (void)f(std::get<I>(tables)) : void()), ...);
+  };
+  each(std::make_index_sequence<kPlKinds>{});
 }

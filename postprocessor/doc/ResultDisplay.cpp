@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "doc/ModelStore.h"
+#include "doc/PostaKinds.h"
 #include "doc/PostaObjects.h"
 #include "doc/Settings.h"
 #include "base/CString.h"
@@ -39,72 +40,68 @@ double Span() {
 // ---------------------------------------------------------------------------------------------
 // Member forces as frame-shaped records
 
+// f(record) with a member's record in the store (nullptr when it has none), by member kind (the
+// member dialogs' buttons 1-7).
+template <class F>
+bool WithMember(int kind, int member, F&& f) {
+  bool out = false;
+  const PostaKind* k = KindOfButton(kind);
+  if (k && k->type != kIntegrationItems)
+    WithKindTable(ModelStore(), k->type, [&](auto& table) { out = f(table.Lookup(member)); });
+  return out;
+}
+
 // The member's nodes in the store, by diagram kind.
 bool MemberNodes(int kind, int member, int& I, int& J) {
-  PostaModelStore& m = ModelStore();
-  auto ends = [&](const auto* r) {
-    if (!r) return false;
-    I = r->nodeI, J = r->nodeJ;
-    return true;
-  };
-  switch (kind) {
-    case 1: return ends(m.frames.Lookup(member));
-    case 2: return ends(m.sframes.Lookup(member));
-    case 3: return ends(m.trusses.Lookup(member));
-    case 4: return ends(m.cframes.Lookup(member));
-    case 5: return ends(m.vframes.Lookup(member));
-    case 6: return ends(m.pipes.Lookup(member));
-  }
-  return false;
+  return WithMember(kind, member, [&](const auto* r) {
+    if constexpr (requires { r->nodeJ; }) {
+      if (!r) return false;
+      I = r->nodeI, J = r->nodeJ;
+      return true;
+    }
+    return false;
+  });
 }
+
+// A reader of one combination's records of a kind.
+template <class F>
+using ReadCombination = int (DResult::*)(int, CSortedIDVector<F>&);
 
 // One combination of a kind as frame-shaped records keyed by member. withLength: stations of the
 // converted kinds at their true positions (diagrams); otherwise all at 0 (texts).
 int FetchCombination(int kind, int c, CSortedIDVector<DFrameForce>& out, bool withLength) {
   DResult& R = TheResult();
   out.RemoveAll();
-  auto convert = [&](auto& table) {
+  const auto fetch = [&]<class F>(ReadCombination<F> read) -> int {
+    CSortedIDVector<F> table;
+    if (!(R.*read)(c, table)) return 0;
     for (int p = 0; p < table.GetCount(); ++p) {
-      const auto* r = table.GetAt(p);
+      const F* r = table.GetAt(p);
       DFrameForce f;
       const double L = withLength ? MemberLength(kind, r->number) : 0.0;
       if (f.CopyFrom(*r, L)) out.Add(f);
     }
+    return 1;
   };
   switch (kind) {
     case 1: return R.GetOneCombAllFrameForce(c, out);
     case 2: return R.GetOneCombAllSframeForce(c, out);
     case 5: return R.GetOneCombAllVframeForce(c, out);
-    case 3: {
-      CSortedIDVector<DTrussForce> t;
-      if (!R.GetOneCombAllTrussForce(c, t)) return 0;
-      convert(t);
-      return 1;
-    }
-    case 4: {
-      CSortedIDVector<DCframeForce> t;
-      if (!R.GetOneCombAllCframeForce(c, t)) return 0;
-      convert(t);
-      return 1;
-    }
-    case 6: {
-      CSortedIDVector<DPipeForce> t;
-      if (!R.GetOneCombAllPipeForce(c, t)) return 0;
-      convert(t);
-      return 1;
-    }
-    case 7: {
-      CSortedIDVector<DWallForce> t;
-      if (!R.GetOneCombAllWallForce(c, t)) return 0;
-      convert(t);  // a wall with an opening gives no record
-      return 1;
-    }
+    case 3: return fetch(ReadCombination<DTrussForce>{&DResult::GetOneCombAllTrussForce});
+    case 4: return fetch(ReadCombination<DCframeForce>{&DResult::GetOneCombAllCframeForce});
+    case 6: return fetch(ReadCombination<DPipeForce>{&DResult::GetOneCombAllPipeForce});
+    // A wall with an opening gives no record.
+    case 7: return fetch(ReadCombination<DWallForce>{&DResult::GetOneCombAllWallForce});
   }
   return 0;
 }
 
 // One member's records over all combinations: (combination, stations) in table order.
 using MemberRecords = std::vector<std::pair<int, DFrameForce>>;
+
+// A reader of one member's records of a kind over all combinations.
+template <class F>
+using ReadMember = int (DResult::*)(bifstream&, int&, CSortedIDVector<F>&);
 
 // Reads member after member of a kind from one stream; fn gets each member (walls without a
 // converted record are passed over). Returns the number of members read, or -1 when fn refused one.
@@ -113,7 +110,8 @@ int ForEachMember(int kind, bool withLength, const std::function<bool(int, Membe
   bifstream in;
   int member = 0, count = 0;
   MemberRecords recs;
-  auto run = [&](auto& table, auto read) -> int {
+  auto run = [&]<class F>(ReadMember<F> read) -> int {
+    CSortedIDVector<F> table;
     while ((R.*read)(in, member, table)) {
       recs.clear();
       const double L = withLength ? MemberLength(kind, member) : 0.0;
@@ -134,40 +132,13 @@ int ForEachMember(int kind, bool withLength, const std::function<bool(int, Membe
     return count;
   };
   switch (kind) {
-    case 1: {
-      CSortedIDVector<DFrameForce> t;
-      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DFrameForce>&)>(
-                        &DResult::RecycleGetOneFrameForce));
-    }
-    case 2: {
-      CSortedIDVector<DFrameForce> t;
-      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DFrameForce>&)>(
-                        &DResult::RecycleGetOneSframeForce));
-    }
-    case 5: {
-      CSortedIDVector<DFrameForce> t;
-      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DFrameForce>&)>(
-                        &DResult::RecycleGetOneVframeForce));
-    }
-    case 3: {
-      CSortedIDVector<DTrussForce> t;
-      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DTrussForce>&)>(
-                        &DResult::RecycleGetOneTrussForce));
-    }
-    case 4: {
-      CSortedIDVector<DCframeForce> t;
-      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DCframeForce>&)>(
-                        &DResult::RecycleGetOneCframeForce));
-    }
-    case 6: {
-      CSortedIDVector<DPipeForce> t;
-      return run(t, static_cast<int (DResult::*)(bifstream&, int&, CSortedIDVector<DPipeForce>&)>(
-                        &DResult::RecycleGetOnePipeForce));
-    }
-    case 7: {
-      CSortedIDVector<DWallForce> t;
-      return run(t, &DResult::RecycleGetOneWallForce);
-    }
+    case 1: return run(ReadMember<DFrameForce>{&DResult::RecycleGetOneFrameForce});
+    case 2: return run(ReadMember<DFrameForce>{&DResult::RecycleGetOneSframeForce});
+    case 5: return run(ReadMember<DFrameForce>{&DResult::RecycleGetOneVframeForce});
+    case 3: return run(ReadMember<DTrussForce>{&DResult::RecycleGetOneTrussForce});
+    case 4: return run(ReadMember<DCframeForce>{&DResult::RecycleGetOneCframeForce});
+    case 6: return run(ReadMember<DPipeForce>{&DResult::RecycleGetOnePipeForce});
+    case 7: return run(ReadMember<DWallForce>{&DResult::RecycleGetOneWallForce});
   }
   return 0;
 }
@@ -823,18 +794,7 @@ std::string ForceTextSet::Describe() const {
 namespace {
 // The shown flag of a member of a force-text kind.
 bool MemberShown(int kind, int member) {
-  PostaModelStore& m = ModelStore();
-  auto shown = [](const auto* r) { return r && r->mode != 0; };
-  switch (kind) {
-    case 1: return shown(m.frames.Lookup(member));
-    case 2: return shown(m.sframes.Lookup(member));
-    case 3: return shown(m.trusses.Lookup(member));
-    case 4: return shown(m.cframes.Lookup(member));
-    case 5: return shown(m.vframes.Lookup(member));
-    case 6: return shown(m.pipes.Lookup(member));
-    case 7: return shown(m.walls.Lookup(member));
-  }
-  return false;
+  return WithMember(kind, member, [](const auto* r) { return r && r->mode != 0; });
 }
 }  // namespace
 

@@ -610,22 +610,19 @@ CProfile& PostaProfile() {
   return p;
 }
 
-void LoadPostaSettings(const CProfile& p) {
+namespace {
+// f(record) for each record of the settings kept in the profile, in the order they are read.
+template <class F>
+void ForEachProfileRecord(F&& f) {
   PostaSettingsSet& s = PostaSettings();
-  s.show.Load(p);
-  s.ranges.Load(p);
-  s.colors.Load(p);
-  s.options.Load(p);
-  s.elevation.Load(p);
-  s.view.Load(p);
+  f(s.show), f(s.ranges), f(s.colors), f(s.options), f(s.elevation), f(s.view);
+}
+}  // namespace
+
+void LoadPostaSettings(const CProfile& p) {
+  ForEachProfileRecord([&](auto& r) { r.Load(p); });
 }
 
 void SavePostaSettings(CProfile& p) {
-  PostaSettingsSet& s = PostaSettings();
-  s.show.Save(p);
-  s.ranges.Save(p);
-  s.colors.Save(p);
-  s.options.Save(p);
-  s.elevation.Save(p);
-  s.view.Save(p);
+  ForEachProfileRecord([&](const auto& r) { r.Save(p); });
 }

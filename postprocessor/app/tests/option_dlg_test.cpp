@@ -193,16 +193,19 @@ TEST_F(OptionDialog, OkStoresCorrectedValuesCancelKeepsAndTheProfileKeepsThem) {
               return IDOK;
             }),
             IDOK);
-  DisplayOptions& o = PostaSettings().options;
+  // The options as set, after OK and again after the profile's round trip.
+  const auto expectSet = [](const DisplayOptions& o) {
+    EXPECT_EQ(o.charSize, 2.5f);
+    EXPECT_EQ(o.hide, 1);
+    EXPECT_EQ(o.wire, 0);
+    EXPECT_EQ(o.colornum, 191);
+    EXPECT_EQ(o.timeG, 120);
+    EXPECT_EQ(o.picD, 12);
+    EXPECT_EQ(o.FLenPer, 25);
+    EXPECT_EQ(o.maxFText, 1);
+  };
+  expectSet(PostaSettings().options);
   const StressContour& s = TheResultDisplay().stress;
-  EXPECT_EQ(o.charSize, 2.5f);
-  EXPECT_EQ(o.hide, 1);
-  EXPECT_EQ(o.wire, 0);
-  EXPECT_EQ(o.colornum, 191);
-  EXPECT_EQ(o.timeG, 120);
-  EXPECT_EQ(o.picD, 12);
-  EXPECT_EQ(o.FLenPer, 25);
-  EXPECT_EQ(o.maxFText, 1);
   EXPECT_EQ(s.userRange, 1);
   EXPECT_EQ(s.userMin, -3.0);  // swapped: the minimum above the maximum
   EXPECT_EQ(s.userMax, 9.0);
@@ -212,16 +215,8 @@ TEST_F(OptionDialog, OkStoresCorrectedValuesCancelKeepsAndTheProfileKeepsThem) {
   ResetPostaSettings();
   EXPECT_EQ(PostaSettings().options.colornum, 20);
   LoadPostaSettings(CProfile(PostaProfile().GetPath()));
-  const DisplayOptions& r = PostaSettings().options;
-  EXPECT_EQ(r.charSize, 2.5f);
-  EXPECT_EQ(r.hide, 1);
-  EXPECT_EQ(r.wire, 0);
-  EXPECT_EQ(r.colornum, 191);
-  EXPECT_EQ(r.timeG, 120);
-  EXPECT_EQ(r.picD, 12);
-  EXPECT_EQ(r.FLenPer, 25);
-  EXPECT_EQ(r.maxFText, 1);
-  EXPECT_EQ(r.redefShDir, 0);
+  expectSet(PostaSettings().options);
+  EXPECT_EQ(PostaSettings().options.redefShDir, 0);
 }
 
 TEST_F(OptionDialog, FilterDialogTextsRangesOkAndCancel) {

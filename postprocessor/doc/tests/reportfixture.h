@@ -17,6 +17,17 @@
 
 namespace fx {
 
+// Load case 1 of the drift and report tests: displacements X, Y, Z per node (rotations 0), the
+// towers swaying in +X and +Y.
+inline constexpr double kSway[8][3] = {{0, 0, 0},
+                                       {0, 0, 0},
+                                       {0.002, 0.001, -0.0001},
+                                       {0.004, 0.003, -0.0003},
+                                       {0.005, 0.002, 0},
+                                       {0.009, 0.006, -0.0002},
+                                       {0, 0, 0},
+                                       {0.006, -0.002, 0}};
+
 inline void BuildReportFixture() {
   ClearModelStore();
   TheReportModel() = ReportModel();

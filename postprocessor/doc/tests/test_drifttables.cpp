@@ -15,14 +15,7 @@
 namespace {
 
 // Displacements X, Y, Z per node (rotations 0).
-const double kDisp[8][3] = {{0, 0, 0},
-                            {0, 0, 0},
-                            {0.002, 0.001, -0.0001},
-                            {0.004, 0.003, -0.0003},
-                            {0.005, 0.002, 0},
-                            {0.009, 0.006, -0.0002},
-                            {0, 0, 0},
-                            {0.006, -0.002, 0}};
+const auto& kDisp = fx::kSway;
 
 std::string Table(const double (*disp)[3] = kDisp) {
   double block[48] = {};

@@ -54,14 +54,11 @@ NodeValues Scaled(const NodeValues& v, double s) {
 }
 
 // Load case 1 sways the towers in +X and +Y; case 2 is a small settlement.
-const NodeValues kCase1 = {{0, 0, 0},
-                           {0, 0, 0},
-                           {0.002, 0.001, -0.0001},
-                           {0.004, 0.003, -0.0003},
-                           {0.005, 0.002, 0},
-                           {0.009, 0.006, -0.0002},
-                           {0, 0, 0},
-                           {0.006, -0.002, 0}};
+const NodeValues kCase1 = [] {
+  NodeValues v;
+  for (const auto& n : fx::kSway) v.push_back({n[0], n[1], n[2]});
+  return v;
+}();
 const NodeValues kCase2 = {{0, 0, 0},      {0, 0, 0},      {0, 0, -0.001}, {0, 0, -0.001},
                            {0, 0, -0.002}, {0, 0, -0.002}, {0, 0, 0},      {0, 0, -0.0005}};
 
