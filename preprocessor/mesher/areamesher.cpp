@@ -89,32 +89,34 @@ AreaMesher::AreaMesher() = default;
 AreaMesher::~AreaMesher() { Clear(); }
 
 void AreaMesher::Clear() {
-  for (auto* q : quadrilaterals) delete q;
+  DiscardTriangles();
   for (auto* s : boundarySegments) delete s;
   for (auto* s : innerLines) delete s;
-  for (auto* e : boundaryEdges) delete e;
-  for (auto* e : innerLineEdges) delete e;
+  DeleteBoundaryEdges();
   for (auto* c : pairCandidates) delete c;
-  triangles.clear();
-  quadrilaterals.clear();
   points.clear();
   boundarySegments.clear();
   innerLines.clear();
-  boundaryEdges.clear();
-  innerLineEdges.clear();
   pairCandidates.clear();
   m_pointPool.clear();
-  m_triPool.clear();
-  m_freeTris.clear();
-  m_pendingFree.clear();
   m_pointIndex.clear();
   m_boundaryEdgeKeys.clear();
   m_edgeByKey.clear();
+  m_nextKey = 0;
+}
+
+// The quadrilaterals and triangles with their store and refinement queue.
+void AreaMesher::DiscardTriangles() {
+  for (auto* q : quadrilaterals) delete q;
+  quadrilaterals.clear();
+  triangles.clear();
+  m_triPool.clear();
+  m_freeTris.clear();
+  m_pendingFree.clear();
   QueueClear();
   m_deadTris = 0;
   m_unusable = 0;
   m_last = nullptr;
-  m_nextKey = 0;
 }
 
 uint64_t AreaMesher::PointCell(double x, double y) { return CellKey(CellOf(x), CellOf(y)); }
@@ -278,42 +280,15 @@ bool AreaMesher::Prepare() {
       messageBox("区域内存在距离过近的两个点，这有可能造成剖分失败！");
   }
   // The provisional subdivision points served the size transition only.
-  std::vector<MeshPoint*> keep;
-  for (MeshPoint* p : points) {
-    if (p->boundary)
-      keep.push_back(p);
-    else {
-      p->dead = true;
-      RemovePointFromIndex(p);
-    }
-  }
-  points.swap(keep);
-  for (auto* e : boundaryEdges) delete e;
-  for (auto* e : innerLineEdges) delete e;
-  boundaryEdges.clear();
-  innerLineEdges.clear();
+  KeepBoundaryPoints();
+  DeleteBoundaryEdges();
   if (targetSize < 1e-10) return false;
   return true;
 }
 
-void AreaMesher::DiscardResults() {
-  for (auto* q : quadrilaterals) delete q;
-  quadrilaterals.clear();
-  triangles.clear();
-  m_triPool.clear();
-  m_freeTris.clear();
-  m_pendingFree.clear();
-  QueueClear();
-  m_deadTris = 0;
-  m_unusable = 0;
-  m_last = nullptr;
-  for (auto* e : boundaryEdges) delete e;
-  for (auto* e : innerLineEdges) delete e;
-  boundaryEdges.clear();
-  innerLineEdges.clear();
+void AreaMesher::KeepBoundaryPoints() {
   std::vector<MeshPoint*> keep;
   for (MeshPoint* p : points) {
-    p->hint = nullptr;
     if (p->boundary)
       keep.push_back(p);
     else {
@@ -322,6 +297,20 @@ void AreaMesher::DiscardResults() {
     }
   }
   points.swap(keep);
+}
+
+void AreaMesher::DeleteBoundaryEdges() {
+  for (auto* e : boundaryEdges) delete e;
+  for (auto* e : innerLineEdges) delete e;
+  boundaryEdges.clear();
+  innerLineEdges.clear();
+}
+
+void AreaMesher::DiscardResults() {
+  DiscardTriangles();
+  DeleteBoundaryEdges();
+  for (MeshPoint* p : points) p->hint = nullptr;
+  KeepBoundaryPoints();
 }
 
 // ---------------------------------------------------------------- triangles
@@ -831,21 +820,26 @@ int AreaMesher::Refine() {
       maxInsertions > 0 ? maxInsertions : (int64_t)std::min(5e7, 8 * expected + 20.0 * points.size() + 10000);
   m_refining = true;
   int64_t sinceProgress = 0;
+  // A refinement that cannot finish leaves the triangles as they are, with the status and the
+  // message.
+  auto fail = [&](Status why) {
+    m_refining = false;
+    RebuildTriangleList();
+    status = why;
+    if (messageBox)
+      messageBox(
+          "剖分失败！产生的原因可能包括：1.剖分的边界不封闭；2.边界相互之间没有首位相接；3."
+          "没有指定合理的边界剖分尺寸；4.程序无法自动寻找合适的边界尺寸；5.剖分区域内存在间距非常小的两个节点；6."
+          "指定的剖分尺寸过小。");
+    return 0;
+  };
   HeapItem top;
   while (QueuePop(top)) {
     MeshTriangle* t = top.t;
     if (t->dead || t->seq != top.seq) continue;
     if (insertions >= insertionBound) {
-      m_refining = false;
-      RebuildTriangleList();
-      status = kBoundReached;
       maxNeedAfterRefinement = top.need;
-      if (messageBox)
-        messageBox(
-            "剖分失败！产生的原因可能包括：1.剖分的边界不封闭；2.边界相互之间没有首位相接；3."
-            "没有指定合理的边界剖分尺寸；4.程序无法自动寻找合适的边界尺寸；5.剖分区域内存在间距非常小的两个节点；6."
-            "指定的剖分尺寸过小。");
-      return 0;
+      return fail(kBoundReached);
     }
     int crossed;
     MeshTriangle* at = Locate(t->cx, t->cy, t, &crossed);
@@ -891,17 +885,7 @@ int AreaMesher::Refine() {
     }
     // A triangle that could not be refined (its circumcentre on an existing point, or no valid
     // cavity) is left as it is; it is counted in maxNeedAfterRefinement.
-    if (m_unusable > 0) {
-      m_refining = false;
-      RebuildTriangleList();
-      status = kUnusableTriangle;
-      if (messageBox)
-        messageBox(
-            "剖分失败！产生的原因可能包括：1.剖分的边界不封闭；2.边界相互之间没有首位相接；3."
-            "没有指定合理的边界剖分尺寸；4.程序无法自动寻找合适的边界尺寸；5.剖分区域内存在间距非常小的两个节点；6."
-            "指定的剖分尺寸过小。");
-      return 0;
-    }
+    if (m_unusable > 0) return fail(kUnusableTriangle);
     if (progress && ++sinceProgress >= 1000) {
       sinceProgress = 0;
       progress(QueueTopNeed() / startNeed);

@@ -142,6 +142,10 @@ class AreaMesher {
   void ComputeBox();
   bool Prepare();
   void DiscardResults();
+  void DiscardTriangles();
+  // Keeps the boundary points; the others are marked dead and leave the point index.
+  void KeepBoundaryPoints();
+  void DeleteBoundaryEdges();
   MeshTriangle* NewTriangle(MeshPoint* a, MeshPoint* b, MeshPoint* c);
   void KillTriangle(MeshTriangle* t);
   void CompactTriangles();
@@ -172,6 +176,9 @@ class AreaMesher {
   void RestoreInnerLines();
   void ResetHints();
   void CollectCandidates();
+  // Pairs the candidate triangles in rounds of falling quality, down to percent of the steps,
+  // each triangle at most once: `pair` gets each pair taken, whose triangles are then marked used.
+  void PairByQuality(int percent, int steps, const std::function<void(const PairCandidate&)>& pair);
   MeshPoint* Midpoint(MeshPoint* a, MeshPoint* b);
   bool IsBoundaryEdge(MeshPoint* a, MeshPoint* b) const;
   void Smooth(int passes, bool quads);

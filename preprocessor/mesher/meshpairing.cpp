@@ -74,8 +74,7 @@ void AreaMesher::CollectCandidates() {
   pairCandidates.swap(keep);
 }
 
-int AreaMesher::MergeTrianglePairs(int percent, int steps, int smooth, int passes) {
-  if (triangles.empty()) return 0;
+void AreaMesher::PairByQuality(int percent, int steps, const std::function<void(const PairCandidate&)>& pair) {
   for (MeshTriangle* t : triangles) t->used = 0;
   CollectCandidates();
   double x = (double)(percent * steps) * 0.01;
@@ -84,11 +83,18 @@ int AreaMesher::MergeTrianglePairs(int percent, int steps, int smooth, int passe
     for (PairCandidate* c : pairCandidates) {
       if (c->t1->used || c->t2->used || !(c->quality > thr)) continue;
       c->t1->used = c->t2->used = 1;
-      quadrilaterals.push_back(new MeshQuad{{c->p1, c->o2, c->p2, c->o1}});
+      pair(*c);
     }
   }
   for (auto* c : pairCandidates) delete c;
   pairCandidates.clear();
+}
+
+int AreaMesher::MergeTrianglePairs(int percent, int steps, int smooth, int passes) {
+  if (triangles.empty()) return 0;
+  PairByQuality(percent, steps, [&](const PairCandidate& c) {
+    quadrilaterals.push_back(new MeshQuad{{c.p1, c.o2, c.p2, c.o1}});
+  });
   for (MeshTriangle* t : triangles)
     if (t->used) {
       // Unpaired neighbours lose their link to the merged triangles.
@@ -106,31 +112,21 @@ int AreaMesher::MergeTrianglePairs(int percent, int steps, int smooth, int passe
 
 int AreaMesher::SplitTrianglePairsToQuads(int percent, int steps, int smooth, int passes) {
   if (triangles.empty()) return 0;
-  for (MeshTriangle* t : triangles) t->used = 0;
-  CollectCandidates();
   auto add = [&](MeshPoint* a, MeshPoint* b, MeshPoint* c, MeshPoint* d) {
     quadrilaterals.push_back(new MeshQuad{{a, b, c, d}});
   };
-  double x = (double)(percent * steps) * 0.01;
-  for (int d = 1; x >= 1 && d <= x; ++d) {
-    double thr = 1 - (double)d / steps;
-    for (PairCandidate* c : pairCandidates) {
-      if (c->t1->used || c->t2->used || !(c->quality > thr)) continue;
-      c->t1->used = c->t2->used = 1;
-      MeshPoint *P1 = c->p1, *P2 = c->p2, *O1 = c->o1, *O2 = c->o2;
-      MeshPoint* C = Midpoint(P1, P2);
-      MeshPoint* m1 = Midpoint(P1, O2);
-      MeshPoint* m2 = Midpoint(O1, P1);
-      MeshPoint* m3 = Midpoint(P2, O2);
-      MeshPoint* m4 = Midpoint(P2, O1);
-      add(P1, m1, C, m2);
-      add(m1, O2, m3, C);
-      add(m2, C, m4, O1);
-      add(C, m3, P2, m4);
-    }
-  }
-  for (auto* c : pairCandidates) delete c;
-  pairCandidates.clear();
+  PairByQuality(percent, steps, [&](const PairCandidate& c) {
+    MeshPoint *P1 = c.p1, *P2 = c.p2, *O1 = c.o1, *O2 = c.o2;
+    MeshPoint* C = Midpoint(P1, P2);
+    MeshPoint* m1 = Midpoint(P1, O2);
+    MeshPoint* m2 = Midpoint(O1, P1);
+    MeshPoint* m3 = Midpoint(P2, O2);
+    MeshPoint* m4 = Midpoint(P2, O1);
+    add(P1, m1, C, m2);
+    add(m1, O2, m3, C);
+    add(m2, C, m4, O1);
+    add(C, m3, P2, m4);
+  });
   for (MeshTriangle* t : triangles) {
     if (t->used) continue;
     MeshPoint *V0 = t->v[0], *V1 = t->v[1], *V2 = t->v[2];

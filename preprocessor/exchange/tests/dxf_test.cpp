@@ -91,39 +91,29 @@ TEST(DxfWriter, ModelDrawingReadByEzdxf) {
 TEST(DxfWriter, EmptyModelAndProgramLayers) {
   if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing";
   double dir[3] = {0, -1, 0}, centre[3] = {0, 0, 0};
-  {
+  // A drawing with the layer table and no entities, read back.
+  auto layersOnly = [&](const char* name, int layerMode, const DxfLayerConditions& c) {
     DxfWriter w;
-    std::string path = Tmp("empty.dxf");
-    ASSERT_EQ(w.Open(path.c_str()), 1);
-    w.WriteHeaderSection();
-    w.WriteTablesSection(DxfLayerConditions(), dir, centre, 10);
-    w.WriteBlocksSection();
-    w.BeginEntities();
-    w.EndEntities();
-    w.Close();
-    auto out = ReadBack(path);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out[0], "layers ");
-    EXPECT_EQ(out.size(), 1u);
-  }
-  {
-    DxfWriter w;
-    w.layerMode = 1;
-    std::string path = Tmp("layers.dxf");
-    ASSERT_EQ(w.Open(path.c_str()), 1);
-    DxfLayerConditions c;
-    c.nodes = c.frames = c.beamsShown = c.walls = c.shells = true;
-    c.programLayers = {"L-A", "L-B"};
+    w.layerMode = layerMode;
+    const std::string path = Tmp(name);
+    EXPECT_EQ(w.Open(path.c_str()), 1);
     w.WriteHeaderSection();
     w.WriteTablesSection(c, dir, centre, 10);
     w.WriteBlocksSection();
     w.BeginEntities();
     w.EndEntities();
     w.Close();
-    auto out = ReadBack(path);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out[0], "layers L-A L-B WALLHOLE");
-  }
+    return ReadBack(path);
+  };
+  auto out = layersOnly("empty.dxf", DxfWriter().layerMode, DxfLayerConditions());
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], "layers ");
+  DxfLayerConditions c;
+  c.nodes = c.frames = c.beamsShown = c.walls = c.shells = true;
+  c.programLayers = {"L-A", "L-B"};
+  out = layersOnly("layers.dxf", 1, c);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out[0], "layers L-A L-B WALLHOLE");
   DxfWriter bad;
   EXPECT_EQ(bad.Open("/nonexistent-folder/x.dxf"), 0);
   EXPECT_FALSE(bad.IsOpen());

@@ -17,25 +17,10 @@
 #include "model/tables.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
+#include "model/tests/samebytes.h"
 #include "model/tests/vektest.h"
 
 namespace {
-
-// Equal byte images, or where they part (the section of the first difference).
-testing::AssertionResult SameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a == b) return testing::AssertionSuccess();
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  PrjWriter w;
-  w.Bytes("VEKPRJ685", 9);
-  int section = 0;
-  for (int n = 1; n <= 26 && w.Size() <= i; ++n) {
-    section = n;
-    if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
-  }
-  return testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at " << i
-                                     << " (section " << section << ")";
-}
 
 // A stand-in element kind: two-node links with a material number, enough to see the kinds'
 // hooks called with the right numbers.

@@ -7,25 +7,10 @@
 #include "model/storeys.h"
 #include "model/undo.h"
 #include "model/vekstore.h"
+#include "model/tests/samebytes.h"
 #include "model/tests/vektest.h"
 
 namespace {
-
-// Equal byte images, or where they part.
-testing::AssertionResult SameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a == b) return testing::AssertionSuccess();
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  PrjWriter w;
-  w.Bytes("VEKPRJ685", 9);
-  int section = 0;
-  for (int n = 1; n <= 26 && w.Size() <= i; ++n) {
-    section = n;
-    if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
-  }
-  return testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at " << i
-                                     << " (section " << section << " of a project image)";
-}
 
 class Nodes : public VekStoreTest {
  protected:
