@@ -61,22 +61,30 @@ static void MoveNodeTo(ModelNode& n, const NodePoint& p) {
   if (n.storey >= 0) AddToStorey(kStoreyNodes, n.storey, n.number);
 }
 
-void ScaleSelectedNodes() {
-  if (!Model().scaleParams.Validate()) {
-    UI().ShowMessageBox("输入的缩放参数不合理！");
-    return;
-  }
-  Model().undo.BeginGroup();
+// Each selected node is unselected and, where `map` takes its point (true), moved there with its
+// undo record; `moved` is told of each node moved.
+template <class Map, class Moved>
+static void MoveSelectedNodes(Map map, Moved moved) {
   for (int p = 0; p < Model().nodes.GetCount(); ++p) {
     ModelNode* n = Model().nodes.GetAt(p);
     if (!n->selected) continue;
     n->selected = 0;
     NodePoint q;
     n->GetPoint(q);
-    if (!Model().scaleParams.Apply(q)) continue;
+    if (!map(q)) continue;
     Model().undo.Add(new NodeMoveUndo(*n));
     MoveNodeTo(*n, q);
+    moved(*n);
   }
+}
+
+void ScaleSelectedNodes() {
+  if (!Model().scaleParams.Validate()) {
+    UI().ShowMessageBox("输入的缩放参数不合理！");
+    return;
+  }
+  Model().undo.BeginGroup();
+  MoveSelectedNodes([](NodePoint& q) { return Model().scaleParams.Apply(q); }, [](const ModelNode&) {});
   Model().undo.EndGroup();
   UI().SetModelModified(true);
 }
@@ -154,20 +162,13 @@ void MoveSelection(const PointMap& map) {
   for (int kind : kKindOrder)
     if (const ElementKindHooks* h = FindElementKind(kind); h && h->moveSelected) h->moveSelected(map);
   bool hinted = false;
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
-    if (!n->selected) continue;
-    n->selected = 0;
-    NodePoint q;
-    n->GetPoint(q);
-    if (!map(1, q)) continue;
-    Model().undo.Add(new NodeMoveUndo(*n));
-    MoveNodeTo(*n, q);
-    if (n->elementCount > 0 && !hinted) {
-      UI().ShowBalloonHint("节点的移动将引起相关单元的移动！", 1500);
-      hinted = true;
-    }
-  }
+  MoveSelectedNodes([&](NodePoint& q) { return map(1, q); },
+                    [&](const ModelNode& n) {
+                      if (n.elementCount > 0 && !hinted) {
+                        UI().ShowBalloonHint("节点的移动将引起相关单元的移动！", 1500);
+                        hinted = true;
+                      }
+                    });
   Model().undo.EndGroup();
   CommandDone();
 }
