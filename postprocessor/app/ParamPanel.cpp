@@ -7,7 +7,7 @@
 #include "doc/ModelStore.h"
 #include "app/NamedElevationDlg.h"
 #include "app/PostaApp.h"
-#include "ui/valueeditdlg.h"
+#include "app/PostaResources.h"
 #include "doc/PostaObjects.h"
 #include "app/PostaView.h"
 #include "doc/ResultDisplay.h"

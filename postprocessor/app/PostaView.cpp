@@ -19,7 +19,7 @@
 #include "doc/Settings.h"
 #include "gdi/gifcoder.h"
 #include "app/PostaApp.h"
-#include "ui/balloon.h"
+#include "app/PostaResources.h"
 
 IMPLEMENT_DYNCREATE(CPostaView, CView)
 

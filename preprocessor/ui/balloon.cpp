@@ -6,7 +6,6 @@ IMPLEMENT_DYNAMIC(CBalloonInputDlg, CDialog)
 
 namespace {
 const DlgTemplate kVekHintTemplate = {"", 139, 61, {{WndKind::Static, 1020, "prompt", 8, 8, 123, 20, true, {}}}};
-const DlgTemplate kPostaHintTemplate = {"", 139, 61, {{WndKind::Static, 1079, "prompt", 8, 8, 123, 20, true, {}}}};
 const DlgTemplate kInputTemplate = {
     "",
     155,
@@ -26,7 +25,6 @@ void TextInStatic(CDC& dc, CWnd* st, const CString& text, COLORREF color) {
 }  // namespace
 
 const BalloonResources kVekBalloon = {&kVekHintTemplate, 1020};
-const BalloonResources kPostaBalloon = {&kPostaHintTemplate, 1079};
 
 void SetBalloonViewProvider(CWnd* (*provider)()) { g_viewProvider = provider; }
 CWnd* BalloonActiveView() { return g_viewProvider ? g_viewProvider() : nullptr; }

@@ -1,6 +1,6 @@
 // Balloon: the short-lived balloon hint over the view and the bubble-shaped one-line input box
-// that grows out of the view's bottom edge. Vek and Posta differ in the hint's template and
-// static text id.
+// that grows out of the view's bottom edge. Each program gives the hint's template and static
+// text id (Vek's here, Posta's in its own wing).
 #pragma once
 #include "ui/dialogbases.h"
 
@@ -8,8 +8,7 @@ struct BalloonResources {
   const DlgTemplate* tpl;
   UINT staticId;  // the centred static text that holds the hint
 };
-extern const BalloonResources kVekBalloon;    // template 147, static 1020
-extern const BalloonResources kPostaBalloon;  // template 130, static 1079
+extern const BalloonResources kVekBalloon;  // template 147, static 1020
 
 // The program's active view: the hint's parent when none is given, the input box's anchor,
 // and the window that gets the focus back. Each program installs its own.

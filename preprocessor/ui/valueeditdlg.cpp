@@ -11,15 +11,9 @@ const DlgTemplate kVekTemplate = {"通用编辑对话框模板",
                                   44,
                                   {{WndKind::Button, IDOK, "确定", 8, 24, 45, 14, true, {}},
                                    {WndKind::Button, IDCANCEL, "取消", 63, 24, 45, 14, true, {}}}};
-const DlgTemplate kPostaTemplate = {"通用编辑对话框模板",
-                                    142,
-                                    55,
-                                    {{WndKind::Button, IDOK, "确定", 14, 32, 50, 14, true, {}},
-                                     {WndKind::Button, IDCANCEL, "取消", 78, 32, 50, 14, true, {}}}};
 }  // namespace
 
 const ValueEditResources kVekValueEdit = {&kVekTemplate, 103};
-const ValueEditResources kPostaValueEdit = {&kPostaTemplate, 1104};
 
 CValueEditDlg::CValueEditDlg(CWnd* parent, const ValueEditResources& res) : CDialog(res.tpl, parent), m_res(res) {}
 

@@ -1,7 +1,7 @@
 // ValueEditDlg: a modal dialog that asks for a handful of values. The caller gives a caption,
 // one prompt per value and the values; the dialog builds one row (prompt and edit box) per
-// value at run time and sizes itself to fit. Vek and Posta differ only in the template and
-// the control id of the first edit.
+// value at run time and sizes itself to fit. Each program gives the template and the control id
+// of the first edit (Vek's here, Posta's in its own wing).
 #pragma once
 #include <memory>
 #include <vector>
@@ -11,8 +11,7 @@ struct ValueEditResources {
   const DlgTemplate* tpl;
   UINT firstEditId;  // the edit of row i has this id + i
 };
-extern const ValueEditResources kVekValueEdit;    // template 135, edits 103 + i
-extern const ValueEditResources kPostaValueEdit;  // template 150, edits 1104 + i
+extern const ValueEditResources kVekValueEdit;  // template 135, edits 103 + i
 
 // Kinds of the values: a real number (double), a 32-bit integer in the first four bytes of
 // its slot, or a text: the slot holds a pointer to the caller's CString.

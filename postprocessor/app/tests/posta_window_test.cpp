@@ -40,7 +40,7 @@
 #include "base/profile.h"
 #include "ui/testhooks.h"
 #include "base/clock.h"
-#include "ui/balloon.h"
+#include "app/PostaResources.h"
 #include "app/NamedElevationDlg.h"
 #include "app/PickStack.h"
 #include "app/ResponseTypeDlg.h"

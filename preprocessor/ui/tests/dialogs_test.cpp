@@ -9,6 +9,16 @@
 
 namespace {
 
+// A second program's resources: other templates and control ids than Vek's.
+const DlgTemplate kOtherEditTemplate = {"通用编辑对话框模板",
+                                        142,
+                                        55,
+                                        {{WndKind::Button, IDOK, "确定", 14, 32, 50, 14, true, {}},
+                                         {WndKind::Button, IDCANCEL, "取消", 78, 32, 50, 14, true, {}}}};
+const ValueEditResources kOtherValueEdit = {&kOtherEditTemplate, 1104};
+const DlgTemplate kOtherHintTemplate = {"", 139, 61, {{WndKind::Static, 1079, "prompt", 8, 8, 123, 20, true, {}}}};
+const BalloonResources kOtherBalloon = {&kOtherHintTemplate, 1079};
+
 class Hooks : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,7 +49,7 @@ class Hooks : public ::testing::Test {
 CWnd* Hooks::s_view = nullptr;
 
 TEST_F(Hooks, ValueEditRowsExchangeRealsIntegersAndTexts) {
-  for (const ValueEditResources* res : {&kVekValueEdit, &kPostaValueEdit}) {
+  for (const ValueEditResources* res : {&kVekValueEdit, &kOtherValueEdit}) {
     unsigned char slots[3][8];
     double d = 2.5;
     std::memcpy(slots[0], &d, 8);
@@ -149,7 +159,7 @@ TEST_F(Hooks, BalloonHintShapeColoursAndTimer) {
     EXPECT_EQ(CWnd::GetFocus(), &m_view);
   }
   // A click closes it at once; two hints live side by side, each on its own timer.
-  auto* a = new CBalloonHint(nullptr, kPostaBalloon);
+  auto* a = new CBalloonHint(nullptr, kOtherBalloon);
   auto* b = new CBalloonHint(nullptr);
   a->Show("甲", nullptr, 0, 500);
   b->Show("乙", nullptr, 0, 1500);
