@@ -5,6 +5,27 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/steps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
+# The second and third build trees (the sanitizer tree and the clang fuzz targets) cost more processor
+# time than the main build itself. With four cores or more they run in every test run, built on the
+# cores the main steps leave idle. On a smaller machine they would more than double the run (about
+# an hour on two cores against half an hour without them), so there they run only when asked:
+#   scripts/test.sh --full   (or KAVEL_CI_FULL=1) builds and runs them whatever the cores;
+#   scripts/test.sh --quick  (or KAVEL_CI_FULL=0) leaves them out whatever the cores.
+full=${KAVEL_CI_FULL:-}
+for arg in "$@"; do
+  case $arg in
+    --full) full=1 ;;
+    --quick) full=0 ;;
+    *) echo "test.sh: unknown option '$arg' (--full or --quick)"; exit 2 ;;
+  esac
+done
+if [ -z "$full" ]; then
+  if [ "$jobs" -ge 4 ]; then full=1; else full=0; fi
+fi
+if [ "$full" != 1 ]; then
+  echo "test.sh: $jobs cores: the sanitizer tree and the fuzz targets are left out of this run;" \
+    "bash scripts/test.sh --full runs them too"
+fi
 step deps bash scripts/deps.sh
 # Every C++ source as .clang-format lays it out: a line it would change fails the run.
 step format bash scripts/format-check.sh
@@ -32,22 +53,27 @@ wait_background() {
   fi
   return $rc
 }
-mkdir -p build-fuzz build-san
-background build-fuzz/build.log bash scripts/fuzz.sh build-fuzz --build
-fuzz_build_pid=$!
-fuzz_build_t0=$SECONDS
-# A failing step ends the run: the background builds go with it.
+fuzz_build_pid=""
 san_build_pid=""
-trap 'kill -- -"$fuzz_build_pid" ${san_build_pid:+-"$san_build_pid"} 2>/dev/null || true; steps_summary
-  rm -f "$steps_file"' EXIT
+if [ "$full" = 1 ]; then
+  mkdir -p build-fuzz build-san
+  background build-fuzz/build.log bash scripts/fuzz.sh build-fuzz --build
+  fuzz_build_pid=$!
+  fuzz_build_t0=$SECONDS
+fi
+# A failing step ends the run: the background builds go with it.
+trap 'kill -- ${fuzz_build_pid:+-"$fuzz_build_pid"} ${san_build_pid:+-"$san_build_pid"} 2>/dev/null || true
+  steps_summary; rm -f "$steps_file"' EXIT
 step build bash scripts/build.sh --tests
 # The console programs and their tests once more under the address and undefined-behaviour sanitizers,
 # with the window programs' headless tools: a memory error or undefined behaviour anywhere on their
 # paths fails the run. This tree builds in the background from here on, behind the smokes, the road and
 # ctest (not beside the main build, whose compilers would then share the memory with six instead of four).
-background build-san/build.log bash scripts/build-san.sh
-san_build_pid=$!
-san_build_t0=$SECONDS
+if [ "$full" = 1 ]; then
+  background build-san/build.log bash scripts/build-san.sh
+  san_build_pid=$!
+  san_build_t0=$SECONDS
+fi
 # The curve viewer under a virtual X server: window up, node hand-over, non-blank plot.
 step smoke-tracel bash scripts/smoke-tracel.sh build
 # The post-processor under a virtual X server: the sample building's view is not blank.
@@ -62,6 +88,10 @@ step smoke-programs bash scripts/smoke-programs.sh build
 # The whole road through the real windows, as the user guide walks it; its pictures in build/road/.
 step road bash scripts/road.sh build
 step ctest ctest --test-dir build --output-on-failure -j"$jobs" --timeout 900
+if [ "$full" != 1 ]; then
+  echo "test.sh: the sanitizer tree and the fuzz targets were left out ($jobs cores): bash scripts/test.sh --full"
+  exit 0
+fi
 # The sanitizer tree's tests. The work-array test is left out here: it asks for arrays of gigabytes,
 # which the address sanitizer fills slowly.
 step san-build wait_background "sanitizer build" "$san_build_pid" "$san_build_t0" build-san/build.log
