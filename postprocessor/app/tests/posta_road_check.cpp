@@ -22,6 +22,7 @@
 
 #include "curveviewer/tests/JobHistoryFiles.h"
 #include "kavelresult/DResult.h"
+#include "kavelresult/run_compare.h"
 
 namespace {
 
@@ -175,35 +176,14 @@ int Curve(const std::string& path, const std::string& sys) {
 int Same(const std::string& jobA, const std::string& jobB) {
   DResult a, b;
   if (!a.SetFileName(jobA.c_str(), 0) || !b.SetFileName(jobB.c_str(), 0)) return Fail("results not readable");
-  std::printf("same: %d and %d nodes, %d and %d load cases, %d and %d modes\n", a.GetNodeNum(), b.GetNodeNum(),
-              a.GetCondNum(), b.GetCondNum(), a.GetModeNum(), b.GetModeNum());
-  if (a.GetNodeNum() != b.GetNodeNum() || a.GetCondNum() != b.GetCondNum() || a.GetModeNum() != b.GetModeNum())
-    return Fail("the two runs differ in size");
-  const size_t n = size_t(a.GetNodeNum()) * 6;
-  std::vector<double> x(n), y(n);
-  double worst = 0, largest = 0;
-  auto compare = [&] {
-    for (size_t i = 0; i < n; ++i) {
-      worst = std::max(worst, std::fabs(x[i] - y[i]) / (1 + std::fabs(y[i])));
-      largest = std::max(largest, std::fabs(y[i]));
-    }
-  };
-  for (int k = 1; k <= a.GetCondNum(); ++k) {
-    if (!a.GetOneCondDisp(k, x.data()) || !b.GetOneCondDisp(k, y.data()))
-      return Fail("no displacements of load case " + std::to_string(k));
-    compare();
-  }
-  for (int k = 1; k <= a.GetModeNum(); ++k) {
-    double pa = 0, pb = 0;
-    if (!a.GetEigenDisp(k, x.data(), pa) || !b.GetEigenDisp(k, y.data(), pb))
-      return Fail("no mode " + std::to_string(k));
-    compare();
-    worst = std::max(worst, std::fabs(pa - pb) / (1 + std::fabs(pb)));
-    if (k == 1) std::printf("same: mode 1 period %.6f s and %.6f s\n", pa, pb);
-  }
-  std::printf("same: largest difference %.3g (largest value %.4g)\n", worst, largest);
-  if (!(worst <= 1e-9)) return Fail("the two runs differ");
-  if (largest == 0) return Fail("every value is zero: nothing was compared");
+  const RunComparison c = CompareRuns(a, b);
+  std::printf("same: %d and %d nodes, %d and %d load cases, %d and %d modes\n", c.nodes[0], c.nodes[1], c.cases[0],
+              c.cases[1], c.modes[0], c.modes[1]);
+  if (!c.error.empty()) return Fail(c.error);
+  if (c.modes[0] > 0) std::printf("same: mode 1 period %.6f s and %.6f s\n", c.period1[0], c.period1[1]);
+  std::printf("same: largest difference %.3g (largest value %.4g)\n", c.worst, c.largest);
+  if (!(c.worst <= 1e-9)) return Fail("the two runs differ");
+  if (c.largest == 0) return Fail("every value is zero: nothing was compared");
   return 0;
 }
 

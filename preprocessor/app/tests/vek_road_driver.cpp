@@ -23,6 +23,7 @@
 #include "app/analysisdlg.h"
 #include "commandline/dialogstack.h"
 #include "kavelresult/DResult.h"
+#include "kavelresult/run_compare.h"
 #include "analysisdlg/dynparadlgs.h"
 #include "panels/propertypanels.h"
 #include "app/application.h"
@@ -366,32 +367,12 @@ void CompareWithKavelrun(const std::string& folder) {
   DResult a, b;
   if (!a.SetFileName((folder + "/ROAD").c_str(), 0) || !b.SetFileName((ref + "/ROAD").c_str(), 0))
     RoadFail("results not readable");
-  if (a.GetNodeNum() != b.GetNodeNum() || a.GetCondNum() != b.GetCondNum() || a.GetModeNum() != b.GetModeNum())
-    RoadFail("the two runs differ in size");
-  const size_t n = static_cast<size_t>(a.GetNodeNum()) * 6;
-  std::vector<double> x(n), y(n);
-  double worst = 0, largest = 0;
-  auto compare = [&] {
-    for (size_t i = 0; i < n; ++i) {
-      worst = std::max(worst, std::fabs(x[i] - y[i]) / (1 + std::fabs(y[i])));
-      largest = std::max(largest, std::fabs(y[i]));
-    }
-  };
-  for (int k = 1; k <= a.GetCondNum(); ++k) {
-    if (!a.GetOneCondDisp(k, x.data()) || !b.GetOneCondDisp(k, y.data()))
-      RoadFail("no displacements of case " + std::to_string(k));
-    compare();
-  }
-  for (int k = 1; k <= a.GetModeNum(); ++k) {
-    double pa = 0, pb = 0;
-    if (!a.GetEigenDisp(k, x.data(), pa) || !b.GetEigenDisp(k, y.data(), pb)) RoadFail("no mode " + std::to_string(k));
-    compare();
-    worst = std::max(worst, std::fabs(pa - pb) / (1 + std::fabs(pb)));
-    if (k == 1) std::printf("result mode 1 period %.6f s\n", pa);
-  }
-  std::printf("result %d nodes, %d load cases, %d modes; largest difference %.3g (largest value %.4g)\n",
-              a.GetNodeNum(), a.GetCondNum(), a.GetModeNum(), worst, largest);
-  if (!(worst <= 1e-9) || largest == 0) RoadFail("the menu's run and kavelrun's differ");
+  const RunComparison c = CompareRuns(a, b);
+  if (!c.error.empty()) RoadFail(c.error);
+  if (c.modes[0] > 0) std::printf("result mode 1 period %.6f s\n", c.period1[0]);
+  std::printf("result %d nodes, %d load cases, %d modes; largest difference %.3g (largest value %.4g)\n", c.nodes[0],
+              c.cases[0], c.modes[0], c.worst, c.largest);
+  if (!(c.worst <= 1e-9) || c.largest == 0) RoadFail("the menu's run and kavelrun's differ");
 }
 
 }  // namespace
