@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Smoke run of the shared window parts: under Xvfb, vekui-showcase opens its dialog with a
+# Smoke run of the shared window parts: under Xvfb, desktop-showcase opens its dialog with a
 # grid, an owner-drawn menu pop-up and a balloon hint; then vekmodeldlg-showcase opens the
 # beam-column load dialog with its load table, and vekanalysisdlg-showcase the load combination
 # dialog with the factor table of a combination in front of it; a screenshot of the screen must
@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-bin="$build/bin/vekui-showcase"
+bin="$build/bin/desktop-showcase"
 [ -x "$bin" ] || { echo "smoke-vekui: $bin is missing (build first)"; exit 2; }
 source scripts/smoke-lib.sh
 smoke_begin smoke-vekui

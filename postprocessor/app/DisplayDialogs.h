@@ -13,7 +13,7 @@
 
 #include "doc/PostaKinds.h"
 #include "doc/Settings.h"
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 
 enum : UINT { kCmdColorDialog = 32848, kCmdObjectShow = 32851, kCmdStandardViewButton = 32868 };
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "doc/ResultDisplay.h"
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 
 enum {
   kFilterTemplate = 242,

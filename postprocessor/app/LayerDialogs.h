@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/dialogbases.h"
-#include "ui/displaylist.h"
+#include "desktop/dialogbases.h"
+#include "desktop/displaylist.h"
 #include "kavellib/records.h"
 
 // Control ids of the two dialogs.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/placement.h"
-#include "ui/odmenu.h"
+#include "desktop/odmenu.h"
 #include "ui/afxwin.h"
 
 // Resource ids of the menu and of the two toolbars.

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "ui/dialogbases.h"
-#include "ui/tablewnd.h"
+#include "desktop/dialogbases.h"
+#include "desktop/tablewnd.h"
 
 enum { kNamedElevationFrame = 1163 };
 extern const DlgTemplate kPostaNamedElevationTemplate;

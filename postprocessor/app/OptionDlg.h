@@ -8,7 +8,7 @@
 #include <type_traits>
 
 #include "base/CString.h"
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 
 // A number of a dialog with its allowed range: outside it the exchange fails with the range
 // message and the dialog stays open.

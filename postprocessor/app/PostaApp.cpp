@@ -16,7 +16,7 @@
 #include "doc/Settings.h"
 #include "base/gbk.h"
 #include "base/paths.h"
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "app/ScreenPlace.h"
 #include "app/WindowStack.h"
 

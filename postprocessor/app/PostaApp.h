@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "ui/afxwin.h"
 
 class CPostaApp : public CWinApp {

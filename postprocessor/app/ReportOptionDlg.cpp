@@ -1,7 +1,7 @@
 // ReportOptionDlg: the report options dialog.
 #include "app/ReportOptionDlg.h"
 
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 
 const DlgTemplate kReportOptionTpl = {
     "计算报告形成选项",

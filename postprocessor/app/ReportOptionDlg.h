@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "doc/ReportOptions.h"
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 
 class CNumberTableWnd;
 

@@ -8,8 +8,8 @@
 #include <array>
 #include <string>
 
+#include "desktop/dialogbases.h"
 #include "doc/PostaKinds.h"
-#include "ui/dialogbases.h"
 
 enum {
   // Node displacement values (template 122).

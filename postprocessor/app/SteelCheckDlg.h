@@ -4,7 +4,7 @@
 #pragma once
 
 #include "doc/SteelCheck.h"
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 
 enum { kSteelTextTemplate = 244, kSteelQuantityFirst = 1232, kSteelKindFirst = 1227, kFilterButton = 1231 };
 

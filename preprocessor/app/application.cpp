@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/analysisdlg.h"
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "panels/elementpanels.h"
 #include "modeldlg/smalldlgs.h"
 #include "app/wiring.h"
@@ -41,12 +41,13 @@
 #include "model/vekstore.h"
 #include "app/standin.h"
 #include "modeldlg/tabledlgs.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "app/vekresources.h"
 #include "view/axisgrid.h"
 #include "view/bytestream.h"
 #include "view/depthdraw.h"
 #include "view/viewtransform.h"
+#include "ui/kitresources.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ bool WindowInteraction::InputValues(const CString& title, const std::vector<CStr
   std::vector<double> v(values.begin(), values.begin() + n);
   std::vector<const char*> prompts;
   for (int i = 0; i < n; ++i) prompts.push_back(labels[static_cast<size_t>(i)].GetString());
-  CValueEditDlg dlg(MainFrame());
+  CValueEditDlg dlg(MainFrame(), kVekValueEdit);
   dlg.SetFields(v.data(), nullptr, n, title, prompts.data());
   if (dlg.DoModal() != IDOK) return false;
   std::copy(v.begin(), v.end(), values.begin());
@@ -228,7 +229,7 @@ bool WindowInteraction::InputTable(const CString&, std::vector<std::vector<doubl
 }
 
 bool WindowInteraction::InputText(const CString& prompt, CString& text) {
-  return AskTextByValueEdit(MainFrame(), prompt, prompt, text);
+  return AskTextByValueEdit(MainFrame(), kVekValueEdit, prompt, prompt, text);
 }
 
 bool WindowInteraction::ChooseItems(const CString& title, const std::vector<CString>& labels,
@@ -241,7 +242,7 @@ int WindowInteraction::AskForceMerge(const CString& text) { return AskForceMerge
 namespace {
 void ShowBalloon(Interaction& ui, const CString& text, int milliseconds, BYTE warning) {
   if (!BalloonActiveView() || !BalloonActiveView()->m_hWnd) return ui.ShowStatusText(text);
-  auto* hint = new CBalloonHint(nullptr);  // deletes itself when its time is up or it is clicked
+  auto* hint = new CBalloonHint(nullptr, kVekBalloon);  // deletes itself when its time is up or it is clicked
   if (!hint->Show(text, nullptr, warning, milliseconds)) delete hint;
 }
 }  // namespace

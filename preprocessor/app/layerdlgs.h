@@ -9,8 +9,8 @@
 
 #include <vector>
 
-#include "ui/dialogbases.h"
-#include "ui/displaylist.h"
+#include "desktop/dialogbases.h"
+#include "desktop/displaylist.h"
 #include "model/storeys.h"
 
 enum : UINT {

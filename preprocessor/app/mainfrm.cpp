@@ -7,7 +7,7 @@
 #include "app/analysisdlg.h"
 #include "app/application.h"
 #include "view/axisgrid.h"
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "base/profile.h"
 #include "view/coloroptions.h"
 #include "modeldlg/libdlgs.h"

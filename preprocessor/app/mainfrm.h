@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "base/placement.h"
-#include "ui/odmenu.h"
+#include "desktop/odmenu.h"
 #include "ui/afxwin.h"
 
 // The timer that polls a running analysis.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/modelcommandhooks.h"
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "panels/commandpanels.h"
 #include "view/axisgrid.h"
 #include "common/copycommands.h"
@@ -35,7 +35,7 @@
 #include "model/toolstate.h"
 #include "modeldlg/smalldlgs.h"
 #include "modeldlg/tabledlgs.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "commandline/dialogstack.h"
 #include "modeldlg/meshdlgs.h"
 #include "modeldlg/modeldlghooks.h"
@@ -47,6 +47,7 @@
 #include "commandline/toolboxsettings.h"
 #include "view/geometry.h"
 #include "view/viewtransform.h"
+#include "ui/kitresources.h"
 
 namespace {
 
@@ -653,7 +654,7 @@ std::string FitName(const CString& text, size_t n) {
 // bring it back; a name already in the list is refused.
 void NameCurrentElevation() {
   CString name;
-  if (!AskTextByValueEdit(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr,
+  if (!AskTextByValueEdit(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr, kVekValueEdit,
                           "为当前使用的立面命名,以后可通过此名转换到此立面",
                           "输入立面(此立面将被保存起来)的名称:", name) ||
       name.IsEmpty())

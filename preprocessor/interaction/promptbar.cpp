@@ -1,7 +1,7 @@
 // promptbar: the operation stack, the reaction of each input kind to a pick, Enter and Esc, and
 // the prompt line.
 #include "interaction/promptbar.h"
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "commandline/commandedit.h"  // the command line; kMsgCancelInput (Esc), kMsgInputEntered (Enter)
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "interaction/inputoperation.h"
 #include "model/vekstore.h"
 

@@ -25,7 +25,7 @@
 #include "app/PostaView.h"
 #include "app/ResultDialogs.h"
 #include "doc/ResultDisplay.h"
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "qt/qtbackend.h"
 #include "ui/testhooks.h"
 #include "app/ScreenPlace.h"

@@ -5,7 +5,7 @@
 #include "doc/ModelStore.h"
 #include "doc/ReportModel.h"
 #include "app/ReportOptionDlg.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 #include "ui/testhooks.h"
 
 namespace {

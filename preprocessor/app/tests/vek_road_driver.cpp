@@ -46,9 +46,10 @@
 #include "commandline/toolbox.h"
 #include "commandline/toolboxsettings.h"
 #include "ui/testhooks.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "app/tests/vekroadsteps.h"
 #include "view/viewtransform.h"
+#include "ui/kitresources.h"
 
 namespace {
 

@@ -46,7 +46,7 @@
 #include "kavelresult/DResult.h"
 #include "commandline/paramdockbar.h"
 #include "export/tests/samplebuilding.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "interaction/promptbar.h"
 #include "wind/wind.h"
 #include "model/nodeloads.h"
@@ -62,8 +62,8 @@
 #include "modeldlg/arealoaddlg.h"
 #include "modeldlg/cabledlg.h"
 #include "modeldlg/frameloaddlg.h"
-#include "ui/autoheightedit.h"
-#include "ui/tablewnd.h"
+#include "desktop/autoheightedit.h"
+#include "desktop/tablewnd.h"
 #include "shell/shell.h"
 #include "panels/propertypanels.h"
 #include "analysisdlg/scaledlg.h"
@@ -83,6 +83,7 @@
 #include "app/vekresources.h"
 #include "app/viewdirdlg.h"
 #include "view/viewtransform.h"
+#include "ui/kitresources.h"
 
 namespace fs = std::filesystem;
 

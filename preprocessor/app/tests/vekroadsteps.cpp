@@ -8,7 +8,7 @@
 #include "app/tests/qtkeys.h"
 #include "app/tests/roaddriver.h"
 #include "app/tests/roadqt.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 #include "commandline/toolbox.h"
 #include "ui/testhooks.h"
 #include "view/viewtransform.h"

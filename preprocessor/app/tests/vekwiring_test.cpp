@@ -28,7 +28,7 @@
 #include "modeldlg/smalldlgs.h"
 #include "modeldlg/tabledlgs.h"
 #include "commandline/toolboxsettings.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "modeldlg/winddlg.h"
 #include "app/appview.h"
 #include "commandline/dialogstack.h"
@@ -50,7 +50,7 @@
 #include "modeldlg/modeldlghooks.h"
 #include "interaction/promptbar.h"
 #include "view/axisgrid.h"
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "commandline/toolbox.h"
 #include "ui/clipboard.h"
 #include "ui/tablewnd.h"
@@ -59,6 +59,7 @@
 #include "viewwindow/viewinputhooks.h"
 #include "view/viewtransform.h"
 #include "windtunnel/windtunnel.h"
+#include "ui/kitresources.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,9 @@
 #include <tuple>
 
 #include "model/interaction.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "view/axisgrid.h"
+#include "ui/kitresources.h"
 
 using namespace dlgitems;
 
@@ -196,7 +197,8 @@ void CAxisGridDlg::OnAdd() {
     return;
   }
   CString name;
-  if (!AskTextByValueEdit(this, "输入轴网名对话框", "新建轴网的轴网名：", name) || name.IsEmpty() || !UpdateData(TRUE))
+  if (!AskTextByValueEdit(this, kVekValueEdit, "输入轴网名对话框", "新建轴网的轴网名：", name) || name.IsEmpty() ||
+      !UpdateData(TRUE))
     return;
   m_grids.push_back(NewAxisGridFields(name.GetString()));
   m_selected = (int)m_grids.size() - 1;

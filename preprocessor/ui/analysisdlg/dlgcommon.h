@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 
 // A control notification with a code of its own (list pane selection and double click).
 #define ON_CONTROL_CODE(code, id, fn)                                                                               \

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "base/paths.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
+#include "ui/kitresources.h"
 
 using namespace dlgitems;
 
@@ -390,7 +391,7 @@ void CNodeGroupPage::OnCopy() {
   int32_t v[3][2] = {{1, 0}, {1, 0}, {1, 0}};
   const BYTE kinds[3] = {kValueInt, kValueInt, kValueInt};
   const char* prompts[3] = {"起始节点号：", "终止节点号：", "节点号增量："};
-  CValueEditDlg dlg(this);
+  CValueEditDlg dlg(this, kVekValueEdit);
   dlg.SetFields(v, kinds, 3, "需要把当前加载组参数拷贝到哪些节点上？", prompts);
   if (dlg.DoModal() != IDOK) return;
   const int first = v[0][0], last = v[1][0], step = v[2][0];

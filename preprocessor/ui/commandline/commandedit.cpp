@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "kavellib/kavelfunc.h"
 #include "model/interaction.h"
 #include "commandline/toolboxsettings.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ui/balloon.h"
-#include "ui/dialogbases.h"
+#include "desktop/balloon.h"
+#include "desktop/dialogbases.h"
 #include "gdi/CDC.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "commandline/dialogstack.h"
 
 #ifndef WS_CLIPCHILDREN

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "model/interaction.h"
 #include "model/toolstate.h"
 #include "commandline/toolboxsettings.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "viewwindow/viewhelpers.h"
 #include "view/viewtransform.h"
+#include "ui/kitresources.h"
 
 IMPLEMENT_DYNAMIC(ToolBox, CModelessDialog)
 
@@ -343,7 +344,7 @@ void ToolBox::OnLoadCase() {
   std::memcpy(slot, &lc, 4);
   const BYTE kinds[1] = {kValueInt};
   const char* prompts[1] = {"后续施加荷载放置的当前荷载工况"};
-  CValueEditDlg dlg(this);
+  CValueEditDlg dlg(this, kVekValueEdit);
   dlg.SetFields(slot, kinds, 1, "请输入当前荷载工况", prompts);
   if (dlg.DoModal() == IDOK) {
     std::memcpy(&lc, slot, 4);

@@ -8,7 +8,7 @@
 #pragma once
 #include <functional>
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "model/vekstore.h"
 
 // Control ids of template 132.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/autoheightedit.h"
+#include "desktop/autoheightedit.h"
 #include "gdi/gifcoder.h"
 #include "model/interaction.h"
 #include "model/vekstore.h"

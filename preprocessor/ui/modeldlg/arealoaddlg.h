@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "gdi/dibimage.h"
 #include "shell/shell.h"
 #include "solid/solid.h"

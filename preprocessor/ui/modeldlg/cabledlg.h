@@ -4,7 +4,7 @@
 // removes every cable of the picked beam-columns.
 #pragma once
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 
 enum { kCableTi = 1013, kCableTc = 1014, kCableTj = 1015, kCableT1 = 1016, kCableAdd = 1017, kCableDelete = 1018 };
 

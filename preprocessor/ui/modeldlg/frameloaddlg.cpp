@@ -6,7 +6,7 @@
 
 #include "model/interaction.h"
 #include "modeldlg/modeldlghooks.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 
 IMPLEMENT_DYNAMIC(CLoadInputDlg, CMyDialog)
 

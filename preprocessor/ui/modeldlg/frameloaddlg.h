@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "frame/frameload.h"
 
 class CNumberTableWnd;

@@ -12,7 +12,8 @@
 #include "modeldlg/modeldlghooks.h"
 #include "viewwindow/scrollingwnd.h"
 #include "ui/afxwin.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
+#include "ui/kitresources.h"
 
 // The texts of one library: the names' combo, the initial name, the captions and prompts of
 // adding and renaming, and the duplicate-name message.
@@ -32,7 +33,7 @@ inline bool AskName(CWnd* parent, const char* caption, const char* prompt, CStri
   CString* slot[1] = {&text};
   const BYTE kinds[1] = {kValueText};
   const char* prompts[1] = {prompt};
-  CValueEditDlg dlg(parent);
+  CValueEditDlg dlg(parent, kVekValueEdit);
   dlg.SetFields(slot, kinds, 1, caption, prompts);
   if (dlg.DoModal() != IDOK || text.IsEmpty()) return false;
   name = text;

@@ -4,7 +4,7 @@
 // size (template 221 "自动剖分的参数设置"), meshes, and asks whether to accept the mesh.
 #pragma once
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 
 class AreaMesher;
 

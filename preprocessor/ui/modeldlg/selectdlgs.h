@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "model/vekstore.h"
 #include "ui/afxwin.h"
 

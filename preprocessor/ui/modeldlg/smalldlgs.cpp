@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "model/vekstore.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
+#include "ui/kitresources.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
@@ -153,7 +154,7 @@ void CStoreyCopyDlg::OnRange() {
   int32_t v[3][2] = {{1, 0}, {1, 0}, {1, 0}};  // 8-byte slots, the integer in the first four
   const BYTE kinds[3] = {kValueInt, kValueInt, kValueInt};
   const char* labels[3] = {"起始层号：", "结束层号：", "层号增量："};
-  CValueEditDlg dlg(this);
+  CValueEditDlg dlg(this, kVekValueEdit);
   dlg.SetFields(v, kinds, 3, "输入即将被选中的楼层号范围及跳跃数", labels);
   if (dlg.DoModal() != IDOK) return;
   // An increment below 1 would never reach the end: it checks the first storey only.

@@ -8,7 +8,7 @@
 #include "model/selectfilter.h"
 #include "model/vekstore.h"
 #include "modeldlg/modeldlghooks.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,

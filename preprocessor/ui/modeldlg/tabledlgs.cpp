@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/autoheightedit.h"
+#include "desktop/autoheightedit.h"
 #include "model/interaction.h"
 #include "modeldlg/modeldlghooks.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 
 namespace {
 constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "model/vekstore.h"
 
 class CNumberTableWnd;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "ui/autoheightedit.h"
+#include "desktop/autoheightedit.h"
 #include "commandline/dialogstack.h"
 #include "analysisdlg/dlgcommon.h"
 #include "frame/frameload.h"

@@ -12,11 +12,11 @@
 #include <array>
 #include <memory>
 
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 #include "gdi/dibimage.h"
 #include "ui/spin.h"
 #include "model/vekstore.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 #include "viewwindow/viewhelpers.h"
 
 struct ColumnGenParams;

@@ -1,7 +1,7 @@
 // propertypanels: the material and property panels.
 #include "panels/propertypanels.h"
 
-#include "ui/autoheightedit.h"
+#include "desktop/autoheightedit.h"
 #include "analysisdlg/dlgcommon.h"
 #include "gdi/gifcoder.h"
 #include "modeldlg/libdlgs.h"

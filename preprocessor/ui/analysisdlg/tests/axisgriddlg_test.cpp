@@ -3,8 +3,9 @@
 
 #include "analysisdlg/axisgriddlg.h"
 #include "analysisdlg/tests/dlgtest.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "view/axisgrid.h"
+#include "ui/kitresources.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 
 #include "analysisdlg/tests/dlgtest.h"
 #include "analysisdlg/historysheet.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "view/coloroptions.h"
+#include "ui/kitresources.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "commandline/commandedit.h"
 #include "model/interaction.h"
 #include "model/modeltables.h"

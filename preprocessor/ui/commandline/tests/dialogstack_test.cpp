@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "ui/balloon.h"
-#include "ui/dialogbases.h"
+#include "desktop/balloon.h"
+#include "desktop/dialogbases.h"
 #include "commandline/dialogstack.h"
 #include "model/modeltables.h"
 #include "commandline/paramdockbar.h"

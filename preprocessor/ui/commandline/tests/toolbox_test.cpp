@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 #include "commandline/dialogstack.h"
 #include "model/interaction.h"
 #include "model/modeltables.h"
@@ -15,8 +15,9 @@
 #include "commandline/toolbox.h"
 #include "commandline/toolboxsettings.h"
 #include "ui/testhooks.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include "view/viewtransform.h"
+#include "ui/kitresources.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "modeldlg/tests/dialogtest.h"
 #include "frame/frameloadcmd.h"
 #include "modeldlg/frameloaddlg.h"
-#include "ui/autoheightedit.h"
-#include "ui/tablewnd.h"
+#include "desktop/autoheightedit.h"
+#include "desktop/tablewnd.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // buttons, and the spring manager's rows with the rules of what it keeps.
 #include "modeldlg/tests/dialogtest.h"
 #include "modeldlg/springdlgs.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // case, the construction stages and the named elevations.
 #include "modeldlg/tests/dialogtest.h"
 #include "modeldlg/tabledlgs.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 
 namespace {
 

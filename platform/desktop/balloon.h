@@ -1,14 +1,13 @@
 // Balloon: the short-lived balloon hint over the view and the bubble-shaped one-line input box
-// that grows out of the view's bottom edge. Each program gives the hint's template and static
-// text id (Vek's here, Posta's in its own wing).
+// that grows out of the view's bottom edge. Each program gives the hint its own template and
+// static text id.
 #pragma once
-#include "ui/dialogbases.h"
+#include "desktop/dialogbases.h"
 
 struct BalloonResources {
   const DlgTemplate* tpl;
   UINT staticId;  // the centred static text that holds the hint
 };
-extern const BalloonResources kVekBalloon;  // template 147, static 1020
 
 // The program's active view: the hint's parent when none is given, the input box's anchor,
 // and the window that gets the focus back. Each program installs its own.
@@ -21,7 +20,7 @@ CWnd* BalloonActiveView();
 class CBalloonHint : public CModelessDialog {
   DECLARE_DYNAMIC(CBalloonHint)
  public:
-  explicit CBalloonHint(CWnd* parent, const BalloonResources& res = kVekBalloon);
+  CBalloonHint(CWnd* parent, const BalloonResources& res);
   // warning 1: a refusal or warning (yellow on red); 0: information (red on yellow).
   virtual BOOL Show(const char* text, CWnd* parent, BYTE warning, int periodMs);
   BOOL OnInitDialog() override;

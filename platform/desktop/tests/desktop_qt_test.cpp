@@ -2,8 +2,8 @@
 // reach the grid, its cell editor and the hosting dialog.
 #include <gtest/gtest.h>
 #include <cstdlib>
-#include "ui/dialogbases.h"
-#include "ui/tablewnd.h"
+#include "desktop/dialogbases.h"
+#include "desktop/tablewnd.h"
 #include "qt/qtbackend.h"
 
 namespace {

@@ -1,19 +1,9 @@
 // ValueEditDlg: run-time layout and exchange of the value rows.
-#include "ui/valueeditdlg.h"
+#include "desktop/valueeditdlg.h"
 #include <algorithm>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CValueEditDlg, CDialog)
-
-namespace {
-const DlgTemplate kVekTemplate = {"通用编辑对话框模板",
-                                  116,
-                                  44,
-                                  {{WndKind::Button, IDOK, "确定", 8, 24, 45, 14, true, {}},
-                                   {WndKind::Button, IDCANCEL, "取消", 63, 24, 45, 14, true, {}}}};
-}  // namespace
-
-const ValueEditResources kVekValueEdit = {&kVekTemplate, 103};
 
 CValueEditDlg::CValueEditDlg(CWnd* parent, const ValueEditResources& res) : CDialog(res.tpl, parent), m_res(res) {}
 
@@ -107,14 +97,15 @@ void CValueEditDlg::PostNcDestroy() {
   m_labels.clear();
 }
 
-bool AskTextByValueEdit(CWnd* parent, const char* caption, const char* prompt, CString& text) {
+bool AskTextByValueEdit(CWnd* parent, const ValueEditResources& res, const char* caption, const char* prompt,
+                        CString& text) {
   CString value = text;
   CString* field = &value;
   unsigned char slot[8] = {};
   std::memcpy(slot, &field, sizeof field);  // a text slot holds the field's address
   const BYTE kinds[1] = {kValueText};
   const char* prompts[1] = {prompt};
-  CValueEditDlg dlg(parent);
+  CValueEditDlg dlg(parent, res);
   dlg.SetFields(slot, kinds, 1, caption, prompts);
   if (dlg.DoModal() != IDOK) return false;
   text = value;

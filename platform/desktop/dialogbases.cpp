@@ -1,7 +1,7 @@
 // DialogBases: key rule of the dialog bases, modeless life and resizing, parameter display.
-#include "ui/dialogbases.h"
-#include "ui/autoheightedit.h"
-#include "ui/tablewnd.h"
+#include "desktop/dialogbases.h"
+#include "desktop/autoheightedit.h"
+#include "desktop/tablewnd.h"
 
 IMPLEMENT_DYNAMIC(CMyDialog, CDialog)
 IMPLEMENT_DYNAMIC(CModelessDialog, CDialog)

@@ -1,9 +1,9 @@
 // Grid window and dialog bases driven by scripted key and mouse sequences, headless.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "ui/autoheightedit.h"
-#include "ui/dialogbases.h"
-#include "ui/tablewnd.h"
+#include "desktop/autoheightedit.h"
+#include "desktop/dialogbases.h"
+#include "desktop/tablewnd.h"
 #include "ui/testhooks.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // TableWnd: cells, painting, current cell, keys, in-place edit, mouse, scrolling, rows, and
 // the number table.
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // AutoHeightEdit: scroll bars that follow the text.
-#include "ui/autoheightedit.h"
+#include "desktop/autoheightedit.h"
 #include <algorithm>
 #include <cstring>
 #include "base/gbk.h"

@@ -3,13 +3,16 @@
 // can be looked at on a real screen (and photographed under Xvfb).
 // Usage: vekui-showcase [SECONDS] (the dialog closes by itself after SECONDS when given).
 #include <cstdlib>
-#include "ui/balloon.h"
-#include "ui/dialogbases.h"
-#include "ui/odmenu.h"
-#include "ui/tablewnd.h"
+#include "desktop/balloon.h"
+#include "desktop/dialogbases.h"
+#include "desktop/odmenu.h"
+#include "desktop/tablewnd.h"
 #include "qt/qtbackend.h"
 
 namespace {
+
+const DlgTemplate kShowcaseHint = {"", 139, 61, {{WndKind::Static, 1020, "prompt", 8, 8, 123, 20, true, {}}}};
+const BalloonResources kShowcaseBalloon = {&kShowcaseHint, 1020};
 
 const UINT kMenuId = 128, kToolbarId = 200;
 const UINT ID_NEW = 100, ID_OPEN = 101, ID_SAVE = 102, ID_GRID = 103, ID_EXIT = 104;
@@ -101,7 +104,7 @@ class ShowcaseDlg : public CMyDialog {
     return FALSE;
   }
   LRESULT OnShowHint(WPARAM, LPARAM) {
-    auto* hint = new CBalloonHint(this);
+    auto* hint = new CBalloonHint(this, kShowcaseBalloon);
     hint->Show("存在非数字字符，输入无效", this, 1, 600000);
     m_grid.SetFocus();
     return 0;

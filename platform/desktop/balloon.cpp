@@ -1,11 +1,10 @@
 // Balloon: hint shape, colours and timer; the input bubble's growth and dragging.
-#include "ui/balloon.h"
+#include "desktop/balloon.h"
 
 IMPLEMENT_DYNAMIC(CBalloonHint, CModelessDialog)
 IMPLEMENT_DYNAMIC(CBalloonInputDlg, CDialog)
 
 namespace {
-const DlgTemplate kVekHintTemplate = {"", 139, 61, {{WndKind::Static, 1020, "prompt", 8, 8, 123, 20, true, {}}}};
 const DlgTemplate kInputTemplate = {
     "",
     155,
@@ -23,8 +22,6 @@ void TextInStatic(CDC& dc, CWnd* st, const CString& text, COLORREF color) {
   dc.SelectObject((CFont*)nullptr);
 }
 }  // namespace
-
-const BalloonResources kVekBalloon = {&kVekHintTemplate, 1020};
 
 void SetBalloonViewProvider(CWnd* (*provider)()) { g_viewProvider = provider; }
 CWnd* BalloonActiveView() { return g_viewProvider ? g_viewProvider() : nullptr; }

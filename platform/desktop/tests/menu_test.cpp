@@ -1,6 +1,6 @@
 // Owner-drawn menu: loading, images, measuring, drawing into a DIB, mnemonics, re-synchronising.
 #include <gtest/gtest.h>
-#include "ui/odmenu.h"
+#include "desktop/odmenu.h"
 
 namespace {
 

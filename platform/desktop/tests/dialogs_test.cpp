@@ -2,22 +2,32 @@
 // fake clock.
 #include <gtest/gtest.h>
 #include <cstring>
-#include "ui/balloon.h"
-#include "ui/valueeditdlg.h"
+#include "desktop/balloon.h"
+#include "desktop/valueeditdlg.h"
 #include "base/clock.h"
 #include "ui/testhooks.h"
 
 namespace {
 
-// A second program's resources: other templates and control ids than Vek's.
-const DlgTemplate kOtherEditTemplate = {"通用编辑对话框模板",
-                                        142,
-                                        55,
-                                        {{WndKind::Button, IDOK, "确定", 14, 32, 50, 14, true, {}},
-                                         {WndKind::Button, IDCANCEL, "取消", 78, 32, 50, 14, true, {}}}};
-const ValueEditResources kOtherValueEdit = {&kOtherEditTemplate, 1104};
-const DlgTemplate kOtherHintTemplate = {"", 139, 61, {{WndKind::Static, 1079, "prompt", 8, 8, 123, 20, true, {}}}};
-const BalloonResources kOtherBalloon = {&kOtherHintTemplate, 1079};
+// Two programs' layouts of the shared parts: a narrow value dialog whose edits start at 103 and a
+// wider one whose edits start at 1104; hints with their text in 1020 and in 1079. The parts lay
+// out whatever template they are given.
+const DlgTemplate kNarrowEdit = {"通用编辑对话框模板",
+                                 116,
+                                 44,
+                                 {{WndKind::Button, IDOK, "确定", 8, 24, 45, 14, true, {}},
+                                  {WndKind::Button, IDCANCEL, "取消", 63, 24, 45, 14, true, {}}}};
+const DlgTemplate kWideEdit = {"通用编辑对话框模板",
+                               142,
+                               55,
+                               {{WndKind::Button, IDOK, "确定", 14, 32, 50, 14, true, {}},
+                                {WndKind::Button, IDCANCEL, "取消", 78, 32, 50, 14, true, {}}}};
+const DlgTemplate kHint1020 = {"", 139, 61, {{WndKind::Static, 1020, "prompt", 8, 8, 123, 20, true, {}}}};
+const DlgTemplate kHint1079 = {"", 139, 61, {{WndKind::Static, 1079, "prompt", 8, 8, 123, 20, true, {}}}};
+const ValueEditResources kNarrowValueEdit = {&kNarrowEdit, 103};
+const ValueEditResources kWideValueEdit = {&kWideEdit, 1104};
+const BalloonResources kBalloon1020 = {&kHint1020, 1020};
+const BalloonResources kBalloon1079 = {&kHint1079, 1079};
 
 class Hooks : public ::testing::Test {
  protected:
@@ -49,7 +59,7 @@ class Hooks : public ::testing::Test {
 CWnd* Hooks::s_view = nullptr;
 
 TEST_F(Hooks, ValueEditRowsExchangeRealsIntegersAndTexts) {
-  for (const ValueEditResources* res : {&kVekValueEdit, &kOtherValueEdit}) {
+  for (const ValueEditResources* res : {&kNarrowValueEdit, &kWideValueEdit}) {
     unsigned char slots[3][8];
     double d = 2.5;
     std::memcpy(slots[0], &d, 8);
@@ -93,7 +103,7 @@ TEST_F(Hooks, ValueEditLayoutFollowsThePromptHeightNotItsLength) {
   int editWidth[2], gaps[2][3];
   for (int k = 0; k < 2; ++k) {
     double v = 0;
-    CValueEditDlg dlg(nullptr);
+    CValueEditDlg dlg(nullptr, kNarrowValueEdit);
     dlg.SetFields(&v, nullptr, 1, "值", k ? longP : shortP);
     m_hooks.m_dialogScripts.push_back([&, k](CDialog* w) {
       CRect e = w->GetDlgItem(103)->GetWindowRect();
@@ -117,7 +127,7 @@ TEST_F(Hooks, ValueEditLayoutFollowsThePromptHeightNotItsLength) {
     EXPECT_LE(std::abs(g[2] - g[0]), 2);
   }
   // Nothing to ask: only the template's buttons, nothing changed.
-  CValueEditDlg empty(nullptr);
+  CValueEditDlg empty(nullptr, kNarrowValueEdit);
   double v = 1;
   const char* p[1] = {"a"};
   empty.SetFields(&v, nullptr, 0, "空", p);
@@ -131,7 +141,7 @@ TEST_F(Hooks, ValueEditLayoutFollowsThePromptHeightNotItsLength) {
 
 TEST_F(Hooks, BalloonHintShapeColoursAndTimer) {
   for (BYTE warning : {0, 1}) {
-    auto* hint = new CBalloonHint(nullptr);
+    auto* hint = new CBalloonHint(nullptr, kBalloon1020);
     ASSERT_TRUE(hint->Show("存在非数字字符，输入无效", nullptr, warning, 800));
     HWND h = hint->m_hWnd;
     EXPECT_EQ(hint->GetParent(), &m_view);
@@ -159,8 +169,8 @@ TEST_F(Hooks, BalloonHintShapeColoursAndTimer) {
     EXPECT_EQ(CWnd::GetFocus(), &m_view);
   }
   // A click closes it at once; two hints live side by side, each on its own timer.
-  auto* a = new CBalloonHint(nullptr, kOtherBalloon);
-  auto* b = new CBalloonHint(nullptr);
+  auto* a = new CBalloonHint(nullptr, kBalloon1079);
+  auto* b = new CBalloonHint(nullptr, kBalloon1020);
   a->Show("甲", nullptr, 0, 500);
   b->Show("乙", nullptr, 0, 1500);
   HWND ha = a->m_hWnd, hb = b->m_hWnd;

@@ -1,5 +1,5 @@
 // ODMenu: loading, images, measuring, drawing, re-synchronising and mnemonics.
-#include "ui/odmenu.h"
+#include "desktop/odmenu.h"
 #include <algorithm>
 #include "base/gbk.h"
 

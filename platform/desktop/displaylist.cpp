@@ -1,5 +1,5 @@
 // displaylist: the report-style list of the layer and storey dialogs.
-#include "ui/displaylist.h"
+#include "desktop/displaylist.h"
 
 #include <algorithm>
 
