@@ -53,7 +53,7 @@
 #include "desktop/balloon.h"
 #include "commandline/toolbox.h"
 #include "ui/clipboard.h"
-#include "ui/tablewnd.h"
+#include "desktop/tablewnd.h"
 #include "ui/testhooks.h"
 #include "app/vekresources.h"
 #include "viewwindow/viewinputhooks.h"
