@@ -77,7 +77,11 @@ void CWnd::DestroyWindow() {
 
 CWnd* CWnd::SetFocus() {
   CWnd* old = g_focus;
-  if (old == this || !m_hWnd) return old;
+  if (!m_hWnd) return old;
+  if (old == this) {
+    if (m_peer) m_peer->FocusAsked(this);
+    return old;
+  }
   g_focus = this;
   if (old && old->m_hWnd) {
     old->SendMessage(WM_KILLFOCUS, (WPARAM)m_hWnd);
@@ -87,6 +91,7 @@ CWnd* CWnd::SetFocus() {
   }
   // The old window's handler may have moved the focus on; tell this one only if it still has it.
   if (g_focus == this && m_hWnd) SendMessage(WM_SETFOCUS, old ? (WPARAM)old->m_hWnd : 0);
+  if (g_focus == this && m_hWnd && m_peer) m_peer->FocusAsked(this);
   return old;
 }
 

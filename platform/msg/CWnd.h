@@ -16,6 +16,9 @@ class CWndPeer {
   virtual void StateChanged(CWnd* w) = 0;  // text, enabled, check, items, selection
   virtual void Invalidate(CWnd* w) = 0;    // repaint needed
   virtual void Destroyed(CWnd* w) = 0;     // the CWnd is going away
+  // The program gave w the keys (every SetFocus, also when w had them already): the toolkit's
+  // focus and active window follow the program's word, not a window shown before it spoke.
+  virtual void FocusAsked(CWnd*) {}
 };
 
 enum class WndKind {

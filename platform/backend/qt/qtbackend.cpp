@@ -151,6 +151,9 @@ void NcActivate(CWnd* w, QWidget* top) {
   top->setProperty("kavelActiveLook", w->IsDrawnActive());
 }
 
+// Makes c the layer's focus window because the toolkit gave its widget the focus.
+void MirrorFocusOf(CWnd* c);
+
 // The view: its DIB, repainted by the core at every paint event.
 class ViewWidget : public QWidget {
  public:
@@ -261,7 +264,7 @@ class ViewWidget : public QWidget {
   }
   void TakeLayerFocus() {
     if (!m_view || !m_view->m_hWnd || CWnd::GetFocus() == m_view || CWnd::GetCapture()) return;
-    m_view->SetFocus();
+    MirrorFocusOf(m_view);
     PumpBackend();
   }
   void PumpBackend();
@@ -348,7 +351,8 @@ class FocusFollower : public QObject {
  public:
   FocusFollower(CWnd* c, QObject* parent) : QObject(parent), m_wnd(c), m_h(c->m_hWnd) {}
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn && CWnd::FromHandle(m_h) == m_wnd && CWnd::GetFocus() != m_wnd) m_wnd->SetFocus();
+    if (e->type() == QEvent::FocusIn && CWnd::FromHandle(m_h) == m_wnd && CWnd::GetFocus() != m_wnd)
+      MirrorFocusOf(m_wnd);
     return false;
   }
   CWnd* m_wnd;
@@ -424,6 +428,18 @@ class QtBackend : public CUiBackend, public CWndPeer {
     m_widgets.erase(w);
   }
   void ShowModeless(CDialog* dlg) override;
+  // The program gave a window the keys: the toolkit follows at once. A window that takes them
+  // because the toolkit gave its widget the focus (mirrored into the layer) asks for nothing more.
+  void FocusAsked(CWnd*) override {
+    if (!m_mirroring) SyncFocus();
+  }
+  // Makes c the layer's focus window because the toolkit gave its widget the focus.
+  void MirrorFocus(CWnd* c) {
+    const bool was = m_mirroring;
+    m_mirroring = true;
+    c->SetFocus();
+    m_mirroring = was;
+  }
   // The main window closed: the modeless windows are destroyed, as owned windows go with their
   // owner, and the event loop ends. The loop is left outright (not by the toolkit's quit, which
   // first asks every top-level window to close and gives up when one refuses: a panel whose
@@ -449,6 +465,11 @@ class QtBackend : public CUiBackend, public CWndPeer {
   bool m_running = false;  // inside Run's event loop
   bool m_updating = false;
   bool m_pumpQueued = false;
+  bool m_mirroring = false;
+  // The window last asked to become active: the toolkit activates windows later than it is
+  // asked, so the window the program asks for afterwards is asked for even while its own window
+  // still looks active.
+  QPointer<QWidget> m_askedActive;
   std::unique_ptr<QTimer> m_timer;
   // The queue's sources the toolkit watches, kept to the queue's list by WatchSources.
   void WatchSources();
@@ -461,6 +482,13 @@ class QtBackend : public CUiBackend, public CWndPeer {
 };
 
 QtBackend* g_backend = nullptr;
+
+void MirrorFocusOf(CWnd* c) {
+  if (g_backend)
+    g_backend->MirrorFocus(c);
+  else
+    c->SetFocus();
+}
 
 // A packed DIB of 24 or 32 bits per pixel (bottom row first unless the height is negative) as the
 // desktop clipboard's image; other depths and malformed blocks are not published.
@@ -1066,7 +1094,13 @@ void QtBackend::ShowModeless(CDialog* dlg) {
   }
   w->show();
   w->activateWindow();
-  SyncFocus();
+  m_askedActive = w;
+  // A dialog that gave one of its own controls the keys while it was made has them now.
+  for (CWnd* f = CWnd::GetFocus(); f; f = f->GetParent())
+    if (f == dlg) {
+      SyncFocus();
+      break;
+    }
 }
 
 void QtBackend::EndWithMainWindow() {
@@ -1085,7 +1119,21 @@ void QtBackend::EndWithMainWindow() {
 
 bool EditKeyFilter::eventFilter(QObject*, QEvent* e) {
   if (e->type() != QEvent::KeyPress || CWnd::FromHandle(m_h) != m_wnd) return false;
-  const int key = static_cast<QKeyEvent*>(e)->key();
+  auto* k = static_cast<QKeyEvent*>(e);
+  const int key = k->key();
+  // An edit that reads its characters itself (a command line, where "#" opens a typed coordinate
+  // and letters are upper-cased) gets them as messages, as a subclassed edit control does.
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape && m_wnd->FindMessageEntry(WM_CHAR) &&
+      !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    const std::string typed =
+        key == Qt::Key_Backspace ? std::string("\b") : Utf8ToGbk(k->text().toUtf8().toStdString());
+    if (typed.empty()) return false;
+    for (unsigned char ch : typed)
+      if ((ch >= 0x20 || ch == 8) && CWnd::FromHandle(m_h) == m_wnd) AfxDeliverInput(m_wnd, WM_CHAR, ch, 0);
+    g_backend->Pump();
+    g_backend->SyncFocus();
+    return true;
+  }
   if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Escape) return false;
   if (!m_wnd->PreTranslateMessage(WM_KEYDOWN, key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, 0)) return false;
   g_backend->Pump();
@@ -1096,14 +1144,19 @@ bool EditKeyFilter::eventFilter(QObject*, QEvent* e) {
 void QtBackend::SyncFocus() {
   CWnd* f = CWnd::GetFocus();
   auto it = m_widgets.find(f);
-  if (it == m_widgets.end() || !it->second || it->second->hasFocus() || !it->second->isVisible()) return;
+  if (it == m_widgets.end() || !it->second || !it->second->isVisible()) return;
   QWidget* w = it->second;
+  const bool otherAsked = m_askedActive && m_askedActive != w->window();
+  if (w->hasFocus() && !otherAsked) return;
   w->setFocus(Qt::OtherFocusReason);
   // The keys go to the active window: the window of the focus becomes it, as the window system
   // activates the window that takes the focus (a tool window shown by a command gives the keys
   // back to the view this way). A modal window up keeps them.
   QWidget* modal = QApplication::activeModalWidget();
-  if (w->window() != QApplication::activeWindow() && (!modal || modal == w->window())) w->window()->activateWindow();
+  if ((w->window() != QApplication::activeWindow() || otherAsked) && (!modal || modal == w->window())) {
+    w->window()->activateWindow();
+    m_askedActive = w->window();
+  }
 }
 
 void DrawnWidget::Mouse(UINT msg, QMouseEvent* e) {
@@ -1219,7 +1272,7 @@ void DrawnWidget::keyPressEvent(QKeyEvent* e) {
 
 void DrawnWidget::focusInEvent(QFocusEvent*) {
   if (m_wnd && m_wnd->m_hWnd && CWnd::GetFocus() != m_wnd) {
-    m_wnd->SetFocus();
+    MirrorFocusOf(m_wnd);
     g_backend->Pump();
   }
 }

@@ -22,6 +22,7 @@
 #include "app/mainfrm.h"
 #include "app/vekresources.h"
 #include "model/interaction.h"
+#include "model/selectfilter.h"
 #include "interaction/promptbar.h"
 #include "app/tests/qtkeys.h"
 #include "app/tests/roadqt.h"
@@ -167,10 +168,63 @@ TEST_F(VekQtWindow, TheCommandLineBeginsAfterThePromptAsItIsDrawn) {
   Keys("\x1b\x1b");
 }
 
+// "#" and a coordinate typed with Enter reach the command line whatever had the keys before: a
+// command's panels just shown beside the view (columns: two panels), or the prompt bar's button
+// "应用选择对象" just clicked. Each time the typed point makes the member.
+TEST_F(VekQtWindow, TypedCoordinatesReachTheCommandLineWhateverHadTheKeys) {
+  Start("samples/building/BUILD3.PRJ");
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32827, 0), 0);  // the storey plan
+  ASSERT_TRUE(TheToolBox());
+  SelectItem(TheToolBox(), kTbStorey, 1);  // columns stand on storey 1
+  QtProcessEvents(50);
+  PickMode() = 2;
+  // The selection kinds outlive the window, as in the program: the restraints' kinds end with the
+  // test.
+  const SelectFilter kinds = SelectionFilter();
+  enum Before { kPanelsShown, kApplyClicked };
+  const struct {
+    Before before;
+    UINT command;
+    const char* keys;
+    double x, y;  // the member's end typed last
+  } cases[] = {{kPanelsShown, 32859, "#3.3,2.1\r", 3.3, 2.1}, {kApplyClicked, 32858, "#1.1,0.4\r#2.2,0.4\r", 2.2, 0.4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    if (c.before == kApplyClicked) {
+      // A selection applied by the button (restraints on nothing selected), then the command.
+      frame->SendMessage(WM_COMMAND, MAKEWPARAM(32933, 0), 0);
+      QtProcessEvents(50);
+      ASSERT_EQ(CurrentOperationCode(), 47);
+      CWnd* apply = ThePromptBar()->GetDlgItem(kIdApply);
+      ASSERT_TRUE(apply);
+      QtClick(apply, 5, 5, false);
+      QtProcessEvents(50);
+      EXPECT_EQ(QtFocusWindow(), view) << "the button gives the keys back to the view";
+    }
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(c.command, 0), 0);
+    QtProcessEvents(50);
+    ASSERT_EQ(CurrentOperationCode(), c.command == 32859 ? 81 : 80);
+    EXPECT_EQ(QtFocusWindow(), view);
+    const int members = FrameData().table.GetCount();
+    Keys(c.keys);
+    QtProcessEvents(20);
+    ASSERT_GT(FrameData().table.GetCount(), members);
+    const FrameElement& e = *FrameData().table.GetAt(FrameData().table.GetCount() - 1);
+    const ModelNode& j = *Model().nodes.GetByID(e.nodeJ);
+    EXPECT_NEAR(j.x, c.x, 1e-9);
+    EXPECT_NEAR(j.y, c.y, 1e-9);
+    Keys("\x1b");
+    ThePromptBar()->CancelAllOperations();
+    QtProcessEvents(20);
+  }
+  SelectionFilter() = kinds;
+}
+
 // The delete command on the plan of each storey of the sample building: its selection panel comes
-// up with the keys, a window round the plan is drawn by two clicks on the view, and Enter, pressed
-// where the keys are (in the view after the clicks, or in the command line clicked into), ends the
-// selection and deletes the storey's beams and the columns below them, as on the plain backend.
+// up beside the view, which keeps the keys, a window round the plan is drawn by two clicks on the
+// view, and Enter, pressed where the keys are (in the view after the clicks, or in the command line
+// clicked into), ends the selection and deletes the storey's beams and the columns below them, as
+// on the plain backend.
 TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection) {
   Start("samples/building/BUILD3.PRJ");
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(32827, 0), 0);  // the storey plan
@@ -202,7 +256,7 @@ TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection) {
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(32963, 0), 0);
     QtProcessEvents(50);
     ASSERT_EQ(CurrentOperationCode(), 300);
-    EXPECT_NE(QtFocusWindow(), view) << "the selection panel has the keys";
+    EXPECT_EQ(QtFocusWindow(), view) << "the selection panel gives the keys back to the view";
     auto pixel = [z](double x, double y) {
       const double w[3] = {x, y, z};
       CPoint p;
