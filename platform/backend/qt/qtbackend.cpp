@@ -160,7 +160,8 @@ class ViewWidget : public QWidget {
   explicit ViewWidget(CView* v) : m_view(v) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
-    // Moves reach the view with no button held as well (the hover mark, the cursor's shape).
+    // Moves reach the view with no button held as well (the hover mark, the cursor's shape, the
+    // rubber bands, snap marks and the cursor's coordinates).
     setMouseTracking(true);
   }
   void paintEvent(QPaintEvent*) override {

@@ -23,6 +23,7 @@
 #include "app/vekresources.h"
 #include "model/interaction.h"
 #include "model/selectfilter.h"
+#include "view/coloroptions.h"
 #include "interaction/promptbar.h"
 #include "app/tests/qtkeys.h"
 #include "app/tests/roadqt.h"
@@ -414,4 +415,50 @@ TEST_F(VekQtWindow, ARightClickOnTheBarsShowsTheirPopUp) {
   ASSERT_TRUE(QtRightClickBar(""));
   EXPECT_FALSE(QtStatusBarVisible());
   EXPECT_FALSE(frame->m_statusBarVisible);
+}
+
+// A selection made with the default method, as the engineer makes it: a click on nothing is the
+// window's first corner, the window follows the cursor as it moves (drawn over the picture, with
+// no button held), and the second click selects what lies inside, drawn in the selection colour
+// before anything is applied.
+TEST_F(VekQtWindow, TheWindowFollowsTheCursorAndTheSelectionShowsBeforeItIsApplied) {
+  Start("samples/building/BUILD3.PRJ");
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32827, 0), 0);  // the storey plan
+  SelectItem(TheToolBox(), kTbStorey, 1);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32777, 0), 0);  // all of the plan in the view
+  const SelectFilter kinds = SelectionFilter();
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32933, 0), 0);  // restraints: nodes are selected
+  QtProcessEvents(50);
+  const double z = Model().storeyConfig.GetElevation(1);
+  auto pixel = [z](double x, double y) {
+    const double w[3] = {x, y, z};
+    CPoint p;
+    VekView().transform.WorldToScreen(w, p.x, p.y, nullptr);
+    return p;
+  };
+  const CPoint a = pixel(-1, -1), b = pixel(7, 8);
+  QtClick(view, a.x, a.y, false);
+  ASSERT_EQ(ThePromptBar()->GetCurrentOperation()->kind, kSelectWindow) << "the click was the first corner";
+  // The window's edge along the cursor's row, drawn dotted: about every other pixel is lit.
+  auto litOnRow = [&](int y) {
+    int lit = 0;
+    for (int x = a.x + 1; x < b.x; ++x) lit += view->m_backing.GetPixel(x, y) != 0;
+    return lit;
+  };
+  const int before = litOnRow(b.y);
+  QtMouse(view, QtMouseAction::kMove, 0, b.x, b.y, 0);
+  EXPECT_GT(litOnRow(b.y), before + (b.x - a.x) / 3) << "the window is drawn to the cursor";
+  QtClick(view, b.x, b.y, false);
+  int selected = 0;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode& n = *Model().nodes.GetAt(p);
+    if (!n.selected) continue;
+    ++selected;
+    const CPoint q = pixel(n.x, n.y);
+    EXPECT_EQ(view->m_backing.GetPixel(q.x, q.y), (COLORREF)ViewColors().items[0]) << "node " << n.number;
+  }
+  EXPECT_EQ(selected, 4) << "the four nodes of the window's bay";
+  EXPECT_EQ(CurrentOperationCode(), 47) << "nothing applied yet";
+  Keys("\x1b\x1b");
+  SelectionFilter() = kinds;
 }
