@@ -18,6 +18,7 @@ CWnd* g_capture = nullptr;
 bool g_shiftDown = false;
 bool g_controlDown = false;
 CWnd* g_inputTarget = nullptr;
+CWnd* g_modal = nullptr;
 UINT g_cursor = 0;
 }  // namespace
 
@@ -78,6 +79,13 @@ void CWnd::DestroyWindow() {
 CWnd* CWnd::SetFocus() {
   CWnd* old = g_focus;
   if (!m_hWnd) return old;
+  // While a modal dialog runs, the windows outside it belong to a disabled window and cannot take
+  // the keys: a hint closing on its timer gives them back to the view only once the dialog ends.
+  if (g_modal) {
+    const CWnd* w = this;
+    while (w && w != g_modal) w = w->GetParent();
+    if (!w) return nullptr;
+  }
   if (old == this) {
     if (m_peer) m_peer->FocusAsked(this);
     return old;
@@ -224,6 +232,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 CWnd* AfxInputTarget() { return g_inputTarget; }
+
+CWnd* AfxSetModalWindow(CWnd* w) {
+  CWnd* outer = g_modal;
+  g_modal = w;
+  return outer;
+}
 
 UINT AfxSetCursor(UINT id) {
   const UINT was = g_cursor;

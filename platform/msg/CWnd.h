@@ -235,6 +235,9 @@ bool PostMessageA(HWND h, UINT message, WPARAM wParam, LPARAM lParam);
 // and its handler run; null outside a delivery. A filter of an ancestor tells by it whether the
 // message is its own window's or a child's.
 CWnd* AfxInputTarget();
+// The modal dialog running innermost (null: none); returns the one before. Only it and the windows
+// inside it can take the keys while it runs, as its owner is disabled.
+CWnd* AfxSetModalWindow(CWnd* w);
 // The cursor shown over the window under the mouse: a cursor resource of the program (its id), 0
 // the arrow. A window sets it while it handles WM_SETCURSOR, which the backend sends after each
 // mouse message (lParam: HTCLIENT, the mouse message); the default handling sets the arrow.

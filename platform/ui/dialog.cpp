@@ -106,8 +106,13 @@ int CDialog::DoModal() {
   m_ended = false;
   m_result = IDCANCEL;
   m_modeless = false;
-  if (!CreateFromTemplate(m_pParentWnd)) return -1;
+  CWnd* outer = AfxSetModalWindow(this);
+  if (!CreateFromTemplate(m_pParentWnd)) {
+    AfxSetModalWindow(outer);
+    return -1;
+  }
   AfxGetBackend().RunModal(this);
+  AfxSetModalWindow(outer);
   int result = m_result;
   DestroyWindow();
   m_controls.clear();

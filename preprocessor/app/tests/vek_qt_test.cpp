@@ -29,6 +29,7 @@
 #include "app/tests/roadqt.h"
 #include "commandline/toolbox.h"
 #include "commandline/toolboxsettings.h"
+#include "desktop/balloon.h"
 #include "ui/testhooks.h"
 #include "view/viewtransform.h"
 
@@ -307,6 +308,42 @@ TEST_F(VekQtWindow, KeysAreOnTheViewAtStartAndAgainAfterAModalWindow) {
   QtProcessEvents(20);
   Keys("#0,0\r7.5,2\r\x1b");
   EXPECT_EQ(FrameData().table.GetCount(), 1);
+}
+
+// A hint shown before a modal window and closing on its timer while the window is up leaves the
+// keys in the window (the view, in the disabled main window, cannot take them), and they are back
+// on the view once the window ends.
+TEST_F(VekQtWindow, AHintClosingUnderAModalWindowLeavesItTheKeys) {
+  Start("samples/building/BUILD3.PRJ");
+  auto hints = [this] {
+    int n = 0;
+    for (CWnd* c : view->Children()) n += dynamic_cast<CBalloonHint*>(c) != nullptr;
+    return n;
+  };
+  Keys("\x1b");  // nothing running: the hint that the selection is cleared, for one second
+  ASSERT_EQ(hints(), 1);
+  int hintsLeft = -1;
+  CWnd* keys = nullptr;
+  CWnd* dialog = nullptr;
+  QtQueueModalAnswer([&] {
+    QtProcessEvents(1500);
+    hintsLeft = hints();
+    keys = CWnd::GetFocus();
+    for (CWnd* w = keys; w && !dialog; w = w->GetParent())
+      if (w->Kind() == WndKind::Dialog) dialog = w;
+    // Cancelled by its button's command, wherever the keys are.
+    for (CWnd* owner : {static_cast<CWnd*>(frame), static_cast<CWnd*>(view)})
+      for (CWnd* c : owner->Children())
+        if (c->Kind() == WndKind::Dialog && !dynamic_cast<CBalloonHint*>(c))
+          c->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  });
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32817, 0), 0);  // the modes' parameters
+  ASSERT_EQ(QtPendingModalAnswers(), 0) << "no modal window";
+  EXPECT_EQ(hintsLeft, 0) << "the hint closed while the window was up";
+  EXPECT_NE(keys, view);
+  EXPECT_TRUE(dialog) << "the keys are in the modal window";
+  QtProcessEvents(50);
+  EXPECT_EQ(QtFocusWindow(), view);
 }
 
 // The analysis from the menu on the walls sample: the options window answered by Enter, then the
