@@ -22,6 +22,7 @@
 #include "analysis/ProcessManager.h"
 #include "app/application.h"
 #include "panels/elementpanels.h"
+#include "panels/propertypanels.h"
 #include "frame/frameelement.h"
 #include "app/layerdlgs.h"
 #include "analysisdlg/settingsdlgs.h"
@@ -532,6 +533,42 @@ TEST_F(VekShell, DataCheckSaysHowItEnded) {
       EXPECT_EQ(ThePromptBar()->PromptText(), "请捕捉一个点。按#可以输入绝对坐标:");
     }
   }
+}
+
+// The generation commands open the panels their values are typed into: beam-columns the
+// section-and-material panel alone, columns and walls their own parameters and then that panel
+// (walls without sections). A beam made next takes the material chosen in the panel.
+TEST_F(VekShell, GenerationCommandsOpenTheirPropertyPanels) {
+  Start();
+  ASSERT_TRUE(Run(32827));  // the storey plan, where columns are made
+  const struct {
+    UINT id;
+    size_t panels;
+    int withSections;
+  } cases[] = {{32858, 1, 1}, {32859, 2, 1}, {32867, 2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(Run(c.id));
+    ASSERT_EQ(Dialogs().below.size(), c.panels);
+    auto* property = dynamic_cast<CPropertyDlg*>(Dialogs().below.back().wnd);
+    ASSERT_TRUE(property) << "the section-and-material panel comes last";
+    EXPECT_EQ(property->m_withSections, c.withSections);
+    Settle();
+  }
+  ASSERT_TRUE(Run(32858));
+  auto* property = dynamic_cast<CPropertyDlg*>(Dialogs().below.back().wnd);
+  ASSERT_TRUE(property);
+  auto* materials = dynamic_cast<CComboBox*>(property->GetDlgItem(kPpMaterial));
+  ASSERT_TRUE(materials);
+  ASSERT_GE(materials->GetCount(), 2);
+  materials->SetCurSel(1);
+  property->SendMessage(WM_COMMAND, MAKEWPARAM(kPpMaterial, CBN_SELCHANGE), (LPARAM)materials->m_hWnd);
+  const int beams = FrameData().table.GetCount();
+  const double a[3] = {101, 0, 3}, b[3] = {107, 0, 3};
+  ThePromptBar()->InputPoint(a, nullptr);
+  ThePromptBar()->InputPoint(b, nullptr);
+  ASSERT_EQ(FrameData().table.GetCount(), beams + 1);
+  EXPECT_EQ(FrameData().table.GetAt(beams)->material, 1);
 }
 
 // A beam's information reached as the user reaches it: the command, a click on the beam, and the

@@ -186,6 +186,8 @@ template <bool (*First)(CWnd*), bool kWithSections>
 bool ThenProperty(CWnd* owner) {
   return First(owner) && Below(PropertyPanelOf(kWithSections, owner), owner);
 }
+// Beam-columns by two points take the section and material of this panel alone.
+bool BeamPropertyPanel(CWnd* owner) { return Stack(PropertyPanelOf(true, owner), owner); }
 bool ColumnPanel(CWnd* owner) { return Stack(new CColumnParaDlg(&FrameData().columnGen, true, owner), owner); }
 bool SolidGenerationPanel(CWnd* owner) { return Stack(new CSolidGenDlg(&SolidData().input, owner), owner); }
 
@@ -225,6 +227,7 @@ const std::map<UINT, Opener>& Openers() {
       {32914, [](CWnd* o) { return Stack(new CEndReleaseDlg(o), o); }},
       {32912, [](CWnd* o) { return Stack(new CFrameTempDlg(o), o); }},
       {32915, [](CWnd* o) { return Stack(new CFrameTempDlg(o), o); }},
+      {32858, BeamPropertyPanel},
       {32859, ThenProperty<ColumnPanel, true>},
       {32905, NodeTemperaturePanel},
       {33010, NodeTowerPanel},
