@@ -1077,8 +1077,10 @@ TEST_F(VekWindow, BeamAcrossALoadedBayTellsAndUndoGivesTheLoadBack) {
   // Two corners of the bay that no member joins: its diagonal.
   const ModelNode& a = *Model().nodes.GetByID(bay.nodes[0]);
   const ModelNode& c = *Model().nodes.GetByID(bay.nodes[bay.nodes.size() / 2]);
-  const std::vector<uint8_t> before = SavedSample();
   ASSERT_TRUE(Command(frame, 32858));
+  // The command opens the section-and-material panel, whose data exchange with a steel family sets
+  // the current material to 0: the project as the beam is drawn into it is what undo gives back.
+  const std::vector<uint8_t> before = SavedSample();
   TypePoint(a.x, a.y, a.z), TypePoint(c.x, c.y, c.z);
   EndCommands();
   EXPECT_EQ(hooks.m_messages.back(),
