@@ -10,24 +10,23 @@
 # calculation report (its largest displacements and first period must be kavelrun's), and a node
 # of the time-history sample handed to Tracel as its Y velocity (Tracel's saved curve must equal
 # the job's NAME.VEL); Posta is then ended through 文件 → 退出. One screenshot per step is kept
-# in BUILD_DIR/road/ (the CI keeps them); a missing or blank one fails the run. With --second, a
-# second building is then modelled in the real vek program, driven from outside by X events as Posta is
+# in BUILD_DIR/road/ (the CI keeps them); a missing or blank one fails the run. A second
+# building is then modelled in the real vek program, driven from outside by X events as Posta is
 # (scripts/road_vek2.py: storeys of 4.2 and 3.3 m through the storey height dialog, columns under
 # a window, beams by lines divided into parts, a roof slab meshed on the column tops, supports, a
-# settlement, masses, loads, wheel zoom, the right-click menu, Delete, an elevation by two points);
-# its data file, run by kavelrun, must give the results of the hand-written samples/road2/FRAME2
-# (1e-9) and reactions that carry the loads; this part is not yet in the CI run, as its last step
-# (ending vek through 文件 → 退出) does not yet end the program. With --refresh the
-# pictures are copied into docs/images/ for docs/user-guide.md.
-# Usage: bash scripts/road.sh [BUILD_DIR] [--refresh] [--second] (default build). Needs xvfb, xdotool,
+# settlement, masses, loads, wheel zoom, the right-click menu, Delete, an elevation by two points,
+# Vek ended through 文件 → 退出 with its save question answered); its data file, run by
+# kavelrun, must give the results of the hand-written samples/road2/FRAME2 (1e-9) and reactions
+# that carry the loads. With --refresh the pictures are copied into docs/images/ for
+# docs/user-guide.md.
+# Usage: bash scripts/road.sh [BUILD_DIR] [--refresh] (default build). Needs xvfb, xdotool,
 # imagemagick and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build refresh="" second=""
+build=build refresh=""
 for a in "$@"; do
   case $a in
     --refresh) refresh=1 ;;
-    --second) second=1 ;;
     *) build=$a ;;
   esac
 done
@@ -102,17 +101,17 @@ done
 
 # The second building, modelled in the real vek program from outside by X events
 # (scripts/road_vek2.py); its data file run by kavelrun must give the hand-written one's results.
-if [ -n "$second" ]; then
-  mkdir -p "$work/job2"
-  timeout 600 python3 scripts/road_vek2.py "$bin" "$work/job2" samples/road2 "$shots" "$work/vek2.log" ||
-    smoke_fail "$work/vek2.log" "the second building failed"
-  grep -q '^road vek2-done' "$work/vek2.log" || smoke_fail "$work/vek2.log" "the second building did not end"
-  while read -r _ n name; do
-    shot_check "$shots/$n-$name.png" 8
-    echo "road: step $n $name"
-  done < <(grep '^step ' "$work/vek2.log")
-  grep '^vek2 ' "$work/vek2.log" | sed 's/^/road: /' || true
-fi
+mkdir -p "$work/job2"
+start=$SECONDS
+timeout 600 python3 scripts/road_vek2.py "$bin" "$work/job2" samples/road2 "$shots" "$work/vek2.log" ||
+  smoke_fail "$work/vek2.log" "the second building failed"
+grep -q '^road vek2-done' "$work/vek2.log" || smoke_fail "$work/vek2.log" "the second building did not end"
+while read -r _ n name; do
+  shot_check "$shots/$n-$name.png" 8
+  echo "road: step $n $name"
+done < <(grep '^step ' "$work/vek2.log")
+grep '^vek2 ' "$work/vek2.log" | sed 's/^/road: /' || true
+echo "road: the second building took $((SECONDS - start)) s"
 
 if [ -n "$refresh" ]; then
   mkdir -p docs/images

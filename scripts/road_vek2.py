@@ -8,9 +8,11 @@
 # 12 x 6 m; on each floor the grid's nodes typed, columns under a window dragged over them, the
 # beams along each frame line by one line divided into equal parts (4 along X, 2 along Y), a roof
 # slab meshed between the roof beams, the column bases fixed, lumped masses on the floors, a
-# settlement prescribed at one base; load case 1 is the self weight. Wheel zoom, the view's
+# settlement prescribed at one base, a vertical load on the roof nodes. Wheel zoom, the view's
 # right-click menu and the Delete key (on a node placed by mistake) are used once each; an
-# elevation is defined by two picked points and drawn. Vek's data file of the building, run by
+# elevation is defined by two picked nodes and drawn. Vek is then ended through 文件 → 退出,
+# its question whether to save the renumbering of the export answered Yes. Vek's data file of
+# the building, run by
 # kavelrun, must give the results of the hand-written data file of the same building
 # (samples/road2/FRAME2) to 1e-9, and the vertical reactions must add up to the loads.
 # Each step leaves a screenshot and a line "step NN name" in the log.
@@ -30,8 +32,10 @@ bin_dir, job, sample, shots, log = (os.path.abspath(a) for a in sys.argv[1:6])
 TITLE = r" - Vek$"
 
 # Menu titles of Vek's frame, left to right, and the entries used (separators not counted).
+# 退出 is the file menu's last entry, counted from its end: the recent projects above it are as
+# many as the profile holds (the road's first building leaves its own there).
 FILE, PARAM, GEOM, PROP, LOAD, NODE, EDIT, VIEW = range(8)
-FILE_SAVE_AS, FILE_EXPORT, FILE_EXIT = 3, 7, 14
+FILE_SAVE_AS, FILE_EXPORT, FILE_EXIT = 3, 7, -1
 PARAM_STOREYS, PARAM_MODES, PARAM_MATERIALS, PARAM_SECTIONS = 0, 5, 13, 14
 GEOM_NODES_SNAP, GEOM_BEAMS, GEOM_COLUMNS, GEOM_SHELL_MESH = 3, 7, 8, 12
 PROP_FRAME_SECTION, PROP_FRAME_MATERIAL = 0, 1
@@ -98,17 +102,30 @@ def gone(pattern, seconds=10):
     xroad.wait_window(pattern, seconds, vek_pid, gone=True)
 
 
+corner = None
+
+
 def to_view():
     """The pointer over the view, near its top-right corner (keys go to the window under the
-    pointer); no click, which a running command would take as a picked point."""
-    v = view_box()
-    xroad.xdo("mousemove", v[2] - 8, v[1] + 8)
+    pointer); no click, which a running command would take as a picked point. The frame neither
+    moves nor changes its size, so the corner is found once."""
+    global corner
+    if corner is None:
+        v = view_box()
+        corner = (v[2] - 8, v[1] + 8)
+    xroad.xdo("mousemove", *corner)
     settle(0.1)
 
 
+escaped = 0.0
+
+
 def esc():
+    """The running command cancelled; Vek says so for 700 ms in a balloon over the view."""
+    global escaped
     to_view()
     key("Escape")
+    escaped = time.time()
     settle(0.3)
 
 
@@ -136,6 +153,7 @@ def toolbox():
 
 # The tool box's lists (template in dialog units).
 TB_GENERATION = (2, 2, 75, 12)
+TB_PICK_MODE = (2, 30, 75, 12)
 TB_STOREY = (2, 44, 75, 12)
 TB_SELECTION = (2, 86, 75, 12)
 
@@ -244,7 +262,10 @@ def libraries():
 def plan_box(shot=None):
     """The bounding box of what the view draws of the storey's plan, looked for right of the
     panels along the view's left side and above the caption along its foot."""
-    shot = shot or xroad.Shot()
+    if not shot:
+        # The balloon of a cancelled command is not the plan: it is waited out.
+        time.sleep(max(0.0, escaped + 0.9 - time.time()))
+        shot = xroad.Shot()
     v = view_box(shot)
     x0, x1 = v[0] + 270, v[2] - 4
     left, right, top, bottom = 1 << 30, -1, -1, -1
@@ -423,8 +444,9 @@ def supports():
     step("vek2-supports")
 
 
-def masses():
-    """Lumped masses typed into their panel on each floor (20 t along X and Y per node)."""
+def masses_and_loads():
+    """Lumped masses typed into their panel on each floor (20 t along X and Y per node), then
+    50 kN downward on every roof node in load case 1, typed into the node load panel."""
     for s in (1, 2):
         show_storey(s)
         box = plan_box()
@@ -434,7 +456,15 @@ def masses():
             field(panel, 78, 22 + 14 * i, 58, 12, v)
         select_nodes_and_apply(box)
         esc()
-    step("vek2-masses")
+    box = plan_box()
+    frame.menu(LOAD, LOAD_NODE_FORCE)
+    panel = wait_dialog("^节点集中荷载参数$")
+    click_control(panel, 8, 36, 64, 10)  # Z向力
+    settle(0.2)
+    field(panel, 86, 132, 60, 12, "-50")
+    select_nodes_and_apply(box)
+    esc()
+    step("vek2-masses-loads")
 
 
 def modes():
@@ -508,10 +538,12 @@ def wait_path(path, seconds=20):
 
 
 def elevation():
-    """The frame line Y = 0 as an elevation: Ctrl+F2, then its two ends picked on the roof plan;
-    the view then draws that frame line."""
+    """The frame line Y = 0 as an elevation: Ctrl+F2, then its two end nodes picked on the roof
+    plan (the tool box set to pick nodes, as a cursor point a pixel off would tilt the plane);
+    the view then draws that frame line, 12 m wide and 7.5 m high."""
     show_storey(2)
     box = plan_box()
+    choose(toolbox(), TB_PICK_MODE, 0)  # 捕捉节点
     to_view()
     before = xroad.Shot()
     key("ctrl+F2")
@@ -523,24 +555,40 @@ def elevation():
     shot = step("vek2-elevation")
     if not shot.differs(before, view_box(shot)):
         raise Fail("the view did not change for the elevation")
+    x0, y0, x1, y1 = plan_box(shot)
+    ratio = (x1 - x0) / max(1, y1 - y0)
+    note("vek2 elevation drawn %d x %d pixels (%.2f; the frame line is 12 m by 7.5 m)" % (x1 - x0, y1 - y0, ratio))
+    if not 1.4 < ratio < 1.8:
+        raise Fail("the elevation does not draw the frame line Y = 0")
 
 
 def quit_vek():
-    """Vek ends through 文件 → 退出; the question whether to save the edits after the save (the
-    elevation) is answered by Enter, its default: the project is saved again."""
+    """Vek ends through 文件 → 退出. The export renumbered the model after it was saved, so Vek
+    asks whether to save: the question is clicked (keys go to the window under the pointer) and
+    answered Yes by its default button; the project file is then written again."""
+    prj = os.path.join(job, "FRAME2.PRJ")
+    saved = os.stat(prj).st_mtime_ns
     before = vek_windows()
     frame.menu(FILE, FILE_EXIT)
     end = time.time() + 20
+    asked = False
     while vek_proc.poll() is None and time.time() < end:
-        time.sleep(0.5)
         new = [w for w in vek_windows() - before if xroad.geometry(w)]
-        if new:
+        if new and not asked:
+            settle(0.5)
             x, y, w, h = xroad.geometry(max(new, key=lambda w: xroad.geometry(w)[3]))
-            xroad.xdo("mousemove", x + w // 2, y + h // 2)
-            settle(0.3)
+            xroad.log_step(log, shots, "vek2-save-question")
+            click(x + w // 2, y + 16)
+            settle(0.2)
             key("Return")
+            asked = True
+        time.sleep(0.2)
     if vek_proc.poll() is None:
+        xroad.log_step(log, shots, "vek2-not-ended")
         raise Fail("Vek did not end after 文件 → 退出")
+    if asked and os.stat(prj).st_mtime_ns == saved:
+        raise Fail("Yes to the save question did not save the project")
+    note("vek2 ended by 文件 → 退出%s" % ("; the save question answered Yes, the project saved" if asked else ""))
 
 
 def run(folder, name):
@@ -591,8 +639,8 @@ def slab_on_columns(path):
 
 def analyse():
     """Vek's data file and the hand-written one run by kavelrun, each in a folder of its own;
-    their results must agree, and the reactions must carry the load: the self weight of the
-    members and the slab (25 kN/m3)."""
+    their results must agree, and the reactions must carry the loads: the self weight of the
+    members and the slab (25 kN/m3) and the roof's node loads."""
     slab_on_columns(os.path.join(job, "FRAME2"))
     vek_run = os.path.join(job, "kavelrun")
     hand_run = os.path.join(job, "hand")
@@ -608,10 +656,11 @@ def analyse():
         note("vek2 " + line)
     if r.returncode != 0:
         raise Fail("Vek's data file and the hand-written one give different results")
-    # The load by hand, the self weight: columns 0.4 x 0.4 (6 per storey, 4.2 and 3.3 m), beams
+    # The loads by hand: the self weight of the columns 0.4 x 0.4 (6 per storey, 4.2 and 3.3 m), beams
     # 0.4 x 0.4 (two lines of 12 m and three of 6 m per floor), the slab 12 x 6 x 0.12, all at
-    # 25 kN/m3: 732 kN. The settlement adds no load: its support forces balance among themselves.
-    expected = -25 * (0.4 * 0.4 * (6 * (4.2 + 3.3) + 2 * (2 * 12 + 3 * 6)) + 12 * 6 * 0.12)
+    # 25 kN/m3: 732 kN; and 50 kN on each of the roof's 13 nodes (its grid's 6 and the 7 beam
+    # midpoints): 1382 kN. The settlement adds no load: its support forces balance among themselves.
+    expected = -(25 * (0.4 * 0.4 * (6 * (4.2 + 3.3) + 2 * (2 * 12 + 3 * 6)) + 12 * 6 * 0.12) + 50 * 13)
     load, reaction = balance(vek_run, "FRAME2")
     note("vek2 load case 1: loads along Z %.4f kN, reactions %.4f kN, by hand %.4f kN" % (load, reaction, expected))
     if abs(load - expected) > 1e-6 * abs(expected) or abs(load + reaction) > 1e-6 * abs(expected):
@@ -619,7 +668,7 @@ def analyse():
 
 
 STEPS = [("storeys", storeys), ("libraries", libraries), ("floors", floors), ("slab", roof_slab),
-         ("supports", supports), ("masses", masses), ("modes", modes), ("stray", stray_node_deleted),
+         ("supports", supports), ("masses", masses_and_loads), ("modes", modes), ("stray", stray_node_deleted),
          ("wheel", wheel), ("save", save_and_export),
          ("analyse", analyse), ("elevation", elevation)]
 
