@@ -187,7 +187,7 @@ const char* const kVerticalRectanglePrompt =
     "请捕捉积分面(只能是竖向)内的两个点, 这两个点必须落在三维实体单元边界上或内部";
 const char* const kIntegralFilter = "内力积分线和面文件(*.int)|*.int||";
 
-void AddItem(CPostaView& v, const IntegralItem& item) {
+void AddIntegralItem(CPostaView& v, const IntegralItem& item) {
   if (CreateIntegralItem(ModelStore().integrals, item)) View().ComputeModelBox();
   Redraw(v);
 }
@@ -456,7 +456,7 @@ void OnIntegralLinePicked(CPostaView& view, const std::vector<double>& pts) {
   IntegralItem item;
   item.kind = 1;
   for (int k = 0; k < 3; ++k) item.corner[0][k] = pts[size_t(k)], item.corner[1][k] = pts[size_t(3 + k)];
-  AddItem(view, item);
+  AddIntegralItem(view, item);
 }
 
 void OnIntegralRectanglePicked(CPostaView& view, int x1, int y1, int x2, int y2) {
@@ -472,14 +472,14 @@ void OnIntegralRectanglePicked(CPostaView& view, int x1, int y1, int x2, int y2)
   len = std::sqrt(len);
   if (len < 1e-12) return;
   for (int k = 0; k < 3; ++k) item.direction[k] = d[k] / len;
-  AddItem(view, item);
+  AddIntegralItem(view, item);
 }
 
 void OnVerticalRectanglePicked(CPostaView& view, const std::vector<double>& pts) {
   if (pts.size() < 6) return;
   IntegralItem item;
   if (!MakeVerticalRectangle(&pts[0], &pts[3], item)) return;
-  AddItem(view, item);
+  AddIntegralItem(view, item);
 }
 
 // The view's commands: an id of the table runs its row, or answers its update with the row's
