@@ -262,17 +262,12 @@ TEST_F(VekWiring, EveryHookAndLinkIsSetByTheApplication) {
   if (!grids.message) unset.push_back("AxisGridState.message");
   if (!grids.balloon) unset.push_back("AxisGridState.balloon");
   if (!grids.modified) unset.push_back("AxisGridState.modified");
-  // Members that are set on purpose only for a while or only by tests, and members still being
-  // wired, with the reason.
+  // Members that are set on purpose only for a while or only by tests, with the reason.
   const std::map<std::string, const char*> mayStayUnset = {
       {"ElementPickHooks.modelToScreen", "a test's own projection; unset, the view's projection"},
       {"LabelDxfHooks.label", "set by the DXF export for the length of its drawing pass"},
       {"LabelDxfHooks.segment", "set by the DXF export for the length of its drawing pass"},
       {"StoreyModelHooks.checkNodeSpacing", "a test's replacement; unset, the store's own check"},
-      {"ViewTransformIO.save", "pending (w74a): the view's transform kept in the project file"},
-      {"ViewTransformIO.load", "pending (w74a): the view's transform read from the project file"},
-      {"ViewTransformIO.scale", "pending (w74a): the view's transform scaled with the units"},
-      {"ViewTransformIO.allocateDepthBuffer", "pending (w74a): the hidden-line buffer of a project read"},
   };
   std::vector<std::string> missing;
   for (const std::string& u : unset)
