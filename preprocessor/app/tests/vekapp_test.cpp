@@ -3119,3 +3119,104 @@ TEST(VekLoads, SolidFacesUnderALiquidPressInwards) {
       if (!::testing::Test::HasFailure()) fs::remove_all(dir);
     }
 }
+
+// A beam of the sample building worked on node by node from the menu and the keys: Ctrl+A puts a
+// node at typed coordinates on the beam's middle, Ctrl+R one at a typed offset from it, 32937
+// cuts the beam at the first node into two halves that meet there, 32953 joins the halves into
+// the beam again, and 32974 on the second node shows its number and coordinates.
+TEST_F(VekWindow, NodeCommandsSplitMergeAndDescribeABeamOfTheSample) {
+  Start(Sample());
+  auto type = [&](const char* s) {
+    for (; *s; ++s) AfxDeliverInput(view, WM_CHAR, (unsigned char)*s), AfxGetQueue().PumpUntilIdle();
+  };
+  auto count = [] {
+    int live = 0;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) live += FrameData().table.GetAt(p)->live ? 1 : 0;
+    return live;
+  };
+  // The first horizontal member and its two end nodes.
+  const FrameElement* beam = nullptr;
+  for (int p = 0; p < FrameData().table.GetCount() && !beam; ++p)
+    if (!FrameData().table.GetAt(p)->IsColumn()) beam = FrameData().table.GetAt(p);
+  ASSERT_TRUE(beam);
+  const int endI = beam->nodeI, endJ = beam->nodeJ;
+  const ModelNode a = *Model().nodes.GetByID(endI), b = *Model().nodes.GetByID(endJ);
+  const NodePoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+  ASSERT_EQ(FindNodeAt(mid), 0);
+  const int members = count(), nodes = Model().nodes.GetCount();
+
+  // Ctrl+A: the coordinates typed at once, the "#" already given.
+  ASSERT_TRUE(app->TranslateAcceleratorKey('A', true, false));
+  EXPECT_EQ(CurrentOperationCode(), 41);
+  AfxGetQueue().PumpUntilIdle();
+  CString typed;
+  typed.Format("%.10g,%.10g,%.10g\r", mid.x, mid.y, mid.z);
+  type(typed);
+  const int middle = FindNodeAt(mid);
+  ASSERT_GT(middle, 0);
+  EXPECT_EQ(Model().nodes.GetCount(), nodes + 1);
+  EndCommands();
+  // Ctrl+R: the reference point, then the offset after the "@" the bar gives.
+  ASSERT_TRUE(app->TranslateAcceleratorKey('R', true, false));
+  EXPECT_EQ(CurrentOperationCode(), 42);
+  TypePoint(mid.x, mid.y, mid.z);
+  AfxGetQueue().PumpUntilIdle();
+  type("1.5,-2,0.25\r");
+  const NodePoint off{mid.x + 1.5, mid.y - 2, mid.z + 0.25};
+  const int offset = FindNodeAt(off);
+  ASSERT_GT(offset, 0);
+  EXPECT_EQ(Model().nodes.GetCount(), nodes + 2);
+  EndCommands();
+
+  // 32937 on the middle node: two members where the beam was, meeting at the node.
+  ASSERT_TRUE(Command(frame, 32937));
+  EXPECT_EQ(CurrentOperationCode(), 50);
+  Model().nodes.GetByID(middle)->selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EndCommands();
+  EXPECT_EQ(count(), members + 1);
+  std::vector<FrameElement*> halves;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
+    if (e->live && (e->nodeI == middle || e->nodeJ == middle)) halves.push_back(e);
+  }
+  ASSERT_EQ(halves.size(), 2u);
+  std::set<int> ends;
+  for (const FrameElement* e : halves) ends.insert(e->nodeI == middle ? e->nodeJ : e->nodeI);
+  EXPECT_EQ(ends, (std::set<int>{endI, endJ}));
+  for (const FrameElement* e : halves) EXPECT_EQ(e->section, beam->section);
+
+  // 32953 on the two halves: one member from end to end again.
+  ASSERT_TRUE(Command(frame, 32953));
+  EXPECT_EQ(CurrentOperationCode(), 603);
+  for (FrameElement* e : halves) e->selected = 1;
+  ThePromptBar()->SendMessage(kMsgInputEntered);
+  EndCommands();
+  EXPECT_EQ(count(), members);
+  int joined = 0;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement* e = FrameData().table.GetAt(p);
+    if (!e->live) continue;
+    EXPECT_TRUE(e->nodeI != middle && e->nodeJ != middle) << e->number;
+    joined += std::set<int>{e->nodeI, e->nodeJ} == std::set<int>{endI, endJ};
+  }
+  EXPECT_EQ(joined, 1);
+
+  // 32974 on the offset node: its information window with its number and coordinates.
+  ASSERT_TRUE(Command(frame, 32974));
+  EXPECT_EQ(CurrentOperationCode(), 52);
+  PickMode() = 0;  // a click takes the nearest node
+  ClickAt(off.x, off.y, off.z);
+  CParaDispDlg* info = nullptr;
+  for (const DialogStack::Entry& e : Dialogs().below)
+    if (e.Alive() && (info = dynamic_cast<CParaDispDlg*>(e.wnd))) break;
+  ASSERT_NE(info, nullptr) << "no information window";
+  EXPECT_EQ(info->GetWindowText(), CString("节点信息"));
+  const CString& text = info->m_text;
+  CString number, where;
+  number.Format("%d号节点", offset);
+  where.Format("坐标X=%.4f\r\n坐标Y=%.4f\r\n坐标Z=%.4f", off.x, off.y, off.z);
+  EXPECT_EQ(text.Find(number), 0) << (const char*)text;
+  EXPECT_NE(text.Find(where), -1) << (const char*)text;
+  EXPECT_EQ(Model().nodes.GetByID(offset)->selected, 0);
+}
