@@ -3220,3 +3220,46 @@ TEST_F(VekWindow, NodeCommandsSplitMergeAndDescribeABeamOfTheSample) {
   EXPECT_NE(text.Find(where), -1) << (const char*)text;
   EXPECT_EQ(Model().nodes.GetByID(offset)->selected, 0);
 }
+
+// The editor of the named elevations from the prompt bar's list (entry 3) on the sample building
+// with two named frame lines: one renamed and the other deleted in its table, OK, and the model,
+// the bar's list and the saved project hold the one renamed elevation.
+TEST_F(VekWindow, NamedElevationEditorRenamesAndDeletesElevations) {
+  Start(Sample());
+  ElevationRecord a, b;
+  a.plane[0] = 1, a.plane[3] = -6;
+  std::strcpy(a.name, "轴线2");
+  b.plane[1] = 1, b.plane[3] = -7.2;
+  std::strcpy(b.name, "轴线B");
+  Model().elevations.named = {a, b};
+  hooks.m_dialogScripts.push_back([](CDialog* d) {
+    EXPECT_NE(dynamic_cast<CNamedElevationDlg*>(d), nullptr);
+    auto* grid = static_cast<CTableWnd*>(d->GetDlgItem(502));
+    EXPECT_EQ(grid->GetRowCount(), 3);
+    EXPECT_STREQ(grid->GetCellTextPtr(2, 1), "轴线B");
+    // The first row's line deleted: the second moves up and takes a new name.
+    grid->SetRowCount(2);
+    const char* row[5] = {"B轴", "0", "1", "0", "-7.2"};
+    for (int c = 0; c < 5; ++c) grid->SetCellText(1, c + 1, row[c]);
+    return IDOK;
+  });
+  SelectItem(ThePromptBar(), kIdElevationCombo, 3);
+  EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "the editor was not shown";
+  auto holdsTheRenamedLine = [] {
+    const auto& named = Model().elevations.named;
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_STREQ(named[0].name, "B轴");
+    EXPECT_EQ(std::vector<double>(named[0].plane, named[0].plane + 4), (std::vector<double>{0, 1, 0, -7.2}));
+  };
+  holdsTheRenamedLine();
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  const std::vector<CString>& items = ThePromptBar()->GetDlgItem(kIdElevationCombo)->m_items;
+  EXPECT_EQ(std::count(items.begin(), items.end(), CString("B轴")), 1);
+  EXPECT_EQ(std::count(items.begin(), items.end(), CString("轴线2")), 0);
+  EXPECT_EQ(std::count(items.begin(), items.end(), CString("轴线B")), 0);
+  // Saved and opened again.
+  ASSERT_TRUE(Command(frame, 57603));
+  Stop();
+  Start((dir / "BUILD3.PRJ").string());
+  holdsTheRenamedLine();
+}
