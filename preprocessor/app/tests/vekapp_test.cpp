@@ -37,6 +37,7 @@
 #include "model/storeys.h"
 #include "panels/parampanels.h"
 #include "analysisdlg/axisgriddlg.h"
+#include "analysisdlg/combinationdlg.h"
 #include "view/axisgrid.h"
 #include "export/analysisexport.h"
 #include "app/analysisdlg.h"
@@ -3262,4 +3263,54 @@ TEST_F(VekWindow, NamedElevationEditorRenamesAndDeletesElevations) {
   Stop();
   Start((dir / "BUILD3.PRJ").string());
   holdsTheRenamedLine();
+}
+
+// The load combinations from the menu (32818) on the sample building: the first combination
+// selected and modified, its factor dialog loaded with its factors; a load case factor and the
+// first earthquake factor changed there, a load case added, OK twice, and the model's
+// combination, and the project saved and opened again, hold the new factors.
+TEST_F(VekWindow, CombinationFactorDialogChangesTheModelsCombination) {
+  Start(Sample());
+  Combination c;
+  c.items.AddItem(1, 1.2f), c.items.AddItem(2, 1.4f);
+  Model().loadCombinations = {c, c};
+  hooks.m_dialogScripts.push_back([this](CDialog* d) {
+    auto* dlg = dynamic_cast<CCombinationDlg*>(d);
+    EXPECT_NE(dlg, nullptr);
+    if (!dlg) return IDCANCEL;
+    hooks.m_dialogScripts.push_front([](CDialog* f) {
+      auto* fd = dynamic_cast<CCombFactorDlg*>(f);
+      EXPECT_NE(fd, nullptr);
+      if (!fd) return IDCANCEL;
+      CTableWnd& t = fd->m_table;
+      EXPECT_EQ(t.GetRowCount(), 3);
+      EXPECT_STREQ(t.GetCellTextPtr(2, 2), "1.4");
+      t.SetRowCount(4);
+      const char* rows[3][2] = {{"1", "1.2"}, {"2", "0.98"}, {"3", "0.5"}};
+      for (int r = 0; r < 3; ++r) t.SetCellText(r + 1, 1, rows[r][0]), t.SetCellText(r + 1, 2, rows[r][1]);
+      SetItemText(f, kCfE1, "1.3");
+      return IDOK;
+    });
+    dlg->m_list.SetCurSel(0);
+    ClickItem(d, kCbModify);
+    EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "the factor dialog was not shown";
+    return IDOK;
+  });
+  ASSERT_TRUE(Command(frame, 32818));
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  auto holdsTheNewFactors = [] {
+    const std::vector<Combination>& list = Model().loadCombinations;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].items.items, (std::vector<std::pair<int16_t, float>>{{1, 1.2f}, {2, 0.98f}, {3, 0.5f}}));
+    EXPECT_EQ(list[0].E[0], 1.3f);
+    EXPECT_EQ(list[0].E[1], 0.0f);
+    EXPECT_EQ(list[1].items.items, (std::vector<std::pair<int16_t, float>>{{1, 1.2f}, {2, 1.4f}}));
+    EXPECT_EQ(list[1].E[0], 0.0f);
+  };
+  holdsTheNewFactors();
+  ASSERT_TRUE(Command(frame, 57603));
+  Stop();
+  Start((dir / "BUILD3.PRJ").string());
+  holdsTheNewFactors();
 }
