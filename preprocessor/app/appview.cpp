@@ -457,8 +457,13 @@ void CVekAppView::RunCommand(UINT id) {
       return;
     }
     case 33013: {
+      // The dialog edits the project's numbering order: it opens on the order in use, and the key
+      // chosen becomes the order of this sort and of every later renumbering.
       CSortModeDlg dlg(this);
+      dlg.m_sortMode = Model().project.SortMode;
       if (!ok(dlg.DoModal())) return;
+      Model().project.SortMode = dlg.m_sortMode;
+      Model().nodeSortMode = dlg.m_sortMode;
       if (dlg.m_objects) {
         Frames::Sort(dlg.m_sortMode);
         Walls::Sort(dlg.m_sortMode);

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,8 @@
 #include "app/layerdlgs.h"
 #include "analysisdlg/settingsdlgs.h"
 #include "modeldlg/smalldlgs.h"
+#include "modeldlg/springdlgs.h"
+#include "import/librarymodel.h"
 #include "modeldlg/tabledlgs.h"
 #include "commandline/toolboxsettings.h"
 #include "desktop/valueeditdlg.h"
@@ -851,4 +854,161 @@ TEST_F(VekShell, ToolBoxButtonsWindTunnelAndCombinationLibraryReachTheirWindows)
   ASSERT_TRUE(EditCombinationLibrary((dir / "Vek").string()));
   ASSERT_EQ(hooks.m_shellOpened.size(), 1u);
   EXPECT_EQ(hooks.m_shellOpened[0], (dir / "Vek" / "Force.lib").string().c_str());
+}
+
+// Sorting by the command: the dialog opens on the project's numbering order; a key chosen there
+// becomes the numbering order and renumbers the nodes by it, every member keeping its ends.
+TEST_F(VekShell, SortCommandRenumbersByTheChosenKey) {
+  Start();
+  Model().project.SortMode = 1;
+  auto ends = [] {
+    std::multiset<std::vector<double>> e;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+      const FrameElement& f = *FrameData().table.GetAt(p);
+      const ModelNode& a = *Model().nodes.GetByID(f.nodeI);
+      const ModelNode& b = *Model().nodes.GetByID(f.nodeJ);
+      e.insert({a.x, a.y, a.z, b.x, b.y, b.z});
+    }
+    return e;
+  };
+  const auto before = ends();
+  const int count = Model().nodes.GetCount();
+  ASSERT_GT(count, 4);
+  int shown = -1;
+  hooks.m_dialogScripts.push_back([&shown](CDialog* d) {
+    for (UINT k = 0; k < 8; ++k)
+      if (d->GetDlgItem(kSortFirst + k)->m_check) shown = (int)k + 1;
+    ClickItem(d, kSortFirst + 2);  // by X, then Y, then Z
+    ClickItem(d, kSortNodes);
+    return IDOK;
+  });
+  ASSERT_TRUE(Run(33013));
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  EXPECT_EQ(hooks.m_dialogsShown.back(), &kSortModeTpl);
+  EXPECT_EQ(shown, 1) << "the dialog shows the project's numbering order";
+  EXPECT_EQ(Model().project.SortMode, 3);
+  ASSERT_EQ(Model().nodes.GetCount(), count);
+  const double tol = Model().drawOptions.NodeSpacing;
+  for (int p = 1; p < count; ++p)
+    EXPECT_GE(Model().nodes.GetByID(p + 1)->x, Model().nodes.GetByID(p)->x - tol) << "node " << p + 1;
+  EXPECT_EQ(ends(), before);
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+}
+
+// The spring library manager shows every spring in its table and replaces the table on OK.
+TEST_F(VekShell, SpringManagerReplacesTheSpringTable) {
+  Start();
+  Model().springs.RemoveAll();
+  NodeSpring s;
+  s.number = 1, s.node1 = 1, s.node2 = 0, s.kind = 0, s.stiffness = 1000, s.direction[2] = 1;
+  Model().springs.Add(s);
+  s.number = 2, s.node1 = 2, s.node2 = 3, s.kind = 1, s.stiffness = 50;
+  Model().springs.Add(s);
+  std::string first;
+  hooks.m_dialogScripts.push_back([&first](CDialog* d) {
+    auto* g = static_cast<CTableWnd*>(d->GetDlgItem(502));
+    first = g->GetCellTextPtr(1, 5);
+    g->SetCellText(1, 5, "2500");  // the ground spring stiffer
+    g->SetCellText(2, 1, "");      // the link spring removed
+    return IDOK;
+  });
+  ASSERT_TRUE(Run(33047));
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  EXPECT_EQ(first, "1000");
+  ASSERT_EQ(Model().springs.GetCount(), 1);
+  const NodeSpring& t = *Model().springs.GetAt(0);
+  EXPECT_EQ(t.node1, 1);
+  EXPECT_EQ(t.node2, 0);
+  EXPECT_DOUBLE_EQ(t.stiffness, 2500);
+  EXPECT_DOUBLE_EQ(t.direction[2], 1);
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+}
+
+// Merging selected nodes through the command: two members each made zero-length by moving one
+// end onto the other. The question comes for each such pair: "是" and "否" answer that pair only,
+// "全是" and "全否" answer the rest of the pass as well.
+TEST_F(VekShell, NodeMergeAsksForNodesOfOneMember) {
+  const struct {
+    std::vector<UINT> buttons;
+    int merged;
+  } cases[] = {{{kMergeYes, kMergeNo}, 1},
+               {{kMergeNo, kMergeYes}, 1},
+               {{kMergeYes, kMergeYes}, 2},
+               {{kMergeYesToAll}, 2},
+               {{kMergeNoToAll}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "first answer " << c.buttons[0]);
+    if (&c != cases) TearDown(), SetUp();
+    Start();
+    // Two members with four distinct ends.
+    const FrameElement* a = FrameData().table.GetAt(0);
+    const FrameElement* b = nullptr;
+    for (int p = 1; p < FrameData().table.GetCount() && !b; ++p) {
+      const FrameElement* f = FrameData().table.GetAt(p);
+      if (f->nodeI != a->nodeI && f->nodeI != a->nodeJ && f->nodeJ != a->nodeI && f->nodeJ != a->nodeJ) b = f;
+    }
+    ASSERT_TRUE(b);
+    for (int p = 0; p < Model().nodes.GetCount(); ++p) Model().nodes.GetAt(p)->selected = 0;
+    for (const FrameElement* f : {a, b}) {
+      ModelNode& i = *Model().nodes.GetByID(f->nodeI);
+      ModelNode& j = *Model().nodes.GetByID(f->nodeJ);
+      j.x = i.x, j.y = i.y, j.z = i.z;
+      i.selected = j.selected = 1;
+    }
+    const int nodes = Model().nodes.GetCount();
+    const size_t shown = hooks.m_dialogsShown.size();
+    for (UINT button : c.buttons)
+      hooks.m_dialogScripts.push_back([button](CDialog* d) {
+        ClickItem(d, button);
+        return IDCANCEL;
+      });
+    ASSERT_TRUE(Run(32825));
+    EXPECT_EQ(CurrentOperationCode(), 44);
+    ClickItem(ThePromptBar(), kIdApply);
+    AfxGetQueue().PumpUntilIdle();
+    EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "asked once per answer given";
+    EXPECT_EQ(hooks.m_dialogsShown.size() - shown, c.buttons.size());
+    for (size_t k = shown; k < hooks.m_dialogsShown.size(); ++k) EXPECT_EQ(hooks.m_dialogsShown[k], &kForceMergeTpl);
+    EXPECT_EQ(Model().nodes.GetCount(), nodes - c.merged);
+    int collapsed = 0;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p)
+      collapsed += FrameData().table.GetAt(p)->nodeI == FrameData().table.GetAt(p)->nodeJ;
+    EXPECT_EQ(collapsed, c.merged);
+    ThePromptBar()->CancelAllOperations();
+  }
+}
+
+// Importing a library file: the item list appears with every kind the file holds, and only the
+// kinds left checked reach the model.
+TEST_F(VekShell, LibraryImportTakesOnlyTheCheckedKinds) {
+  Start();
+  const int nodes = Model().nodes.GetCount();
+  ASSERT_GT(FrameData().table.GetCount(), 0);
+  ASSERT_TRUE(Run(32846));
+  const fs::path lib = dir / "BUILD3.DKV";
+  ASSERT_TRUE(fs::exists(lib));
+  TheVekDocument()->Model().SetModifiedFlag(false);
+  ASSERT_TRUE(Run(57600));
+  ASSERT_EQ(Model().nodes.GetCount(), 0);
+  std::vector<std::string> listed;
+  hooks.m_dialogScripts.push_back([&listed](CDialog* d) {
+    auto* dlg = static_cast<CLibImportDlg*>(d);
+    for (int i = 0; i < dlg->m_list.GetCount(); ++i) {
+      listed.push_back(dlg->m_list.GetText(i).GetString());
+      for (int k : {LibraryModel::kFrames, LibraryModel::kSteelFrames})  // the members, of either kind
+        if (dlg->m_list.GetText(i) == CString(LibraryModel::ItemLabel(k))) ClickItem(d, kCheckListFirst + (UINT)i);
+    }
+    return IDOK;
+  });
+  hooks.m_fileAnswers.push_back(lib.string().c_str());
+  ASSERT_TRUE(Run(32847));
+  EXPECT_TRUE(hooks.m_dialogScripts.empty());
+  EXPECT_EQ(hooks.m_dialogsShown.back(), &kLibImportTpl);
+  // The sample's members are steel ones.
+  EXPECT_NE(std::find(listed.begin(), listed.end(), LibraryModel::ItemLabel(LibraryModel::kSteelFrames)), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), LibraryModel::ItemLabel(LibraryModel::kNodes)), listed.end());
+  EXPECT_EQ(Model().nodes.GetCount(), nodes);
+  EXPECT_EQ(FrameData().table.GetCount(), 0) << "the unchecked members stay out";
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  EXPECT_FALSE(Model().undo.CanUndo()) << "an import cannot be undone";
 }
