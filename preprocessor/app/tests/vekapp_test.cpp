@@ -71,6 +71,7 @@
 #include "analysisdlg/settingsdlgs.h"
 #include "modeldlg/springdlgs.h"
 #include "modeldlg/tabledlgs.h"
+#include "modeldlg/winddlg.h"
 #include "commandline/toolbox.h"
 #include "commandline/toolboxsettings.h"
 #include "model/toolstate.h"
@@ -3313,4 +3314,58 @@ TEST_F(VekWindow, CombinationFactorDialogChangesTheModelsCombination) {
   Stop();
   Start((dir / "BUILD3.PRJ").string());
   holdsTheNewFactors();
+}
+
+// Measured wind pressures from the menu (33038) on two shells typed on the sample's first floor,
+// through the data dialog the application installs: the file of nine taps carrying the field
+// p = 1 + 0.1 x + 0.2 y (linear, so the interpolation gives it exactly at every corner) typed
+// into its field, the candidate count changed, OK; every shell corner then carries the field's
+// value in the current load case. Without a file name the command says so and changes nothing.
+TEST_F(VekWindow, WindTunnelPressuresFromTheDataDialogReachTheShells) {
+  Start(Sample());
+  ASSERT_TRUE(Command(frame, 32827));
+  Model().storeyConfig.currentStorey = 1;
+  const double z = Model().storeyConfig.GetElevation(1);
+  ASSERT_TRUE(Command(frame, 32868));
+  TypePoint(0, 0, z), TypePoint(1, 0, z), TypePoint(1, 1, z), TypePoint(0, 1, z);
+  TypePoint(1, 0, z), TypePoint(2, 0, z), TypePoint(2, 1, z), TypePoint(1, 1, z);
+  EndCommands();
+  ASSERT_EQ(ShellData().table.GetCount(), 2);
+  auto field = [](double x, double y) { return 1 + 0.1 * x + 0.2 * y; };
+  {
+    std::ofstream f(dir / "taps.txt", std::ios::binary);
+    f << "9\r\n";
+    for (double y : {-1.0, 1.0, 3.0})
+      for (double x : {-1.0, 1.0, 3.0}) f << x << ' ' << y << ' ' << z << ' ' << field(x, y) << "\r\n";
+  }
+  auto answer = [this](const std::string& path) {
+    hooks.m_dialogScripts.push_back([path](CDialog* d) {
+      EXPECT_EQ(d->GetWindowText(), CString("处理风洞实验的风压分布结果"));
+      EXPECT_EQ(d->GetDlgItem(kWindCandidates)->GetWindowText(), CString("8"));
+      SetItemText(d, kWindFile, path.c_str());
+      SetItemText(d, kWindCandidates, "6");
+      return IDOK;
+    });
+    ASSERT_TRUE(Command(frame, 33038));
+    EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "the data dialog was not shown";
+  };
+  const int lc = Model().project.currentLoadCase;
+  auto loadOf = [lc](const ShellElement& e) -> const ShellLoad* {
+    const LoadCaseEntry* c = e.loads.FindCase(lc);
+    if (!c || c->GetInt() < 1 || c->GetInt() > ShellData().loads.GetCount()) return nullptr;
+    return &ShellData().loads.GetAt(c->GetInt() - 1);
+  };
+  answer("");
+  EXPECT_EQ(hooks.m_messages.back(), CString("没有输入数据文件名！"));
+  for (int p = 0; p < 2; ++p) EXPECT_EQ(loadOf(*ShellData().table.GetAt(p)), nullptr);
+  answer((dir / "taps.txt").string());
+  for (int p = 0; p < 2; ++p) {
+    const ShellElement& e = *ShellData().table.GetAt(p);
+    const ShellLoad* L = loadOf(e);
+    ASSERT_NE(L, nullptr) << p;
+    double c[4][3];
+    ASSERT_TRUE(e.GetCorners(c));
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(L->P[k], field(c[k][0], c[k][1]), 1e-5) << p << " " << k;
+  }
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
 }
