@@ -926,7 +926,8 @@ TEST_F(VekShell, SpringManagerReplacesTheSpringTable) {
 
 // Merging selected nodes through the command: two members each made zero-length by moving one
 // end onto the other. The question comes for each such pair: "是" and "否" answer that pair only,
-// "全是" and "全否" answer the rest of the pass as well.
+// "全是" and "全否" answer the rest of the pass as well. Coincident nodes of no common member merge
+// without a question.
 TEST_F(VekShell, NodeMergeAsksForNodesOfOneMember) {
   const struct {
     std::vector<UINT> buttons;
@@ -955,7 +956,35 @@ TEST_F(VekShell, NodeMergeAsksForNodesOfOneMember) {
       j.x = i.x, j.y = i.y, j.z = i.z;
       i.selected = j.selected = 1;
     }
-    const int nodes = Model().nodes.GetCount();
+    // And two nodes of no common member, made coincident too: merged without a question.
+    std::set<int> used = {a->nodeI, a->nodeJ, b->nodeI, b->nodeJ};
+    auto shareMember = [](int u, int v) {
+      for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+        const FrameElement& f = *FrameData().table.GetAt(p);
+        if ((f.nodeI == u && f.nodeJ == v) || (f.nodeI == v && f.nodeJ == u)) return true;
+      }
+      return false;
+    };
+    auto apart = [&used](const ModelNode& n) {
+      for (int k : used) {
+        const ModelNode& m = *Model().nodes.GetByID(k);
+        if (std::fabs(n.x - m.x) + std::fabs(n.y - m.y) + std::fabs(n.z - m.z) < 1) return false;
+      }
+      return true;
+    };
+    ModelNode *free1 = nullptr, *free2 = nullptr;
+    for (int p = 0; p < Model().nodes.GetCount() && !free2; ++p) {
+      ModelNode* n = Model().nodes.GetAt(p);
+      if (used.count(n->number) || !apart(*n)) continue;
+      if (!free1)
+        free1 = n;
+      else if (!shareMember(free1->number, n->number))
+        free2 = n;
+    }
+    ASSERT_TRUE(free2);
+    free2->x = free1->x, free2->y = free1->y, free2->z = free1->z;
+    free1->selected = free2->selected = 1;
+    const int nodes = Model().nodes.GetCount() - 1;
     const size_t shown = hooks.m_dialogsShown.size();
     for (UINT button : c.buttons)
       hooks.m_dialogScripts.push_back([button](CDialog* d) {
