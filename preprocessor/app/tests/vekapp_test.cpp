@@ -3141,7 +3141,7 @@ TEST_F(VekWindow, NodeCommandsSplitMergeAndDescribeABeamOfTheSample) {
   for (int p = 0; p < FrameData().table.GetCount() && !beam; ++p)
     if (!FrameData().table.GetAt(p)->IsColumn()) beam = FrameData().table.GetAt(p);
   ASSERT_TRUE(beam);
-  const int endI = beam->nodeI, endJ = beam->nodeJ;
+  const int endI = beam->nodeI, endJ = beam->nodeJ, section = beam->section;
   const ModelNode a = *Model().nodes.GetByID(endI), b = *Model().nodes.GetByID(endJ);
   const NodePoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
   ASSERT_EQ(FindNodeAt(mid), 0);
@@ -3186,7 +3186,12 @@ TEST_F(VekWindow, NodeCommandsSplitMergeAndDescribeABeamOfTheSample) {
   std::set<int> ends;
   for (const FrameElement* e : halves) ends.insert(e->nodeI == middle ? e->nodeJ : e->nodeI);
   EXPECT_EQ(ends, (std::set<int>{endI, endJ}));
-  for (const FrameElement* e : halves) EXPECT_EQ(e->section, beam->section);
+  for (const FrameElement* e : halves) EXPECT_EQ(e->section, section);
+  auto nothingSelected = [] {
+    for (int p = 0; p < Model().nodes.GetCount(); ++p) EXPECT_EQ(Model().nodes.GetAt(p)->selected, 0) << p;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) EXPECT_EQ(FrameData().table.GetAt(p)->selected, 0) << p;
+  };
+  nothingSelected();
 
   // 32953 on the two halves: one member from end to end again.
   ASSERT_TRUE(Command(frame, 32953));
@@ -3203,6 +3208,7 @@ TEST_F(VekWindow, NodeCommandsSplitMergeAndDescribeABeamOfTheSample) {
     joined += std::set<int>{e->nodeI, e->nodeJ} == std::set<int>{endI, endJ};
   }
   EXPECT_EQ(joined, 1);
+  nothingSelected();
 
   // 32974 on the offset node: its information window with its number and coordinates.
   ASSERT_TRUE(Command(frame, 32974));
