@@ -856,8 +856,9 @@ TEST_F(VekShell, ToolBoxButtonsWindTunnelAndCombinationLibraryReachTheirWindows)
   EXPECT_EQ(hooks.m_shellOpened[0], (dir / "Vek" / "Force.lib").string().c_str());
 }
 
-// Sorting by the command: the dialog opens on the project's numbering order; a key chosen there
-// becomes the numbering order and renumbers the nodes by it, every member keeping its ends.
+// Sorting by the command: the dialog opens on the project's numbering order; the key chosen there
+// becomes the numbering order and renumbers the nodes, or the members, by it; every member keeps
+// its ends, and what was not chosen keeps its numbers.
 TEST_F(VekShell, SortCommandRenumbersByTheChosenKey) {
   Start();
   Model().project.SortMode = 1;
@@ -871,28 +872,58 @@ TEST_F(VekShell, SortCommandRenumbersByTheChosenKey) {
     }
     return e;
   };
-  const auto before = ends();
-  const int count = Model().nodes.GetCount();
-  ASSERT_GT(count, 4);
-  int shown = -1;
-  hooks.m_dialogScripts.push_back([&shown](CDialog* d) {
-    for (UINT k = 0; k < 8; ++k)
-      if (d->GetDlgItem(kSortFirst + k)->m_check) shown = (int)k + 1;
-    ClickItem(d, kSortFirst + 2);  // by X, then Y, then Z
-    ClickItem(d, kSortNodes);
-    return IDOK;
-  });
-  ASSERT_TRUE(Run(33013));
-  EXPECT_TRUE(hooks.m_dialogScripts.empty());
-  EXPECT_EQ(hooks.m_dialogsShown.back(), &kSortModeTpl);
-  EXPECT_EQ(shown, 1) << "the dialog shows the project's numbering order";
-  EXPECT_EQ(Model().project.SortMode, 3);
-  ASSERT_EQ(Model().nodes.GetCount(), count);
+  auto nodeAt = [](int k) {
+    const ModelNode& n = *Model().nodes.GetByID(k);
+    return std::vector<double>{n.x, n.y, n.z};
+  };
+  auto memberMid = [&nodeAt](int k) {
+    const FrameElement& f = *FrameData().table.GetByID(k);
+    const std::vector<double> a = nodeAt(f.nodeI), b = nodeAt(f.nodeJ);
+    return std::vector<double>{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+  };
+  const struct {
+    int key;  // 3: by X first, 5: by Y first
+    bool members;
+    int shown;  // the order the dialog opens on
+  } cases[] = {{3, false, 1}, {5, true, 3}};
   const double tol = Model().drawOptions.NodeSpacing;
-  for (int p = 1; p < count; ++p)
-    EXPECT_GE(Model().nodes.GetByID(p + 1)->x, Model().nodes.GetByID(p)->x - tol) << "node " << p + 1;
-  EXPECT_EQ(ends(), before);
-  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  const int nodes = Model().nodes.GetCount(), members = FrameData().table.GetCount();
+  ASSERT_GT(nodes, 4);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const auto before = ends();
+    std::vector<std::vector<double>> nodesBefore, midsBefore;
+    for (int k = 1; k <= nodes; ++k) nodesBefore.push_back(nodeAt(k));
+    for (int k = 1; k <= members; ++k) midsBefore.push_back(memberMid(k));
+    int shown = -1;
+    hooks.m_dialogScripts.push_back([&shown, c](CDialog* d) {
+      for (UINT k = 0; k < 8; ++k)
+        if (d->GetDlgItem(kSortFirst + k)->m_check) shown = (int)k + 1;
+      ClickItem(d, kSortFirst + (UINT)c.key - 1);
+      ClickItem(d, c.members ? 1386u : (UINT)kSortNodes);
+      return IDOK;
+    });
+    ASSERT_TRUE(Run(33013));
+    EXPECT_TRUE(hooks.m_dialogScripts.empty());
+    EXPECT_EQ(hooks.m_dialogsShown.back(), &kSortModeTpl);
+    EXPECT_EQ(shown, c.shown) << "the dialog shows the project's numbering order";
+    EXPECT_EQ(Model().project.SortMode, c.key);
+    ASSERT_EQ(Model().nodes.GetCount(), nodes);
+    ASSERT_EQ(FrameData().table.GetCount(), members);
+    const int axis = c.key == 3 ? 0 : 1;
+    if (c.members) {
+      for (int k = 1; k <= nodes; ++k) EXPECT_EQ(nodeAt(k), nodesBefore[(size_t)k - 1]) << "node " << k;
+      for (int k = 2; k <= members; ++k) EXPECT_GE(memberMid(k)[axis], memberMid(k - 1)[axis] - tol) << "member " << k;
+    } else {
+      for (int k = 2; k <= nodes; ++k) EXPECT_GE(nodeAt(k)[axis], nodeAt(k - 1)[axis] - tol) << "node " << k;
+    }
+    // The sample was not in that order: the sort renumbered something.
+    std::vector<std::vector<double>> after;
+    for (int k = 1; k <= (c.members ? members : nodes); ++k) after.push_back(c.members ? memberMid(k) : nodeAt(k));
+    EXPECT_NE(after, c.members ? midsBefore : nodesBefore);
+    EXPECT_EQ(ends(), before);
+    EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  }
 }
 
 // The spring library manager shows every spring in its table and replaces the table on OK.
