@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -28,6 +30,12 @@
 #include "app/layerdlgs.h"
 #include "analysisdlg/settingsdlgs.h"
 #include "modeldlg/smalldlgs.h"
+#include "modeldlg/selectdlgs.h"
+#include "shell/shell.h"
+#include "wall/walldata.h"
+#include "wall/wallelement.h"
+#include "interaction/selection.h"
+#include "model/nodes.h"
 #include "modeldlg/springdlgs.h"
 #include "import/librarymodel.h"
 #include "modeldlg/tabledlgs.h"
@@ -1071,4 +1079,174 @@ TEST_F(VekShell, LibraryImportTakesOnlyTheCheckedKinds) {
   EXPECT_EQ(FrameData().table.GetCount(), 0) << "the unchecked members stay out";
   EXPECT_TRUE(TheVekDocument()->Model().IsModified());
   EXPECT_FALSE(Model().undo.CanUndo()) << "an import cannot be undone";
+}
+
+// A wall's information reached as the user reaches it: the command, a click on the wall, and the
+// window 247 "墙单元信息" with the wall's storey, thickness and opening on the left.
+TEST_F(VekShell, WallInformationOpensItsWindowForTheClickedWall) {
+  Start();
+  TheVekDocument()->Model().SetModifiedFlag(false);
+  hooks.m_fileAnswers.push_back((dir / "WALLS2.PRJ").string().c_str());
+  ASSERT_TRUE(Run(57601));
+  ASSERT_GT(WallData().table.GetCount(), 0);
+  VekView().workPlaneKind = 3;
+  VekView().transform.Refresh(true, true, true);
+  view->Paint(640, 480);
+  const WallElement& w = *WallData().table.GetAt(0);
+  double c[3] = {};
+  for (int k = 0; k < 4; ++k) {
+    const ModelNode& n = *Model().nodes.GetByID(w.nodes[k]);
+    c[0] += n.x / 4, c[1] += n.y / 4, c[2] += n.z / 4;
+  }
+  ASSERT_TRUE(Run(32984));
+  const CPoint p = Pixel(c[0], c[1], c[2]);
+  Click(p.x, p.y);
+  ASSERT_EQ(Dialogs().below.size(), 1u);
+  auto* info = dynamic_cast<CWallInfoDlg*>(Dialogs().below[0].wnd);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->GetWindowText(), "墙单元信息");
+  const CString left = info->GetDlgItem(kEiLeft)->GetWindowText();
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "楼层号:%d ", w.storey);
+  EXPECT_EQ(left.Find(expected), 0) << left.GetString();
+  std::snprintf(expected, sizeof expected, "厚度=%.3f", w.thickness);
+  EXPECT_GE(left.Find(expected), 0) << left.GetString();
+  EXPECT_EQ(w.selected, 0) << "the shown wall is no longer selected";
+}
+
+// The layer change of a selection: the command opens the selection options, the members and
+// nodes selected then take the current drawing layer on Enter, and one undo gives every one its
+// old layer back.
+TEST_F(VekShell, LayerChangeMovesTheSelectionAndOneUndoRestoresIt) {
+  Start();
+  ASSERT_GE(FrameData().table.GetCount(), 3);
+  ASSERT_GE(Model().nodes.GetCount(), 3);
+  ClearSelection(false);
+  ASSERT_TRUE(Run(32950));
+  ASSERT_FALSE(Dialogs().below.empty());
+  EXPECT_TRUE(dynamic_cast<CSelectOptionDlg*>(Dialogs().below.back().wnd));
+  // Members 1 and 3 and nodes 1 and 2 selected; member 2 and node 3 not.
+  FrameElement* m[3] = {FrameData().table.GetAt(0), FrameData().table.GetAt(1), FrameData().table.GetAt(2)};
+  ModelNode* n[3] = {Model().nodes.GetAt(0), Model().nodes.GetAt(1), Model().nodes.GetAt(2)};
+  m[0]->layer = 0, m[1]->layer = 0, m[2]->layer = 1;
+  n[0]->layer = 1, n[1]->layer = 0, n[2]->layer = 0;
+  const int16_t target = 2;
+  Model().layers.currentLayer = target;
+  m[0]->selected = m[2]->selected = 1;
+  n[0]->selected = n[1]->selected = 1;
+  ClickItem(ThePromptBar(), kIdApply);
+  AfxGetQueue().PumpUntilIdle();
+  const struct {
+    int16_t* layer;
+    int16_t after, before;
+  } objects[] = {{&m[0]->layer, target, 0}, {&m[1]->layer, 0, 0},      {&m[2]->layer, target, 1},
+                 {&n[0]->layer, target, 1}, {&n[1]->layer, target, 0}, {&n[2]->layer, 0, 0}};
+  for (size_t k = 0; k < std::size(objects); ++k) EXPECT_EQ(*objects[k].layer, objects[k].after) << k;
+  EXPECT_FALSE(m[0]->selected || m[2]->selected || n[0]->selected || n[1]->selected) << "the selection is released";
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  Settle();
+  ASSERT_TRUE(Run(57643));
+  for (size_t k = 0; k < std::size(objects); ++k) EXPECT_EQ(*objects[k].layer, objects[k].before) << k;
+}
+
+// The shell editing commands on a quadrilateral and a triangle, each by its command and panel:
+// the type, the thickness, the corner order reversed (the normal turns over) and cycled (it
+// stays), and the distributed spring, lumped so that each shell's springs add up to its
+// stiffness per area times its area.
+TEST_F(VekShell, ShellEditingCommandsChangeTheSelectedShells) {
+  Start();
+  VekView().workPlaneKind = 1;  // the plan: every shell type may be chosen
+  const double z = 100;
+  auto node = [z](double x, double y) { return AddNode(NodePoint{x, y, z}); };
+  const int q = AddShell(node(0, 0), node(2, 0), node(2, 1), node(0, 1));  // area 2
+  const int t = AddShell(node(3, 0), node(5, 0), node(3, 1), 0);           // area 1
+  ASSERT_GT(q, 0);
+  ASSERT_GT(t, 0);
+  ASSERT_EQ(ShellData().table.GetByID(t)->CornerCount(), 3);
+  Model().springs.RemoveAll();
+  auto nodes = [](int s) {
+    const ShellElement& e = *ShellData().table.GetByID(s);
+    return std::vector<int>(e.nodes, e.nodes + e.CornerCount());
+  };
+  auto normalZ = [](int s) {
+    double d[3];
+    ShellData().table.GetByID(s)->GetNormal(d);
+    return d[2];
+  };
+  auto type = [](int s) { return (int)ShellData().table.GetByID(s)->type; };
+  using Nodes = std::vector<int>;
+  const struct Case {
+    const char* name;
+    UINT id;
+    std::function<void(CDialog*)> answer;
+    std::function<void(int shell, const Nodes& before, double normalBefore)> check;
+  } cases[] = {
+      {"type", 32899, [](CDialog* d) { SelectItem(d, kStKind, 0); },
+       [&](int s, const Nodes&, double) { EXPECT_EQ(type(s), 0); }},
+      {"plate type", 32899, [](CDialog* d) { SelectItem(d, kStKind, 2); },
+       [&](int s, const Nodes&, double) { EXPECT_EQ(type(s), 2); }},
+      {"thickness", 32898,
+       [](CDialog* d) {
+         for (UINT id = kThFirst; id <= kThLast; ++id) {
+           d->GetDlgItem(id)->SetFocus();
+           SetItemText(d, id, "0.35");
+         }
+         d->GetDlgItem(kThFirst)->SetFocus();
+       },
+       [](int s, const Nodes&, double) {
+         const ShellElement& e = *ShellData().table.GetByID(s);
+         for (int k = 0; k < e.CornerCount(); ++k) EXPECT_FLOAT_EQ(e.thickness[k], 0.35f) << k;
+       }},
+      {"reverse", 32992, [](CDialog* d) { ClickItem(d, kSoReverse); },
+       [&](int s, const Nodes& b, double nz) {
+         Nodes r = b;
+         std::reverse(r.begin() + 1, r.end());
+         EXPECT_EQ(nodes(s), r);
+         EXPECT_NEAR(normalZ(s), -nz, 1e-9);
+       }},
+      {"cycle", 32992, [](CDialog* d) { ClickItem(d, kSoRotate); },
+       [&](int s, const Nodes& b, double nz) {
+         Nodes r = b;
+         std::rotate(r.begin(), r.begin() + 1, r.end());
+         EXPECT_EQ(nodes(s), r);
+         EXPECT_NEAR(normalZ(s), nz, 1e-9);
+       }},
+      {"springs", 32936,
+       [](CDialog* d) {
+         d->GetDlgItem(kSsStiffness)->SetFocus();
+         SetItemText(d, kSsStiffness, "100");
+         d->GetDlgItem(kSsDx)->SetFocus();
+         ClickItem(d, kSsReplace);
+       },
+       [&](int s, const Nodes& b, double) {
+         const double area = s == q ? 2 : 1;
+         double sum = 0;
+         for (int p = 0; p < Model().springs.GetCount(); ++p) {
+           const NodeSpring& g = *Model().springs.GetAt(p);
+           if (std::find(b.begin(), b.end(), g.node1) == b.end()) continue;
+           sum += g.stiffness;
+           EXPECT_EQ(g.node2, 0);
+           EXPECT_NEAR(std::fabs(g.direction[2]), 1, 1e-9);
+         }
+         EXPECT_NEAR(sum, 100 * area, 1e-6);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearSelection(false);
+    ASSERT_TRUE(Run(c.id));
+    ASSERT_FALSE(Dialogs().below.empty());
+    auto* panel = dynamic_cast<CDialog*>(Dialogs().below.back().wnd);
+    ASSERT_TRUE(panel);
+    c.answer(panel);
+    const Nodes before[2] = {nodes(q), nodes(t)};
+    const double normals[2] = {normalZ(q), normalZ(t)};
+    ShellData().table.GetByID(q)->selected = ShellData().table.GetByID(t)->selected = 1;
+    ClickItem(ThePromptBar(), kIdApply);
+    AfxGetQueue().PumpUntilIdle();
+    c.check(q, before[0], normals[0]);
+    c.check(t, before[1], normals[1]);
+    Settle();
+  }
+  EXPECT_EQ(Model().springs.GetCount(), 7) << "one grounded spring per corner node";
 }
