@@ -1673,6 +1673,75 @@ TEST_F(VekWindow, GenerationMethodsOfTheToolBoxReachTheGenerations) {
   GenerationMethod() = 1;
 }
 
+// The six arc definitions of the tool box, chosen in its lists while the beam command runs: each
+// arc is cut into three members whose nodes lie on the circle the definition gives, at equal
+// steps from the start angle over the swept angle (both worked out here by hand).
+TEST_F(VekWindow, EveryArcDefinitionOfTheToolBoxGeneratesBeamsOnItsCircle) {
+  Start();
+  using P = std::array<double, 3>;
+  const double s = 3 / std::sqrt(2.0);
+  struct Row {
+    int kind;
+    P a, b, c;          // the picks; c only when no value is typed
+    const char* typed;  // the angle, chord or radius typed as the third input
+    P centre;
+    double radius, from, sweep;  // degrees
+  };
+  const Row rows[] = {
+      {1, {4, 2, 0}, {1, 2, 0}, {1, 5, 0}, nullptr, {1, 2, 0}, 3, 0, 90},
+      {1, {4, 2, 0}, {1, 2, 0}, {1, -1, 0}, nullptr, {1, 2, 0}, 3, 0, 270},
+      {2, {4, 2, 0}, {1, 2, 0}, {}, "90", {1, 2, 0}, 3, 0, 90},
+      {2, {4, 2, 0}, {1, 2, 0}, {}, "180", {1, 2, 0}, 3, 0, 180},
+      {3, {4, 2, 0}, {1, 2, 0}, {}, "4.2426406871192848", {1, 2, 0}, 3, 0, 90},
+      {4, {4, 2, 0}, {1, 5, 0}, {1 + s, 2 + s, 0}, nullptr, {1, 2, 0}, 3, 0, 90},
+      {5, {4, 2, 0}, {1, 5, 0}, {}, "90", {1, 2, 0}, 3, 0, 90},
+      {5, {4, 2, 0}, {1, 5, 0}, {}, "-90", {4, 5, 0}, 3, 180, 90},
+      {6, {4, 2, 0}, {1, 5, 0}, {}, "3", {1, 2, 0}, 3, 0, 90},
+  };
+  const double deg = std::acos(-1.0) / 180;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "kind " << r.kind << " " << (r.typed ? r.typed : "picked"));
+    ClearModel();
+    ASSERT_TRUE(Command(frame, 32858));
+    TheToolBox()->UpdateOperationOptions(false);
+    SelectItem(TheToolBox(), kTbGeneration, 4);  // "圆弧生成"
+    ASSERT_EQ(GenerationMethod(), 6);
+    SelectItem(TheToolBox(), kTbCurveKind, r.kind - 1);
+    ASSERT_EQ(Tools().curveKind, r.kind);
+    hooks.m_dialogScripts.push_back([](CDialog* d) {
+      SetItemText(d, kVekValueEdit.firstEditId, "3");
+      return IDOK;
+    });
+    TypePoint(r.a[0], r.a[1], r.a[2]), TypePoint(r.b[0], r.b[1], r.b[2]);
+    if (r.typed) {
+      ThePromptBar()->SetCommandText(r.typed);
+      ThePromptBar()->SendMessage(kMsgInputEntered);
+    } else {
+      TypePoint(r.c[0], r.c[1], r.c[2]);
+    }
+    EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "the count was not asked";
+    hooks.m_dialogScripts.clear();
+    EndCommands();
+    ASSERT_EQ(FrameData().table.GetCount(), 3);
+    EXPECT_EQ(Model().nodes.GetCount(), 4);
+    for (int p = 0; p < 3; ++p) {
+      const FrameElement& e = *FrameData().table.GetAt(p);
+      for (int n : {e.nodeI, e.nodeJ}) {
+        const ModelNode& m = *Model().nodes.GetByID(n);
+        EXPECT_NEAR(std::hypot(m.x - r.centre[0], m.y - r.centre[1]), r.radius, 1e-9) << n;
+        EXPECT_NEAR(m.z, 0, 1e-12);
+      }
+    }
+    for (int k = 0; k <= 3; ++k) {
+      const double t = (r.from + r.sweep * k / 3) * deg;
+      const NodePoint q{r.centre[0] + r.radius * std::cos(t), r.centre[1] + r.radius * std::sin(t), 0};
+      EXPECT_GT(FindNodeAt(q), 0) << "no node at " << q.x << "," << q.y;
+    }
+  }
+  Tools().curveKind = 1;
+  GenerationMethod() = 1;
+}
+
 // The node values an engineer types: temperature, tower number and masses into their panels,
 // a ground spring into the spring panel, a prescribed displacement into its panel and its values
 // dialog. Each command applies what its panel holds to the nodes selected when Enter is pressed.
@@ -3227,6 +3296,105 @@ TEST_F(VekWindow, NodeCommandsSplitMergeAndDescribeABeamOfTheSample) {
   EXPECT_EQ(text.Find(number), 0) << (const char*)text;
   EXPECT_NE(text.Find(where), -1) << (const char*)text;
   EXPECT_EQ(Model().nodes.GetByID(offset)->selected, 0);
+}
+
+// The polygon and crossing-line selections chosen by F9 on the sample building in the 3-D view:
+// the members selected are those whose two ends the polygon holds, or that the line crosses,
+// worked out here from the members' pixel ends with a ray-casting test and orientation signs.
+TEST_F(VekWindow, PolygonAndLineSelectionsTakeTheMembersTheyHoldOrCross) {
+  Start(Sample());
+  ASSERT_TRUE(Command(frame, 32829));  // the 3-D platform shows every storey
+  view->Paint(640, 480);
+  struct Pix {
+    double x, y;
+  };
+  std::vector<std::pair<Pix, Pix>> ends(FrameData().table.GetCount());
+  double l = 1e9, r = -1e9, t = 1e9, b = -1e9;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    const FrameElement& e = *FrameData().table.GetAt(p);
+    ASSERT_TRUE(e.live && e.IsShown(true, true)) << e.number;
+    Pix q[2];
+    for (int k = 0; k < 2; ++k) {
+      const ModelNode& n = *Model().nodes.GetByID(k ? e.nodeJ : e.nodeI);
+      const double w[3] = {n.x, n.y, n.z};
+      int sx = 0, sy = 0;
+      VekView().transform.WorldToScreen(w, sx, sy, nullptr);
+      q[k] = {double(sx), double(sy)};
+      l = std::min(l, q[k].x), r = std::max(r, q[k].x), t = std::min(t, q[k].y), b = std::max(b, q[k].y);
+    }
+    ends[p] = {q[0], q[1]};
+  }
+  auto side = [](Pix a, Pix c, Pix d) { return (c.x - a.x) * (d.y - a.y) - (c.y - a.y) * (d.x - a.x); };
+  auto crosses = [&](Pix u, Pix v, Pix p, Pix q) {
+    return side(u, v, p) * side(u, v, q) < 0 && side(p, q, u) * side(p, q, v) < 0;
+  };
+  auto inside = [](const std::vector<Pix>& poly, Pix p) {
+    bool in = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+      if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+          p.x < poly[j].x + (p.y - poly[j].y) * (poly[i].x - poly[j].x) / (poly[i].y - poly[j].y))
+        in = !in;
+    return in;
+  };
+  auto click = [&](Pix p) {
+    const LPARAM at = MAKELPARAM(int(p.x), int(p.y));
+    AfxDeliverInput(view, WM_MOUSEMOVE, 0, at);
+    AfxDeliverInput(view, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    AfxDeliverInput(view, WM_LBUTTONUP, 0, at);
+  };
+  auto selected = [] {
+    std::set<int> s;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p)
+      if (FrameData().table.GetAt(p)->selected) s.insert(FrameData().table.GetAt(p)->number);
+    return s;
+  };
+  auto clear = [] {
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) FrameData().table.GetAt(p)->selected = 0;
+  };
+  const double cx = std::round((l + r) / 2) + 0.5, cy = std::round((t + b) / 2) + 0.5;
+  const double w = r - l, h = b - t;
+  ASSERT_GT(w, 50);
+  ASSERT_GT(h, 50);
+  // F9 steps the method from point to window to polygon to line and round to point again.
+  ASSERT_EQ(SelectionMethod(), 0);
+  for (int method : {1, 2, 3, 0}) {
+    ASSERT_TRUE(app->TranslateAcceleratorKey(VK_F9, false, false));
+    EXPECT_EQ(SelectionMethod(), method);
+  }
+  // A slanted quadrilateral over the left part of the picture, a line slanting across it.
+  const std::vector<Pix> poly = {
+      {l - 7.5, t - 6.5}, {cx - 0.2 * w, t - 6.5}, {cx + 0.1 * w, b + 6.5}, {l - 7.5, b + 6.5}};
+  const std::pair<Pix, Pix> line = {{l - 9.5, cy - 0.23 * h}, {r + 9.5, cy + 0.11 * h}};
+  struct Row {
+    const char* name;
+    int presses;  // F9 presses from the point method
+    std::vector<Pix> clicks;
+    std::function<bool(const std::pair<Pix, Pix>&)> expected;
+  };
+  const Row rows[] = {
+      {"polygon", 2, poly,
+       [&](const std::pair<Pix, Pix>& m) { return inside(poly, m.first) && inside(poly, m.second); }},
+      {"line",
+       3,
+       {line.first, line.second},
+       [&](const std::pair<Pix, Pix>& m) { return crosses(line.first, line.second, m.first, m.second); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    clear();
+    ASSERT_TRUE(Command(frame, 33050));
+    while (SelectionMethod() != row.presses) ASSERT_TRUE(app->TranslateAcceleratorKey(VK_F9, false, false));
+    for (const Pix& p : row.clicks) click(p);
+    if (row.presses == 2) ThePromptBar()->SendMessage(kMsgInputEntered);
+    std::set<int> expected;
+    for (int p = 0; p < FrameData().table.GetCount(); ++p)
+      if (row.expected(ends[p])) expected.insert(FrameData().table.GetAt(p)->number);
+    EXPECT_GT(expected.size(), 2u);
+    EXPECT_LT(expected.size(), ends.size() - 2);
+    EXPECT_EQ(selected(), expected);
+    EndCommands();
+  }
+  SelectionMethod() = 0;
 }
 
 // The editor of the named elevations from the prompt bar's list (entry 3) on the sample building
