@@ -1151,8 +1151,8 @@ TEST_F(VekShell, LayerChangeMovesTheSelectionAndOneUndoRestoresIt) {
 
 // The shell editing commands on a quadrilateral and a triangle, each by its command and panel:
 // the type, the thickness, the corner order reversed (the normal turns over) and cycled (it
-// stays), and the distributed spring, lumped so that each shell's springs add up to its
-// stiffness per area times its area.
+// stays), the wind shape coefficient of the current load case, and the distributed spring,
+// lumped so that each shell's springs add up to its stiffness per area times its area.
 TEST_F(VekShell, ShellEditingCommandsChangeTheSelectedShells) {
   Start();
   VekView().workPlaneKind = 1;  // the plan: every shell type may be chosen
@@ -1210,6 +1210,17 @@ TEST_F(VekShell, ShellEditingCommandsChangeTheSelectedShells) {
          std::rotate(r.begin(), r.begin() + 1, r.end());
          EXPECT_EQ(nodes(s), r);
          EXPECT_NEAR(normalZ(s), nz, 1e-9);
+       }},
+      {"wind shape coefficient", 33008,
+       [this](CDialog* d) {
+         d->GetDlgItem(kScValue)->SetFocus();
+         SetItemText(d, kScValue, "-0.8");
+         view->SetFocus();
+       },
+       [](int s, const Nodes&, double) {
+         const ShellCaseItem* it = ShellData().table.GetByID(s)->shapeCoefs.FindCase(Model().project.currentLoadCase);
+         ASSERT_TRUE(it);
+         EXPECT_FLOAT_EQ(it->coef, -0.8f);
        }},
       {"springs", 32936,
        [](CDialog* d) {
