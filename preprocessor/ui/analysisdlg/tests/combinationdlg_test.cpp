@@ -41,14 +41,10 @@ TEST_F(CombinationDialog, TextsByModeAndTheLibraryGroups) {
     EXPECT_EQ(d->GetWindowText(), CString("荷载组合数据维护对话框"));
     EXPECT_EQ(Text(d, kCbClear), CString("清除所有荷载组合(&C)"));
     EXPECT_EQ(Text(d, kCbSame), CString("位移组合与荷载组合一样"));
-    const struct {
-      UINT id;
-      const char* text;
-    } buttons[] = {{kCbAdd, "添加(&I)"},
-                   {kCbModify, "修改(&M)"},
-                   {kCbDelete, "删除(&D)"},
-                   {kCbNotepad, "启动NOTEPAD.EXE编辑FORCE.LIB"}};
-    for (const auto& b : buttons) EXPECT_EQ(Text(d, b.id), CString(b.text));
+    ExpectTexts(d, {{kCbAdd, "添加(&I)"},
+                    {kCbModify, "修改(&M)"},
+                    {kCbDelete, "删除(&D)"},
+                    {kCbNotepad, "启动NOTEPAD.EXE编辑FORCE.LIB"}});
     auto* combo = static_cast<CComboBox*>(d->GetDlgItem(kCbLibrary));
     EXPECT_EQ(combo->GetCount(), 3);
     CString t;

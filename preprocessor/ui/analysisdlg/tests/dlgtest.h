@@ -11,14 +11,13 @@
 #include "model/projectfile.h"
 #include "export/tests/exporttest.h"
 #include "export/tests/samplebuilding.h"
-#include "ui/testhooks.h"
+#include "tests/dialogdriver.h"
 
-class DialogTest : public ExportTest {
+class DialogTest : public ExportTest, protected DialogDriver {
  protected:
   void SetUp() override {
     ExportTest::SetUp();
-    hooks.m_quiet = true;
-    AfxSetBackend(&hooks);
+    InstallBackend();
     ProgramFolder() = dir;
     // The analysis records the dialogs edit, as a new model has them.
     Model().spectrum = SpectrumData();
@@ -28,7 +27,7 @@ class DialogTest : public ExportTest {
     Model().drawOptions.SetDefaults();
   }
   void TearDown() override {
-    AfxSetBackend(nullptr);
+    RemoveBackend();
     ProgramFolder().clear();
     FloorHooks() = FloorExportHooks();
     ExportTest::TearDown();
@@ -38,11 +37,6 @@ class DialogTest : public ExportTest {
     BuildSampleBuilding();
     InstallSampleFloors();
   }
-  void Script(std::function<int(CDialog*)> s) { hooks.m_dialogScripts.push_back(std::move(s)); }
-  static CString Text(CDialog* d, UINT id) { return d->GetDlgItem(id)->GetWindowText(); }
-  static bool Enabled(CDialog* d, UINT id) { return d->GetDlgItem(id)->IsWindowEnabled(); }
-  static int Check(CDialog* d, UINT id) { return d->GetDlgItem(id)->m_check; }
-  static void Press(CDialog* d, UINT id) { d->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, BN_CLICKED), 0); }
   // Replaces a table's rows by the given cells.
   static void SetRows(CTableWnd& t, const std::vector<std::pair<const char*, const char*>>& rows) {
     t.SetRowCount((int)rows.size() + 1);
@@ -58,10 +52,4 @@ class DialogTest : public ExportTest {
           {t.GetCellTextPtr(i, 1) ? t.GetCellTextPtr(i, 1) : "", t.GetCellTextPtr(i, 2) ? t.GetCellTextPtr(i, 2) : ""});
     return r;
   }
-  std::vector<CString> Messages() {
-    std::vector<CString> m = hooks.m_messages;
-    hooks.m_messages.clear();
-    return m;
-  }
-  CScriptedBackend hooks;
 };

@@ -15,19 +15,15 @@ TEST_F(EigenDialog, TextsStartValuesEnablingOkAndCancel) {
   Script([&](CDialog* d) {
     auto* dlg = static_cast<CEigenParaDlg*>(d);
     EXPECT_EQ(d->GetWindowText(), CString("振型计算参数输入对话框"));
-    const struct {
-      UINT id;
-      const char* text;
-      int check;
-    } checks[] = {{kEigCompute, "需要计算振型（周期）", 0}, {kEigNegZ, "只把负Z方向的荷载分量转换成质量", 1},
-                  {kEigRitz, "Ritz向量法(WYD法)", 1},       {kEigSubspace, "子空间迭代法", 0},
-                  {kEigLanczos, "Lanczos方法", 0},          {kEigSturm, "是否进行Sturm校验(用于防止遗频)", 1}};
-    for (const auto& c : checks) {
-      EXPECT_EQ(Text(d, c.id), CString(c.text)) << c.id;
-      EXPECT_EQ(Check(d, c.id), c.check) << c.id;
-      // Modes are off: everything but the switch is disabled.
-      EXPECT_EQ(Enabled(d, c.id), c.id == kEigCompute) << c.id;
-    }
+    ExpectShown(d, {{kEigCompute, "需要计算振型（周期）", 0},
+                    {kEigNegZ, "只把负Z方向的荷载分量转换成质量", 1},
+                    {kEigRitz, "Ritz向量法(WYD法)", 1},
+                    {kEigSubspace, "子空间迭代法", 0},
+                    {kEigLanczos, "Lanczos方法", 0},
+                    {kEigSturm, "是否进行Sturm校验(用于防止遗频)", 1}});
+    // Modes are off: everything but the switch is disabled.
+    for (UINT id : {kEigCompute, kEigNegZ, kEigRitz, kEigSubspace, kEigLanczos, kEigSturm})
+      EXPECT_EQ(Enabled(d, id), id == kEigCompute) << id;
     EXPECT_EQ(Text(d, kEigCount), CString("10"));
     EXPECT_EQ(dlg->m_table.GetCellTextPtr(0, 1), std::string("工况号"));
     EXPECT_EQ(dlg->m_table.GetCellTextPtr(0, 2), std::string("转质量因子"));
@@ -46,10 +42,7 @@ TEST_F(EigenDialog, TextsStartValuesEnablingOkAndCancel) {
   // positive, and the values are stored even with the switch turned off again.
   Script([&](CDialog* d) {
     auto* dlg = static_cast<CEigenParaDlg*>(d);
-    ClickItem(d, kEigCompute);
-    SetItemText(d, kEigCount, "6");
-    ClickItem(d, kEigLanczos);
-    ClickItem(d, kEigSturm);
+    Apply(d, {{kEigCompute}, {kEigCount, "6"}, {kEigLanczos}, {kEigSturm}});
     SetRows(dlg->m_table, {{"-3", "0.5"}, {"1", "1"}, {"", ""}, {"4", ""}});
     ClickItem(d, kEigCompute);
     EXPECT_FALSE(Enabled(d, kEigLanczos));
@@ -88,12 +81,16 @@ TEST_F(SpectrumDialog, KindEnablingLabelsTablesAndTheHydraulicPeriod) {
     EXPECT_EQ(Check(d, kSpBuilding), 1);
     EXPECT_EQ(Check(d, kSpFrequent), 1);
     EXPECT_EQ(Check(d, kSpSrss), 1);
-    const struct {
-      UINT id;
-      const char* text;
-    } edits[] = {{kSpAngle1, "0"},    {kSpAngle2, "90"}, {kSpIntensity, "7"}, {kSpSite, "2"},     {kSpGroup, "1"},
-                 {kSpReduction, "1"}, {kSpGrade, "2"},   {kSpTg, "0"},        {kSpAlphaMax, "0"}, {kSpBeta, "2"}};
-    for (const auto& e : edits) EXPECT_EQ(Text(d, e.id), CString(e.text)) << e.id;
+    ExpectTexts(d, {{kSpAngle1, "0"},
+                    {kSpAngle2, "90"},
+                    {kSpIntensity, "7"},
+                    {kSpSite, "2"},
+                    {kSpGroup, "1"},
+                    {kSpReduction, "1"},
+                    {kSpGrade, "2"},
+                    {kSpTg, "0"},
+                    {kSpAlphaMax, "0"},
+                    {kSpBeta, "2"}});
     EXPECT_EQ(Text(d, kSpTgLabel), CString(buildingTg));
     EXPECT_EQ(Rows(dlg->m_modes).size(), 10u);
     EXPECT_EQ(dlg->m_modes.GetCellTextPtr(0, 1), std::string("振型编号"));
@@ -125,14 +122,14 @@ TEST_F(SpectrumDialog, KindEnablingLabelsTablesAndTheHydraulicPeriod) {
   // row order.
   Script([&](CDialog* d) {
     auto* dlg = static_cast<CSpectrumParaDlg*>(d);
-    ClickItem(d, kSpRare);
-    ClickItem(d, kSpHydraulic);
-    ClickItem(d, kSpDir1);
-    ClickItem(d, kSpVertical);
-    ClickItem(d, kSpCqc);
-    SetItemText(d, kSpAngle1, "30");
-    SetItemText(d, kSpSite, "3");
-    SetItemText(d, kSpGrade, "1");
+    Apply(d, {{kSpRare},
+              {kSpHydraulic},
+              {kSpDir1},
+              {kSpVertical},
+              {kSpCqc},
+              {kSpAngle1, "30"},
+              {kSpSite, "3"},
+              {kSpGrade, "1"}});
     SetRows(dlg->m_modes, {{"3", "0.05"}, {"1", "0.02"}});
     SetRows(dlg->m_curve, {{"0.1", "0.9"}, {"", "0.5"}});
     return IDOK;
@@ -206,11 +203,7 @@ TEST_F(HistoryPage, ModeTableKeepsRisingModesAndTheSheetStoresOnlyOnOk) {
     EXPECT_EQ(Text(d, kSheetTabFirst + 2), CString("加载节点组"));
     EXPECT_EQ(page->m_table.GetCellTextPtr(0, 1), std::string("振型号(要求<=12)"));
     EXPECT_EQ(Rows(page->m_table).size(), 10u);
-    const struct {
-      UINT id;
-      const char* text;
-    } edits[] = {{kHiSteps, "2000"}, {kHiStep, "0.01"}, {kHiOutPoints, "20"}, {kHiOutStart, "1"}, {kHiCk, "0"}};
-    for (const auto& e : edits) EXPECT_EQ(Text(d, e.id), CString(e.text)) << e.id;
+    ExpectTexts(d, {{kHiSteps, "2000"}, {kHiStep, "0.01"}, {kHiOutPoints, "20"}, {kHiOutStart, "1"}, {kHiCk, "0"}});
     EXPECT_TRUE(Check(d, kHiModal) && Check(d, kHiOutDisp));
     EXPECT_TRUE(page->m_table.IsWindowEnabled());
     ClickItem(d, kHiNewmark);
@@ -228,13 +221,9 @@ TEST_F(HistoryPage, ModeTableKeepsRisingModesAndTheSheetStoresOnlyOnOk) {
 
   Script([&](CDialog* d) {
     auto* page = static_cast<CHistoryParaPage*>(d);
-    ClickItem(d, kHiOn);
-    ClickItem(d, kHiWilsonHigh);
-    ClickItem(d, kHiOutAcc);
-    ClickItem(d, kHiDamping);
-    SetItemText(d, kHiSteps, "500");
-    SetItemText(d, kHiStep, "0.02");
-    SetItemText(d, kHiCk, "0.001");
+    Apply(
+        d,
+        {{kHiOn}, {kHiWilsonHigh}, {kHiOutAcc}, {kHiDamping}, {kHiSteps, "500"}, {kHiStep, "0.02"}, {kHiCk, "0.001"}});
     SetRows(page->m_table, {{"1", "0.05"}, {"3", "0.04"}, {"3", "0.03"}, {"2", "0.02"}});
     return IDOK;
   });

@@ -147,11 +147,7 @@ TEST_F(RoundTrip, WaveFromTheLibraryDrivesTheTimeHistory) {
     }
   }
   Script([](CDialog* d) {
-    ClickItem(d, kHiOn);
-    ClickItem(d, kHiNewmark);
-    SetItemText(d, kHiSteps, "100");
-    SetItemText(d, kHiStep, "0.01");
-    SetItemText(d, kHiOutPoints, "10");
+    Apply(d, {{kHiOn}, {kHiNewmark}, {kHiSteps, "100"}, {kHiStep, "0.01"}, {kHiOutPoints, "10"}});
     return (int)kSheetTabFirst + 1;
   });
   Script([this](CDialog* d) {

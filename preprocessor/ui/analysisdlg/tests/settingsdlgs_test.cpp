@@ -78,20 +78,16 @@ TEST_F(SettingsDialogs, UnitSystemPresetsTheCurrentOneAndConvertsOnOk) {
 TEST_F(SettingsDialogs, DisplayOptionsCopyTheDrawingSwitches) {
   Model().drawOptions.showLoads = 1;
   Model().drawOptions.sectionLabelMode = 1;
-  const struct {
-    UINT id;
-    const char* label;
-    int check;
-  } rows[] = {{1039, "节点号", 0},           {1045, "荷载、节点温度、梁柱温度", 1},
-              {1047, "消除隐藏线和面", 0},   {1059, "给板壳指定的风载体型系数", 1},
-              {1052, "轴线号和轴线间距", 1}, {1029, "节点", 1},
-              {1060, "三维元", 1},           {1063, "节点塔号", 0}};
   Script([&](CDialog* d) {
     EXPECT_EQ(d->GetWindowText(), CString("控制对象是否显示和显示方式的对话框"));
-    for (const auto& r : rows) {
-      EXPECT_EQ(Text(d, r.id), CString(r.label)) << r.id;
-      EXPECT_EQ(Check(d, r.id), r.check) << r.id;
-    }
+    ExpectShown(d, {{1039, "节点号", 0},
+                    {1045, "荷载、节点温度、梁柱温度", 1},
+                    {1047, "消除隐藏线和面", 0},
+                    {1059, "给板壳指定的风载体型系数", 1},
+                    {1052, "轴线号和轴线间距", 1},
+                    {1029, "节点", 1},
+                    {1060, "三维元", 1},
+                    {1063, "节点塔号", 0}});
     EXPECT_EQ(Text(d, kDispLabelNames + 1), CString("显示截面或材料参数"));
     EXPECT_EQ(Check(d, kDispLabelNames + 1), 1);
     ClickItem(d, 1039);

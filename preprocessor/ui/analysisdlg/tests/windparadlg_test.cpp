@@ -27,27 +27,20 @@ TEST_F(WindDialog, FieldsEnablingImportAndZeroRows) {
   const std::vector<uint8_t> before = BuildProjectImage();
   Script([&](CDialog* d) {
     EXPECT_EQ(d->GetWindowText(), CString("风载参数对话框(板壳上的体型系数转换成面荷载时采用1风向的参数)"));
-    const struct {
-      UINT id;
-      const char* text;
-    } edits[] = {{kWdPressure1, "0.4"}, {kWdAngle2, "90"}, {kWdBase1, "30"}, {kWdHeight, "70"},
-                 {kWdPeriod, "1.5"},    {kWdEta, "1"},     {kWdGroundZ, "0"}};
-    for (const auto& e : edits) EXPECT_EQ(Text(d, e.id), CString(e.text)) << e.id;
-    const struct {
-      UINT id;
-      const char* text;
-      int check;
-    } buttons[] = {{kWdConcrete, "钢筋混凝土及砌体结构", 1},
-                   {kWdTerrainB, "B类场地", 1},
-                   {kWdMain, "主要承重结构", 1},
-                   {kWdTower, "高耸结构", 0},
-                   {kWdVibration, "考虑风振系数βz", 1},
-                   {kWdCodeShape, "采用近似方法计算振型系数(规范GB5009-2001附录F)", 1},
-                   {kWdConvert1, "生成数据时转换由\"1风向的迎[背]风面单元\"指定的体型系数(放入工况3)", 1}};
-    for (const auto& b : buttons) {
-      EXPECT_EQ(Text(d, b.id), CString(b.text)) << b.id;
-      EXPECT_EQ(Check(d, b.id), b.check) << b.id;
-    }
+    ExpectTexts(d, {{kWdPressure1, "0.4"},
+                    {kWdAngle2, "90"},
+                    {kWdBase1, "30"},
+                    {kWdHeight, "70"},
+                    {kWdPeriod, "1.5"},
+                    {kWdEta, "1"},
+                    {kWdGroundZ, "0"}});
+    ExpectShown(d, {{kWdConcrete, "钢筋混凝土及砌体结构", 1},
+                    {kWdTerrainB, "B类场地", 1},
+                    {kWdMain, "主要承重结构", 1},
+                    {kWdTower, "高耸结构", 0},
+                    {kWdVibration, "考虑风振系数βz", 1},
+                    {kWdCodeShape, "采用近似方法计算振型系数(规范GB5009-2001附录F)", 1},
+                    {kWdConvert1, "生成数据时转换由\"1风向的迎[背]风面单元\"指定的体型系数(放入工况3)", 1}});
     EXPECT_EQ(Table(d).GetCellTextPtr(0, 4), std::string("X向振型值"));
     // The code's approximate shape disables the table; unchecking enables it.
     EXPECT_FALSE(Table(d).IsWindowEnabled() || Enabled(d, kWdChain) || Enabled(d, kWdImport));

@@ -13,19 +13,18 @@
 
 #include "export/tests/exporttest.h"
 #include "modeldlg/modeldlghooks.h"
-#include "ui/testhooks.h"
+#include "tests/dialogdriver.h"
 
-class DialogTest : public ExportTest {
+class DialogTest : public ExportTest, protected DialogDriver {
  protected:
   void SetUp() override {
     ExportTest::SetUp();
-    hooks.m_quiet = true;
-    AfxSetBackend(&hooks);
+    InstallBackend();
     ModelDialogHooks() = ModelDialogShellHooks();
   }
   void TearDown() override {
     ModelDialogHooks() = ModelDialogShellHooks();
-    AfxSetBackend(nullptr);
+    RemoveBackend();
     ExportTest::TearDown();
   }
   // Runs the dialog with one script; returns DoModal's result.
@@ -34,9 +33,6 @@ class DialogTest : public ExportTest {
     hooks.m_dialogScripts.push_back(script);
     return dlg.DoModal();
   }
-  static void Press(CDialog* w, UINT id) { w->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-  static CString Text(CDialog* w, UINT id) { return w->GetDlgItem(id)->GetWindowText(); }
-  static bool Enabled(CDialog* w, UINT id) { return w->GetDlgItem(id)->IsWindowEnabled(); }
 
   // Runs kavelcore on the job FIXT in the scratch folder; the print file's text.
   std::string RunCore() {
@@ -44,5 +40,4 @@ class DialogTest : public ExportTest {
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << ReadText(dir + "/core.txt");
     return ReadText(dir + "/FIXT.COR");
   }
-  CScriptedBackend hooks;
 };

@@ -14,16 +14,12 @@ TEST_F(CableDialog, EditsTheCurrentCableInput) {
   CCableDlg* p = new CCableDlg();
   ASSERT_TRUE(p->Create(nullptr));
   EXPECT_EQ(p->GetWindowText(), CString("钢索的施加与删除"));
-  const struct {
-    UINT id;
-    const char* text;
-  } rows[] = {{kCableTi, "0.1"},
-              {kCableTc, "-0.25"},
-              {kCableTj, "0"},
-              {kCableT1, "800"},
-              {kCableAdd, "添加上面输入的钢索"},
-              {kCableDelete, "删除单元所有钢索"}};
-  for (const auto& r : rows) EXPECT_EQ(Text(p, r.id), CString(r.text)) << r.id;
+  ExpectTexts(p, {{kCableTi, "0.1"},
+                  {kCableTc, "-0.25"},
+                  {kCableTj, "0"},
+                  {kCableT1, "800"},
+                  {kCableAdd, "添加上面输入的钢索"},
+                  {kCableDelete, "删除单元所有钢索"}});
   EXPECT_EQ(p->GetDlgItem(kCableAdd)->m_check, 1);
   // Typing -5 as the tension and leaving the edit shows and stores 5.
   p->GetDlgItem(kCableT1)->SetFocus();

@@ -46,31 +46,23 @@ TEST_F(FrameLoadDialog, TextsStartValuesAndEnabling) {
   EXPECT_EQ(Run(dlg,
                 [](CDialog* w) {
                   EXPECT_EQ(w->GetWindowText(), CString("荷载加载参数输入对话框"));
-                  const struct {
-                    UINT id;
-                    const char* text;
-                    int check;
-                  } rows[] = {{kLoadKindP, "折线荷载P  （单位：力/长度）", 0},
-                              {kLoadKindM, "跨内集中弯矩M  （单位：力*长度）", 0},
-                              {kLoadKindF, "跨内集中力F  （单位：力）", 1},
-                              {kLoadPerLength, "沿单元长度", 0},
-                              {kLoadPerProjection, "沿荷载方向的投影长度（施加完毕后将转换成沿单元长度）", 1},
-                              {kLoadDirX, "整体坐标X方向", 0},
-                              {1139, "整体坐标Z方向", 0},
-                              {1141, "单元局部坐标2方向", 1},
-                              {kLoadReplace, "替换原有同方向同类型的荷载", 0},
-                              {kLoadAdd, "叠加当前输入的荷载", 1},
-                              {kLoadSubtract, "减去当前输入的荷载", 0},
-                              {kLoadDeleteKind, "删除选中方向和类型的荷载", 0},
-                              {kLoadDeleteAll, "删除单元所有类型的荷载", 0},
-                              {kLoadInterpolate, "以插值的方式确定梁柱线荷载", 0},
-                              {kLoadPickPoints, "退出然后捕捉2个插值点\n(程序将自动填写插值点坐标)", 0},
-                              {IDOK, "确定", 0},
-                              {IDCANCEL, "取消", 0}};
-                  for (const auto& r : rows) {
-                    EXPECT_EQ(Text(w, r.id), CString(r.text)) << r.id;
-                    EXPECT_EQ(w->GetDlgItem(r.id)->m_check, r.check) << r.id;
-                  }
+                  ExpectShown(w, {{kLoadKindP, "折线荷载P  （单位：力/长度）", 0},
+                                  {kLoadKindM, "跨内集中弯矩M  （单位：力*长度）", 0},
+                                  {kLoadKindF, "跨内集中力F  （单位：力）", 1},
+                                  {kLoadPerLength, "沿单元长度", 0},
+                                  {kLoadPerProjection, "沿荷载方向的投影长度（施加完毕后将转换成沿单元长度）", 1},
+                                  {kLoadDirX, "整体坐标X方向", 0},
+                                  {1139, "整体坐标Z方向", 0},
+                                  {1141, "单元局部坐标2方向", 1},
+                                  {kLoadReplace, "替换原有同方向同类型的荷载", 0},
+                                  {kLoadAdd, "叠加当前输入的荷载", 1},
+                                  {kLoadSubtract, "减去当前输入的荷载", 0},
+                                  {kLoadDeleteKind, "删除选中方向和类型的荷载", 0},
+                                  {kLoadDeleteAll, "删除单元所有类型的荷载", 0},
+                                  {kLoadInterpolate, "以插值的方式确定梁柱线荷载", 0},
+                                  {kLoadPickPoints, "退出然后捕捉2个插值点\n(程序将自动填写插值点坐标)", 0},
+                                  {IDOK, "确定", 0},
+                                  {IDCANCEL, "取消", 0}});
                   EXPECT_EQ(Text(w, 1240), CString("7.25"));
                   EXPECT_EQ(Text(w, kLoadValue1), CString("1.5"));
                   CNumberTableWnd* g = Grid(w);

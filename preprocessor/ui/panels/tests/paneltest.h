@@ -12,14 +12,13 @@
 #include "modeldlg/modeldlghooks.h"
 #include "panels/parampanels.h"
 #include "commandline/toolboxsettings.h"
-#include "ui/testhooks.h"
+#include "tests/dialogdriver.h"
 
-class PanelTest : public FrameTest {
+class PanelTest : public FrameTest, protected DialogDriver {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
-    hooks.m_quiet = true;
-    AfxSetBackend(&hooks);
+    InstallBackend();
     ModelDialogHooks() = ModelDialogShellHooks();
     Model().nodeLoadInput = NodeLoadInputRecord();
     std::fill(std::begin(Model().endReleaseInput), std::end(Model().endReleaseInput), 0);
@@ -31,7 +30,7 @@ class PanelTest : public FrameTest {
     Dialogs().CloseAll();
     Dialogs().below.clear();
     ModelDialogHooks() = ModelDialogShellHooks();
-    AfxSetBackend(nullptr);
+    RemoveBackend();
     FrameTest::TearDown();
   }
   // Creates the panel's window (the panel deletes itself when the window goes).
@@ -46,16 +45,6 @@ class PanelTest : public FrameTest {
     p->GetDlgItem(id)->SetFocus();
     SetItemText(p, id, text);
     (next ? p->GetDlgItem(next) : static_cast<CWnd*>(p))->SetFocus();
-  }
-  static CString Text(CDialog* p, UINT id) { return p->GetDlgItem(id)->GetWindowText(); }
-  static bool Enabled(CDialog* p, UINT id) { return p->GetDlgItem(id)->IsWindowEnabled(); }
-  static bool Visible(CDialog* p, UINT id) { return p->GetDlgItem(id)->IsWindowVisible(); }
-  static void Press(CDialog* p, UINT id) { p->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, BN_CLICKED), 0); }
-  // The texts of the message boxes shown since the last call.
-  std::vector<CString> Messages() {
-    std::vector<CString> m = hooks.m_messages;
-    hooks.m_messages.clear();
-    return m;
   }
   // A pick started through the shell hook: its code, count, prompt and callback.
   struct Pick {
@@ -73,5 +62,4 @@ class PanelTest : public FrameTest {
       LastPick() = Pick{code, count, id, cb};
     };
   }
-  CScriptedBackend hooks;
 };
