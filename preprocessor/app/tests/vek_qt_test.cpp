@@ -27,6 +27,7 @@
 #include "interaction/promptbar.h"
 #include "app/tests/qtkeys.h"
 #include "app/tests/roadqt.h"
+#include "app/tests/vektestrun.h"
 #include "commandline/toolbox.h"
 #include "commandline/toolboxsettings.h"
 #include "desktop/balloon.h"
@@ -45,7 +46,7 @@ void Keys(const char* text) {
 
 // Vek started on the Qt backend in a scratch folder (the settings in it too), with no project or
 // with a copy of a shipped one.
-class VekQtWindow : public ::testing::Test {
+class VekQtWindow : public ::testing::Test, protected VekSession {
  protected:
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -58,14 +59,7 @@ class VekQtWindow : public ::testing::Test {
     SetScreenRectProvider(QtScreenRect);
   }
   void TearDown() override {
-    // A test's edits are given up, so closing asks no question that nobody would answer.
-    if (CVekDocument* d = TheVekDocument()) {
-      d->Model().SetModifiedFlag(false);
-      d->UpdateTitle();
-    }
-    if (frame && frame->m_hWnd) frame->SendMessage(WM_CLOSE);
-    if (app) app->ExitInstance();
-    app.reset();
+    Stop();
     SetScreenRectProvider(nullptr);
     QtShutdownForTests();
     std::filesystem::current_path(oldDir);
@@ -88,14 +82,18 @@ class VekQtWindow : public ::testing::Test {
     ASSERT_TRUE(QtMainWindowVisible());
     frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
     ASSERT_TRUE(frame);
-    view = frame->GetActiveView();
+    view = dynamic_cast<CVekAppView*>(frame->GetActiveView());
     ASSERT_TRUE(view && ThePromptBar());
+  }
+  // Where the model point (x, y, z) appears in the view.
+  static CPoint Pixel(double x, double y, double z) {
+    const double w[3] = {x, y, z};
+    CPoint p;
+    VekView().transform.WorldToScreen(w, p.x, p.y, nullptr);
+    return p;
   }
   std::string dir;
   std::filesystem::path oldDir;
-  std::unique_ptr<CVekApp> app;
-  CMainFrame* frame = nullptr;
-  CView* view = nullptr;
 };
 
 }  // namespace
@@ -259,12 +257,7 @@ TEST_F(VekQtWindow, EnterInTheViewOrTheCommandLineAppliesAWindowSelection) {
     QtProcessEvents(50);
     ASSERT_EQ(CurrentOperationCode(), 300);
     EXPECT_EQ(QtFocusWindow(), view) << "the selection panel gives the keys back to the view";
-    auto pixel = [z](double x, double y) {
-      const double w[3] = {x, y, z};
-      CPoint p;
-      VekView().transform.WorldToScreen(w, p.x, p.y, nullptr);
-      return p;
-    };
+    auto pixel = [z](double x, double y) { return Pixel(x, y, z); };
     const CPoint a = pixel(-1, -1), b = pixel(19, 19);
     QtClick(view, a.x, a.y, false);
     QtClick(view, b.x, b.y, false);
@@ -467,12 +460,7 @@ TEST_F(VekQtWindow, TheWindowFollowsTheCursorAndTheSelectionShowsBeforeItIsAppli
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(32933, 0), 0);  // restraints: nodes are selected
   QtProcessEvents(50);
   const double z = Model().storeyConfig.GetElevation(1);
-  auto pixel = [z](double x, double y) {
-    const double w[3] = {x, y, z};
-    CPoint p;
-    VekView().transform.WorldToScreen(w, p.x, p.y, nullptr);
-    return p;
-  };
+  auto pixel = [z](double x, double y) { return Pixel(x, y, z); };
   const CPoint a = pixel(-1, -1), b = pixel(7, 8);
   QtClick(view, a.x, a.y, false);
   ASSERT_EQ(ThePromptBar()->GetCurrentOperation()->kind, kSelectWindow) << "the click was the first corner";

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/tests/vektestrun.h"
 #include "app/wiring.h"
 #include "app/appview.h"
 #include "base/clock.h"
@@ -96,20 +97,6 @@ std::vector<uint8_t> ReadBytes(const fs::path& p) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-CCmdUI State(CFrameWnd* f, UINT id) {
-  CCmdUI ui;
-  ui.m_nID = id;
-  ui.DoUpdate(f);
-  return ui;
-}
-
-// Runs a command as the menu does; false when it is disabled.
-bool Command(CFrameWnd* f, UINT id) {
-  if (!State(f, id).m_bEnabled) return false;
-  f->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
-  return true;
-}
-
 // A point typed on the command line for the running operation.
 void TypePoint(double x, double y, double z) {
   const double p[3] = {x, y, z};
@@ -122,16 +109,10 @@ const fs::path kWallsSample = fs::path(KAVEL_SOURCE_DIR) / "samples/walls/WALLS2
 }  // namespace
 
 // Vek started through the scripted backend in a scratch folder with a settings folder of its own.
-class VekWindow : public ::testing::Test {
+class VekWindow : public ::testing::Test, protected ScratchFolder, protected VekSession {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("vekwin_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "cfg");
-    oldDir = fs::current_path();
-    fs::current_path(dir);
-    ::setenv("XDG_CONFIG_HOME", (dir / "cfg").string().c_str(), 1);
+    Enter("vekwin_");
     hooks.m_quiet = true;
     AfxSetBackend(&hooks);
     ModelCommands() = ModelCommandHooks();
@@ -149,31 +130,7 @@ class VekWindow : public ::testing::Test {
     ModelCommands() = ModelCommandHooks();
     MeshDialogs() = MeshDialogHooks();
     AfxSetBackend(nullptr);
-    fs::current_path(oldDir);
-    fs::remove_all(dir);
-  }
-  void Start(const std::string& arg = std::string()) {
-    app = std::make_unique<CVekApp>();
-    char* argv[] = {(char*)"vek", (char*)arg.c_str()};
-    app->SetArgs(arg.empty() ? 1 : 2, argv);
-    ASSERT_TRUE(app->InitInstance());
-    frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
-    ASSERT_TRUE(frame);
-    view = dynamic_cast<CVekAppView*>(frame->GetActiveView());
-    ASSERT_TRUE(view);
-    view->Paint(640, 480);
-  }
-  void Stop() {
-    // A test's edits are given up, so closing asks no question.
-    if (CVekDocument* d = TheVekDocument()) {
-      d->Model().SetModifiedFlag(false);
-      d->UpdateTitle();
-    }
-    if (frame && frame->m_hWnd) frame->SendMessage(WM_CLOSE);
-    if (app) app->ExitInstance();
-    app.reset();
-    frame = nullptr;
-    view = nullptr;
+    Leave();
   }
   // Saves the project from the menu and reads back the bytes of the sample's file.
   std::vector<uint8_t> SavedSample() {
@@ -198,11 +155,7 @@ class VekWindow : public ::testing::Test {
     fs::copy_file(kSample, dir / "BUILD3.PRJ", fs::copy_options::overwrite_existing);
     return (dir / "BUILD3.PRJ").string();
   }
-  fs::path dir, oldDir;
   CScriptedBackend hooks;
-  std::unique_ptr<CVekApp> app;
-  CMainFrame* frame = nullptr;
-  CVekAppView* view = nullptr;
 };
 
 TEST_F(VekWindow, StartsWithoutAProjectOnAnEmptyUnnamedModel) {
@@ -354,7 +307,7 @@ TEST_F(VekWindow, MenuItemsFollowTheStateRules) {
     Model().storeyConfig.storeyCount = c.storeys;
     VekView().workPlaneKind = c.plane;
     runningCode = c.code;
-    const CCmdUI ui = State(frame, c.id);
+    const CCmdUI ui = CommandState(frame, c.id);
     SCOPED_TRACE(::testing::Message() << "command " << c.id << " storeys " << c.storeys << " plane " << c.plane);
     EXPECT_EQ(ui.m_bEnabled, c.enabled);
     EXPECT_EQ(ui.m_nCheck, c.check);
@@ -379,10 +332,10 @@ TEST_F(VekWindow, ToolbarsLoseThePlaneElementButtonsAndLooseSeparators) {
                                                            32876, 0, 32771, 32772, 32774}));
   EXPECT_EQ(frame->m_bars[6].m_buttons.back(), 32988u);
   // Hiding a toolbar from the menu unchecks its item.
-  EXPECT_EQ(State(frame, 227).m_nCheck, 1);
+  EXPECT_EQ(CommandState(frame, 227).m_nCheck, 1);
   Command(frame, 227);
   EXPECT_FALSE(frame->m_bars[3].m_visible);
-  EXPECT_EQ(State(frame, 227).m_nCheck, 0);
+  EXPECT_EQ(CommandState(frame, 227).m_nCheck, 0);
 }
 
 TEST_F(VekWindow, AcceleratorsReachTheirCommands) {
@@ -408,7 +361,7 @@ TEST_F(VekWindow, AcceleratorsReachTheirCommands) {
 TEST_F(VekWindow, UndoAndRedoFromMenuAndKeysRestoreTheSavedProjectBytes) {
   Start(Sample());
   ASSERT_EQ(Model().nodes.GetCount(), 36);
-  EXPECT_FALSE(State(frame, 57643).m_bEnabled);
+  EXPECT_FALSE(CommandState(frame, 57643).m_bEnabled);
   // Two commands, one undo group each: a node, then a node load on it.
   auto save = [&] {
     EXPECT_TRUE(Command(frame, 57603));
@@ -423,18 +376,18 @@ TEST_F(VekWindow, UndoAndRedoFromMenuAndKeysRestoreTheSavedProjectBytes) {
   ApplyNodeLoad();
   const std::vector<uint8_t> afterLoad = save();
   ASSERT_NE(afterNode, afterLoad);
-  ASSERT_TRUE(State(frame, 57643).m_bEnabled);
+  ASSERT_TRUE(CommandState(frame, 57643).m_bEnabled);
   EXPECT_TRUE(Command(frame, 57643));  // menu: back to the node alone
   EXPECT_TRUE(TheVekDocument()->Model().IsModified());
   EXPECT_EQ(save(), afterNode);
   EXPECT_TRUE(app->TranslateAcceleratorKey('Z', true, false));  // Ctrl+Z: back to the sample
   EXPECT_EQ(save(), before);
-  EXPECT_FALSE(State(frame, 57643).m_bEnabled);
+  EXPECT_FALSE(CommandState(frame, 57643).m_bEnabled);
   EXPECT_TRUE(app->TranslateAcceleratorKey('Y', true, false));  // Ctrl+Y
   EXPECT_EQ(save(), afterNode);
   EXPECT_TRUE(Command(frame, 57644));
   EXPECT_EQ(save(), afterLoad);
-  EXPECT_FALSE(State(frame, 57644).m_bEnabled);
+  EXPECT_FALSE(CommandState(frame, 57644).m_bEnabled);
 }
 
 TEST_F(VekWindow, AutosaveRunsOnTheFakeClockOnceTheProjectHasAName) {
@@ -670,7 +623,7 @@ TEST_F(VekWindow, BeamsFromTypedPointsRestraintsOnEnterAndUndo) {
   Start();
   ASSERT_TRUE(Command(frame, 32858));
   EXPECT_EQ(CurrentOperationCode(), 80);
-  EXPECT_EQ(State(frame, 32858).m_nCheck, 1);
+  EXPECT_EQ(CommandState(frame, 32858).m_nCheck, 1);
   TypePoint(0, 0, 0), TypePoint(6, 0, 0);
   TypePoint(6, 0, 0), TypePoint(6, 5, 0);  // the operation repeats
   EXPECT_EQ(FrameData().table.GetCount(), 2);
@@ -679,7 +632,7 @@ TEST_F(VekWindow, BeamsFromTypedPointsRestraintsOnEnterAndUndo) {
   // Giving the command again ends it (the toggle rule).
   Command(frame, 32858);
   EXPECT_EQ(CurrentOperationCode(), 0);
-  EXPECT_EQ(State(frame, 32858).m_nCheck, 0);
+  EXPECT_EQ(CommandState(frame, 32858).m_nCheck, 0);
   // Restraints on the selected node when Enter is pressed.
   Model().nodeRestraintChoice[0] = Model().nodeRestraintChoice[1] = Model().nodeRestraintChoice[2] = 1;
   ASSERT_TRUE(Command(frame, 32933));
@@ -972,7 +925,7 @@ TEST_F(VekWindow, RegionCommandsFormFloorsFromAWindowAndSmallRegionsFromNodes) {
   EndCommands();
   // The rigid floor is refused off the plan.
   ASSERT_TRUE(Command(frame, 32829));
-  EXPECT_FALSE(State(frame, 32771).m_bEnabled);
+  EXPECT_FALSE(CommandState(frame, 32771).m_bEnabled);
   ASSERT_TRUE(Command(frame, 32827));
   ASSERT_TRUE(Command(frame, 57643));
   ASSERT_TRUE(Command(frame, 57643));
@@ -1238,7 +1191,7 @@ TEST_F(VekWindow, StoreyCopiesTakeTheWholeStoreyOrTheSelectionToTheCheckedStorey
       r.smallRegions[0].loads.Set(1, 4), r.smallRegions[0].loads.Set(2, 2.5f);
   const std::vector<uint8_t> before = SavedSample();
   const int nodes = Model().nodes.GetCount(), frames = FrameData().table.GetCount();
-  ASSERT_TRUE(State(frame, 32956).m_bEnabled);
+  ASSERT_TRUE(CommandState(frame, 32956).m_bEnabled);
   toStorey4(IDOK);
   ASSERT_TRUE(Command(frame, 32956));
   EXPECT_TRUE(hooks.m_dialogScripts.empty());
@@ -1368,7 +1321,7 @@ TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
     SCOPED_TRACE(r.id);
     ASSERT_TRUE(Command(frame, r.id));
     EXPECT_EQ(CurrentOperationCode(), r.code);
-    EXPECT_EQ(State(frame, r.id).m_nCheck, 1);
+    EXPECT_EQ(CommandState(frame, r.id).m_nCheck, 1);
     if (r.prompt) EXPECT_EQ(ThePromptBar()->PromptText(), CString(r.prompt));
     std::vector<T> shown;
     for (const DialogStack::Entry& e : Dialogs().below)
@@ -1389,7 +1342,7 @@ TEST_F(VekWindow, ModelCommandsStartTheirOperationsWithTheirPanels) {
   EXPECT_EQ(ThePromptBar()->PromptText(), CString("请选择需反转方向的接地弹簧所连接的节点,双向受力的弹簧无需反转方向"));
   EndCommands();
   ASSERT_TRUE(Command(frame, 32829));
-  EXPECT_FALSE(State(frame, 32815).m_bEnabled);
+  EXPECT_FALSE(CommandState(frame, 32815).m_bEnabled);
   StartModelCommand(32815);  // as a tool bar's button would
   EXPECT_EQ(ui.LastMessage(), CString("该功能在当前工作平台下无效！"));
   EXPECT_EQ(CurrentOperationCode(), 0);

@@ -24,6 +24,7 @@
 
 #include "analysis/ProcessManager.h"
 #include "app/application.h"
+#include "app/tests/vektestrun.h"
 #include "panels/elementpanels.h"
 #include "panels/propertypanels.h"
 #include "frame/frameelement.h"
@@ -115,44 +116,25 @@ struct Snapshot {
 
 }  // namespace
 
-class VekApp : public ::testing::Test {
+class VekApp : public ::testing::Test, protected ScratchFolder, protected VekSession {
  protected:
   void SetUp() override {
     // No outside program is found, so none is started (their commands stay disabled).
     kavelPath = "/nonexistent";
-    dir = fs::temp_directory_path() / ("vekwiring_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "cfg");
-    oldDir = fs::current_path();
-    fs::current_path(dir);
-    ::setenv("XDG_CONFIG_HOME", (dir / "cfg").string().c_str(), 1);
+    Enter("vekwiring_");
     hooks.m_quiet = true;
     AfxSetBackend(&hooks);
   }
   void TearDown() override {
-    if (CVekDocument* d = TheVekDocument()) d->Model().SetModifiedFlag(false);
-    if (frame && frame->m_hWnd) frame->SendMessage(WM_CLOSE);
-    if (app) app->ExitInstance();
-    app.reset();
+    Stop();
     AfxSetBackend(nullptr);
-    fs::current_path(oldDir);
-    fs::remove_all(dir);
+    Leave();
   }
   // Vek as main() starts it, on a copy of the sample building (or on nothing).
   void Start(bool sample = true) {
     fs::copy_file(kSample, dir / "BUILD3.PRJ", fs::copy_options::overwrite_existing);
     fs::copy_file(kWallsSample, dir / "WALLS2.PRJ", fs::copy_options::overwrite_existing);
-    const std::string arg = (dir / "BUILD3.PRJ").string();
-    app = std::make_unique<CVekApp>();
-    char* argv[] = {(char*)"vek", (char*)arg.c_str()};
-    app->SetArgs(sample ? 2 : 1, argv);
-    ASSERT_TRUE(app->InitInstance());
-    frame = dynamic_cast<CMainFrame*>(app->m_pMainWnd);
-    ASSERT_TRUE(frame);
-    view = dynamic_cast<CVekAppView*>(frame->GetActiveView());
-    ASSERT_TRUE(view);
-    view->Paint(640, 480);
+    VekSession::Start(sample ? (dir / "BUILD3.PRJ").string() : std::string());
   }
   Snapshot Take() const {
     Snapshot s;
@@ -195,6 +177,16 @@ class VekApp : public ::testing::Test {
     if (a.tools != b.tools) return "tools";
     return "";
   }
+  // The commands of the menus, the toolbars and the keys, in that order, repeats kept.
+  std::vector<UINT> ReachableIds() const {
+    std::vector<UINT> ids;
+    CollectVekMenuIds(VekMainMenu(), ids);
+    for (const VekToolbar& b : kVekToolbars)
+      for (UINT id : frame->m_toolBars[&b - kVekToolbars]->m_buttons)
+        if (id) ids.push_back(id);
+    for (const Accelerator& a : VekAccelerators()) ids.push_back(a.id);
+    return ids;
+  }
   // Ends what a command left running: operations, panels, a print preview.
   void Settle() {
     AfxGetQueue().PumpUntilIdle();
@@ -204,11 +196,7 @@ class VekApp : public ::testing::Test {
     AfxGetQueue().PumpUntilIdle();
   }
 
-  fs::path dir, oldDir;
   CScriptedBackend hooks;
-  std::unique_ptr<CVekApp> app;
-  CMainFrame* frame = nullptr;
-  CVekAppView* view = nullptr;
 };
 
 class VekWiring : public VekApp {};
@@ -292,12 +280,7 @@ TEST_F(VekWiring, EveryHookAndLinkIsSetByTheApplication) {
 
 TEST_F(VekWiring, EveryCommandOfTheMenusToolbarsAndKeysActs) {
   Start();
-  std::vector<UINT> ids;
-  CollectVekMenuIds(VekMainMenu(), ids);
-  for (const VekToolbar& b : kVekToolbars)
-    for (UINT id : frame->m_toolBars[&b - kVekToolbars]->m_buttons)
-      if (id) ids.push_back(id);
-  for (const Accelerator& a : VekAccelerators()) ids.push_back(a.id);
+  const std::vector<UINT> ids = ReachableIds();
   std::set<UINT> seen;
   std::vector<UINT> order, last;
   for (UINT id : ids)
@@ -312,10 +295,7 @@ TEST_F(VekWiring, EveryCommandOfTheMenusToolbarsAndKeysActs) {
     bool enabled = false;
     for (int p : {1, 2, 3}) {
       VekView().workPlaneKind = p;
-      CCmdUI ui;
-      ui.m_nID = id;
-      ui.DoUpdate(frame);
-      if (!ui.m_bEnabled) continue;
+      if (!CommandState(frame, id).m_bEnabled) continue;
       enabled = true;
       TheVekDocument()->Model().SetModifiedFlag(kRunLast.count(id) != 0);
       view->Paint(640, 480);
@@ -345,12 +325,7 @@ TEST_F(VekWiring, EveryCommandOfTheMenusToolbarsAndKeysActs) {
 // Every command a user can reach has a status-line description (the frame's prompt of the item).
 TEST_F(VekWiring, EveryCommandHasAStatusLineDescription) {
   Start();
-  std::vector<UINT> ids;
-  CollectVekMenuIds(VekMainMenu(), ids);
-  for (const VekToolbar& b : kVekToolbars)
-    for (UINT id : frame->m_toolBars[&b - kVekToolbars]->m_buttons)
-      if (id) ids.push_back(id);
-  for (const Accelerator& a : VekAccelerators()) ids.push_back(a.id);
+  const std::vector<UINT> ids = ReachableIds();
   std::set<UINT> missing;
   for (UINT id : ids) {
     const CString tip = VekCommandTip(id);
@@ -370,11 +345,7 @@ class VekShell : public VekApp {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   }
   bool Run(UINT id) {
-    CCmdUI ui;
-    ui.m_nID = id;
-    ui.DoUpdate(frame);
-    if (!ui.m_bEnabled) return false;
-    frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+    if (!Command(frame, id)) return false;
     AfxGetQueue().PumpUntilIdle();
     return true;
   }
