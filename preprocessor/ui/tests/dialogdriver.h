@@ -63,3 +63,17 @@ class DialogDriver {
   }
   CScriptedBackend hooks;
 };
+
+// A test fixture over the fixture Base with the scripted backend installed while each test runs.
+template <class Base>
+class ScriptedFixture : public Base, protected DialogDriver {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    InstallBackend();
+  }
+  void TearDown() override {
+    RemoveBackend();
+    Base::TearDown();
+  }
+};

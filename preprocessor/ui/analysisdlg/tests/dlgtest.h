@@ -13,11 +13,10 @@
 #include "export/tests/samplebuilding.h"
 #include "tests/dialogdriver.h"
 
-class DialogTest : public ExportTest, protected DialogDriver {
+class DialogTest : public ScriptedFixture<ExportTest> {
  protected:
   void SetUp() override {
-    ExportTest::SetUp();
-    InstallBackend();
+    ScriptedFixture::SetUp();
     ProgramFolder() = dir;
     // The analysis records the dialogs edit, as a new model has them.
     Model().spectrum = SpectrumData();
@@ -27,10 +26,9 @@ class DialogTest : public ExportTest, protected DialogDriver {
     Model().drawOptions.SetDefaults();
   }
   void TearDown() override {
-    RemoveBackend();
     ProgramFolder().clear();
     FloorHooks() = FloorExportHooks();
-    ExportTest::TearDown();
+    ScriptedFixture::TearDown();
   }
   // The sample building with its floors.
   static void Build() {

@@ -15,17 +15,15 @@
 #include "modeldlg/modeldlghooks.h"
 #include "tests/dialogdriver.h"
 
-class DialogTest : public ExportTest, protected DialogDriver {
+class DialogTest : public ScriptedFixture<ExportTest> {
  protected:
   void SetUp() override {
-    ExportTest::SetUp();
-    InstallBackend();
+    ScriptedFixture::SetUp();
     ModelDialogHooks() = ModelDialogShellHooks();
   }
   void TearDown() override {
     ModelDialogHooks() = ModelDialogShellHooks();
-    RemoveBackend();
-    ExportTest::TearDown();
+    ScriptedFixture::TearDown();
   }
   // Runs the dialog with one script; returns DoModal's result.
   template <class D, class F>

@@ -14,11 +14,10 @@
 #include "commandline/toolboxsettings.h"
 #include "tests/dialogdriver.h"
 
-class PanelTest : public FrameTest, protected DialogDriver {
+class PanelTest : public ScriptedFixture<FrameTest> {
  protected:
   void SetUp() override {
-    FrameTest::SetUp();
-    InstallBackend();
+    ScriptedFixture::SetUp();
     ModelDialogHooks() = ModelDialogShellHooks();
     Model().nodeLoadInput = NodeLoadInputRecord();
     std::fill(std::begin(Model().endReleaseInput), std::end(Model().endReleaseInput), 0);
@@ -30,8 +29,7 @@ class PanelTest : public FrameTest, protected DialogDriver {
     Dialogs().CloseAll();
     Dialogs().below.clear();
     ModelDialogHooks() = ModelDialogShellHooks();
-    RemoveBackend();
-    FrameTest::TearDown();
+    ScriptedFixture::TearDown();
   }
   // Creates the panel's window (the panel deletes itself when the window goes).
   template <class P>
