@@ -64,9 +64,9 @@ ON_MESSAGE(0x400 + 10, OnCellClicked)
 END_MESSAGE_MAP()
 
 CSteelSectionLibDlg::CSteelSectionLibDlg(CWnd* parent)
-    : CDialog(&kSteelSectionLibTpl, parent), m_cells(std::make_unique<PictureCellWnd>()) {
-  m_table = Model().steelSections;
-  m_selected = Model().currentProperty.steelSection - 1;
+    : CLibraryDlg(&kSteelSectionLibTpl, parent, Model().steelSections, Model().currentProperty.steelSection,
+                  kSteelTexts),
+      m_cells(std::make_unique<PictureCellWnd>()) {
   m_pictureLoaded = ReadPictureFile(m_picture, ProgramPicturePath("steelsect.gif").GetString(), 2);
 }
 
@@ -79,12 +79,12 @@ BOOL CSteelSectionLibDlg::OnInitDialog() {
   FillNames(GetDlgItem(kSteelCombo), m_table, m_selected);
   GetDlgItem(kSectPlacement)->ShowWindow(SW_HIDE);
   CDialog::OnInitDialog();
-  if (m_selected < 0 || m_selected >= m_table.GetCount()) RebuildEditor();
+  if (!HasSelection()) RebuildEditor();
   return TRUE;
 }
 
 void CSteelSectionLibDlg::DoDataExchange(CDataExchange* pDX) {
-  if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
+  if (!HasSelection()) return;
   SfrSect& s = *m_table.ElementAt(m_selected);
   if (!pDX->m_bSaveAndValidate) {
     m_grade = s.H - 1;
@@ -139,7 +139,7 @@ void CSteelSectionLibDlg::RebuildEditor() {
   m_fields.clear();
   m_fieldTypes.clear();
   const int patterns = Manager::GetPatternNum();
-  const bool valid = m_selected >= 0 && m_selected < m_table.GetCount();
+  const bool valid = HasSelection();
   if (valid && m_pattern >= 0 && m_pattern < patterns) {
     const CRect pic = GetItemRect(kSteelPattern);
     const int left = pic.right + 5, right = GetItemRect(kSteelCustom).right;
@@ -222,7 +222,7 @@ void CSteelSectionLibDlg::OnPaint() {
 LRESULT CSteelSectionLibDlg::OnCellClicked(WPARAM index, LPARAM) {
   const int c = static_cast<int>(index);
   m_pattern = c;
-  if (c >= 0 && m_selected >= 0 && m_selected < m_table.GetCount()) {
+  if (c >= 0 && HasSelection()) {
     SfrSect& s = *m_table.ElementAt(m_selected);
     if (c >= Manager::GetPatternNum()) {
       // A section becoming user-defined starts from an empty block; one that was keeps its values.
@@ -239,23 +239,11 @@ LRESULT CSteelSectionLibDlg::OnCellClicked(WPARAM index, LPARAM) {
   return 0;
 }
 
-void CSteelSectionLibDlg::OnSelect() { ChangeLibrarySelection(this, kSteelCombo, m_selected); }
-
-void CSteelSectionLibDlg::OnAdd() { AddLibraryEntry(this, m_table, m_selected, kSteelTexts, SfrSect()); }
-
-void CSteelSectionLibDlg::OnRename() { RenameLibraryEntry(this, m_table, m_selected, kSteelTexts); }
-
 void CSteelSectionLibDlg::OnExport() {
-  std::string text = "钢材名称，钢材类型，钢材参数\n";
-  for (int i = 0; i < m_table.GetCount(); ++i) text += m_table.ElementAt(i)->FormatLine().GetString();
-  ExportText(this, "sfrSect.txt", "所有钢材参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||", text);
+  ExportLines("钢材名称，钢材类型，钢材参数\n", "sfrSect.txt", "所有钢材参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||");
 }
 
 void CSteelSectionLibDlg::OnCustom() {
-  if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
+  if (!HasSelection()) return;
   EditCustomSteelSection(*m_table.ElementAt(m_selected), this);
-}
-
-void CSteelSectionLibDlg::OnOK() {
-  CommitLibrary(this, m_table, Model().steelSections, Model().currentProperty.steelSection, m_selected);
 }

@@ -9,6 +9,7 @@
 
 #include "gdi/dibimage.h"
 #include "model/tables.h"
+#include "modeldlg/libentries.h"
 #include "ui/afxwin.h"
 
 enum {
@@ -27,16 +28,12 @@ enum {
 
 class PictureCellWnd;
 
-class CSteelSectionLibDlg : public CDialog {
+class CSteelSectionLibDlg : public CLibraryDlg<SfrSect> {
  public:
   explicit CSteelSectionLibDlg(CWnd* parent = nullptr);
   ~CSteelSectionLibDlg() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-  void OnSelect();
-  void OnAdd();
-  void OnRename();
   void OnExport();
   void OnCustom();
   void OnPaint();
@@ -46,8 +43,6 @@ class CSteelSectionLibDlg : public CDialog {
   // The designation the editor's controls compose.
   CString ComposeDesignation() const;
 
-  RecordArray<SfrSect> m_table{0, 128};
-  int m_selected;
   int m_pattern = -1;
   int m_grade = 2, m_lacing = 0;
   std::vector<int> m_fieldTypes;

@@ -61,10 +61,9 @@ ON_BN_CLICKED(kMatRename, OnRename)
 ON_BN_CLICKED(kLibExport, OnExport)
 END_MESSAGE_MAP()
 
-CMaterialLibDlg::CMaterialLibDlg(CWnd* parent) : CDialog(&kMaterialLibTpl, parent) {
-  m_table = Model().materials;
-  m_selected = Model().currentProperty.material - 1;
-  if (m_selected < 0 || m_selected >= m_table.GetCount()) m_selected = m_table.GetCount() - 1;
+CMaterialLibDlg::CMaterialLibDlg(CWnd* parent)
+    : CLibraryDlg(&kMaterialLibTpl, parent, Model().materials, Model().currentProperty.material, kMaterialTexts) {
+  if (!HasSelection()) m_selected = m_table.GetCount() - 1;
 }
 
 BOOL CMaterialLibDlg::OnInitDialog() {
@@ -91,16 +90,12 @@ void CMaterialLibDlg::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) FillWeightFromGrade(m, Model().project.unitSystem);
 }
 
-void CMaterialLibDlg::OnSelect() { ChangeLibrarySelection(this, kMatCombo, m_selected); }
-
 // A new material is a concrete of the default grade and shows that grade's unit weight and mass.
-void CMaterialLibDlg::OnAdd() {
+MaterialRecord CMaterialLibDlg::NewEntry() const {
   MaterialRecord m;
   FillWeightFromGrade(m, Model().project.unitSystem);
-  AddLibraryEntry(this, m_table, m_selected, kMaterialTexts, m);
+  return m;
 }
-
-void CMaterialLibDlg::OnRename() { RenameLibraryEntry(this, m_table, m_selected, kMaterialTexts); }
 
 void CMaterialLibDlg::OnExport() {
   std::string text = "材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\n";
@@ -109,10 +104,6 @@ void CMaterialLibDlg::OnExport() {
     text += m.name + FormatC(",%.1f,%.3e,%.2f,%.3e,%.3e,%.3e\n", m.grade, m.E, m.nu, m.weight, m.density, m.alpha);
   }
   ExportText(this, "material.txt", "所有材料参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||", text);
-}
-
-void CMaterialLibDlg::OnOK() {
-  CommitLibrary(this, m_table, Model().materials, Model().currentProperty.material, m_selected);
 }
 
 // ==== concrete sections ====
@@ -325,18 +316,17 @@ CShapeLibDlg<Record>::~CShapeLibDlg() = default;
 
 template <class Record>
 CShapeLibDlg<Record>::CShapeLibDlg(CWnd* parent)
-    : CDialog(ShapeTable<Record>::kTemplate, parent), m_cells(std::make_unique<PictureCellWnd>()) {
-  m_table = ShapeTable<Record>::Global();
+    : CLibraryDlg<Record>(ShapeTable<Record>::kTemplate, parent, ShapeTable<Record>::Global(),
+                          ShapeTable<Record>::Current(), ShapeTable<Record>::kTexts),
+      m_cells(std::make_unique<PictureCellWnd>()) {
   ReadPictureFile(m_bigPicture, ProgramPicturePath("bigsect.gif").GetString(), 2);
-  // Without a current section nothing is selected.
-  m_selected = ShapeTable<Record>::Current() - 1;
 }
 
 template <class Record>
 BOOL CShapeLibDlg<Record>::OnInitDialog() {
   if (!PlaceSectionCells(this, m_cells.get(), kSectPicture, "smallsect.gif")) return TRUE;
-  FillNames(GetDlgItem(kSectCombo), m_table, m_selected);
-  GetDlgItem(kSectPlacement)->ShowWindow(SW_HIDE);
+  FillNames(this->GetDlgItem(kSectCombo), m_table, m_selected);
+  this->GetDlgItem(kSectPlacement)->ShowWindow(SW_HIDE);
   CDialog::OnInitDialog();
   ShowKind();
   return TRUE;
@@ -344,68 +334,47 @@ BOOL CShapeLibDlg<Record>::OnInitDialog() {
 
 template <class Record>
 void CShapeLibDlg<Record>::ShowKind() {
-  const bool valid = m_selected >= 0 && m_selected < m_table.GetCount();
+  const bool valid = this->HasSelection();
   const int kind = valid ? m_table.ElementAt(m_selected)->kind : 0;
   const std::vector<const char*> labels =
       ShapeTable<Record>::KindShown(kind) ? SectionKindLabels(kind) : std::vector<const char*>();
   for (int i = 0; i < 6; ++i) {
     const bool on = i < static_cast<int>(labels.size());
-    GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->SetWindowText(on ? labels[static_cast<size_t>(i)] : "");
-    GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->EnableWindow(on);
-    for (UINT id : ShapeTable<Record>::Edits(i)) GetDlgItem(id)->EnableWindow(on);
+    this->GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->SetWindowText(on ? labels[static_cast<size_t>(i)] : "");
+    this->GetDlgItem(static_cast<UINT>(kSectLabel0 + i))->EnableWindow(on);
+    for (UINT id : ShapeTable<Record>::Edits(i)) this->GetDlgItem(id)->EnableWindow(on);
   }
-  Invalidate();
+  this->Invalidate();
 }
 
 template <class Record>
 void CShapeLibDlg<Record>::OnPaint() {
   CPaintDC dc(this);
-  if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
+  if (!this->HasSelection()) return;
   const int kind = m_table.ElementAt(m_selected)->kind;
-  if (ShapeTable<Record>::KindShown(kind)) DrawCellAtTop(dc, m_bigPicture, kind - 1, GetItemRect(kSectBigPicture));
+  if (ShapeTable<Record>::KindShown(kind))
+    DrawCellAtTop(dc, m_bigPicture, kind - 1, this->GetItemRect(kSectBigPicture));
 }
 
 template <class Record>
 void CShapeLibDlg<Record>::DoDataExchange(CDataExchange* pDX) {
-  if (m_selected < 0 || m_selected >= m_table.GetCount()) return;
+  if (!this->HasSelection()) return;
   ShapeTable<Record>::Exchange(pDX, *m_table.ElementAt(m_selected));
-}
-
-template <class Record>
-void CShapeLibDlg<Record>::OnSelect() {
-  ChangeLibrarySelection(this, kSectCombo, m_selected);
-  ShowKind();
 }
 
 template <class Record>
 LRESULT CShapeLibDlg<Record>::OnCellClicked(WPARAM index, LPARAM) {
   const int c = static_cast<int>(index);
-  if (c < 0 || m_selected < 0 || m_selected >= m_table.GetCount()) return 0;
+  if (c < 0 || !this->HasSelection()) return 0;
   ShapeTable<Record>::PickCell(c, *m_table.ElementAt(m_selected));
   ShowKind();
   return 0;
 }
 
 template <class Record>
-void CShapeLibDlg<Record>::OnAdd() {
-  if (AddLibraryEntry(this, m_table, m_selected, ShapeTable<Record>::kTexts, Record())) ShowKind();
-}
-
-template <class Record>
-void CShapeLibDlg<Record>::OnRename() {
-  RenameLibraryEntry(this, m_table, m_selected, ShapeTable<Record>::kTexts);
-}
-
-template <class Record>
 void CShapeLibDlg<Record>::OnExport() {
-  std::string text = ShapeTable<Record>::kExportHeader;
-  for (int i = 0; i < m_table.GetCount(); ++i) text += m_table.ElementAt(i)->FormatLine().GetString();
-  ExportText(this, ShapeTable<Record>::kExportName, ShapeTable<Record>::kExportFilter, text);
-}
-
-template <class Record>
-void CShapeLibDlg<Record>::OnOK() {
-  CommitLibrary(this, m_table, ShapeTable<Record>::Global(), ShapeTable<Record>::Current(), m_selected);
+  this->ExportLines(ShapeTable<Record>::kExportHeader, ShapeTable<Record>::kExportName,
+                    ShapeTable<Record>::kExportFilter);
 }
 
 template class CShapeLibDlg<SectRecord>;

@@ -9,6 +9,7 @@
 
 #include "gdi/dibimage.h"
 #include "model/tables.h"
+#include "modeldlg/libentries.h"
 #include "ui/afxwin.h"
 
 enum {
@@ -36,20 +37,16 @@ enum {
   kVarValueJ0 = 1421,
 };
 
-class CMaterialLibDlg : public CDialog {
+class CMaterialLibDlg : public CLibraryDlg<MaterialRecord> {
  public:
   explicit CMaterialLibDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-  void OnSelect();
-  void OnAdd();
-  void OnRename();
   void OnExport();
-  RecordArray<MaterialRecord> m_table{0, 128};
-  int m_selected;
 
  protected:
+  // A concrete of the default grade with that grade's unit weight and mass.
+  MaterialRecord NewEntry() const override;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -61,29 +58,26 @@ class PictureCellWnd;
 // ring). The shape is picked in the small pictures, the dimensions are labelled by shape, and
 // the large picture shows the shape of the selected entry.
 template <class Record>
-class CShapeLibDlg : public CDialog {
+class CShapeLibDlg : public CLibraryDlg<Record> {
  public:
   explicit CShapeLibDlg(CWnd* parent = nullptr);
   ~CShapeLibDlg() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-  void OnSelect();
-  void OnAdd();
-  void OnRename();
   void OnExport();
   LRESULT OnCellClicked(WPARAM index, LPARAM);
   // Labels and enabling of the six dimensions for the selected kind.
   void ShowKind();
   // The large picture of the selected kind over static 1133.
   void OnPaint();
-  RecordArray<Record> m_table{0, 128};
-  int m_selected;
+  using CLibraryDlg<Record>::m_table;
+  using CLibraryDlg<Record>::m_selected;
   // The small shape pictures over static 1132 (child 502, three per row).
   std::unique_ptr<PictureCellWnd> m_cells;
   DibImage m_bigPicture;
 
  protected:
+  void ShowSelected() override { ShowKind(); }
   DECLARE_MESSAGE_MAP()
 };
 

@@ -138,6 +138,48 @@ void CommitLibrary(CDialog* dlg, const RecordArray<T>& work, RecordArray<T>& glo
   dlg->EndDialog(IDOK);
 }
 
+// A library dialog over a working copy of one of the model's tables and its current entry (1
+// based, 0 none): the entries' names in a combo box with the selected one's values shown, Add
+// and Rename by the rules above, and OK writing the copy back with the selected entry as the
+// current one. Cancel leaves the model's table as it was.
+template <class T>
+class CLibraryDlg : public CDialog {
+ public:
+  void OnSelect() {
+    ChangeLibrarySelection(this, m_texts.combo, m_selected);
+    ShowSelected();
+  }
+  void OnAdd() {
+    if (AddLibraryEntry(this, m_table, m_selected, m_texts, NewEntry())) ShowSelected();
+  }
+  void OnRename() { RenameLibraryEntry(this, m_table, m_selected, m_texts); }
+  void OnOK() override { CommitLibrary(this, m_table, m_global, m_current, m_selected); }
+
+  RecordArray<T> m_table{0, 128};
+  int m_selected;
+
+ protected:
+  CLibraryDlg(const DlgTemplate* tpl, CWnd* parent, RecordArray<T>& global, int16_t& current, const LibraryTexts& texts)
+      : CDialog(tpl, parent), m_selected(current - 1), m_global(global), m_current(current), m_texts(texts) {
+    m_table = global;  // without a current entry nothing is selected
+  }
+  bool HasSelection() const { return m_selected >= 0 && m_selected < m_table.GetCount(); }
+  // The record a new entry starts from before it is named.
+  virtual T NewEntry() const { return T(); }
+  // What follows the selected entry besides its exchanged values (labels, pictures).
+  virtual void ShowSelected() {}
+  // The table as a text file: the header, then each entry's own line.
+  void ExportLines(const char* header, const char* defName, const char* filter) {
+    std::string text = header;
+    for (int i = 0; i < m_table.GetCount(); ++i) text += m_table.ElementAt(i)->FormatLine().GetString();
+    ExportText(this, defName, filter, text);
+  }
+
+  RecordArray<T>& m_global;
+  int16_t& m_current;
+  const LibraryTexts& m_texts;
+};
+
 // Cell `cell` of a strip of square cells, at its own size, centred across the top of `frame`.
 inline void DrawCellAtTop(CDC& dc, const DibImage& strip, int cell, const CRect& frame) {
   const int h = strip.Height();
