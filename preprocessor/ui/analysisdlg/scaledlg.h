@@ -30,7 +30,7 @@ class CScaleDlg : public CModelessDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   void UpdateEnabling();
   void OnKind();
-  void OnStore() { StoreAndRedisplay(this); }
+  void OnStore(UINT) { StoreAndRedisplay(this); }
   void OnPickPoint();
   void OnPickLine();
   void OnPickPlane();

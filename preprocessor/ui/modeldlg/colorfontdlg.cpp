@@ -49,20 +49,25 @@ namespace {
 constexpr WndKind S = WndKind::Static, B = WndKind::Button, C = WndKind::CheckBox, L = WndKind::ComboList,
                   G = WndKind::GroupBox;
 
+// The project's font record field by field against the window font's, once for both
+// directions (the face name, an array, is copied apart).
+template <class Spec, class Font, class Copy>
+void FontFields(Spec& s, Font& f, Copy copy) {
+  copy(s.height, f.lfHeight), copy(s.width, f.lfWidth), copy(s.escapement, f.lfEscapement);
+  copy(s.orientation, f.lfOrientation), copy(s.weight, f.lfWeight), copy(s.italic, f.lfItalic);
+  copy(s.underline, f.lfUnderline), copy(s.strikeOut, f.lfStrikeOut), copy(s.charSet, f.lfCharSet);
+}
+
 LOGFONT ToLogFont(const LogFontSpec& s) {
   LOGFONT f;
-  f.lfHeight = s.height, f.lfWidth = s.width, f.lfEscapement = s.escapement, f.lfOrientation = s.orientation;
-  f.lfWeight = s.weight, f.lfItalic = s.italic, f.lfUnderline = s.underline, f.lfStrikeOut = s.strikeOut;
-  f.lfCharSet = s.charSet;
+  FontFields(s, f, [](const auto& from, auto& to) { to = from; });
   std::memcpy(f.lfFaceName, s.faceName, sizeof f.lfFaceName);
   return f;
 }
 
 LogFontSpec FromLogFont(const LOGFONT& f) {
   LogFontSpec s;
-  s.height = f.lfHeight, s.width = f.lfWidth, s.escapement = f.lfEscapement, s.orientation = f.lfOrientation;
-  s.weight = f.lfWeight, s.italic = f.lfItalic, s.underline = f.lfUnderline, s.strikeOut = f.lfStrikeOut;
-  s.charSet = f.lfCharSet;
+  FontFields(s, f, [](auto& to, const auto& from) { to = from; });
   std::memcpy(s.faceName, f.lfFaceName, sizeof s.faceName);
   s.faceName[sizeof s.faceName - 1] = 0;
   return s;

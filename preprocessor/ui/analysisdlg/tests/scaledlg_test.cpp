@@ -51,6 +51,18 @@ TEST_F(ScalePanel, KindEnablingStoringAndPicks) {
   SetItemText(p, kScFactor, "2.5");
   p->SendMessage(WM_COMMAND, MAKEWPARAM(kScFactor, EN_KILLFOCUS), 0);
   EXPECT_EQ(Model().scaleParams.factor, 2.5);
+  // So does every other edit, the ends of each group of coordinates among them.
+  const ScaleParamsRecord& s = Model().scaleParams;
+  const struct {
+    UINT id;
+    const double* field;
+  } edits[] = {{kScCentre, &s.center[0]}, {kScCentre + 2, &s.center[2]}, {kScP1, &s.axisP1[0]},
+               {kScP1 + 5, &s.axisP2[2]}, {kScPlaneA, &s.plane[0]},      {kScPlaneA + 3, &s.plane[3]}};
+  for (const auto& e : edits) {
+    SetItemText(p, e.id, "7.5");
+    p->SendMessage(WM_COMMAND, MAKEWPARAM(e.id, EN_KILLFOCUS), 0);
+    EXPECT_EQ(*e.field, 7.5) << e.id;
+  }
   // The picks: a point, a line, a plane, then collinear points that keep the plane.
   const double pts[3][3] = {{1, 2, 3}, {4, 2, 3}, {1, 5, 3}};
   std::memcpy(s_points, pts, sizeof pts);
