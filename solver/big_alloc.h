@@ -3,7 +3,9 @@
 // Fresh memory costs a page fault on its first use, and on virtual machines a fault is dear (about
 // 5 s per GB in 4 KB pages): a cold factorization used to spend some 40 % of its time there. Areas
 // of 4 MB and more are therefore aligned to 2 MB and offered to the kernel for transparent huge
-// pages, so they fault once per 2 MB. Smaller areas come from operator new as usual.
+// pages, so they fault once per 2 MB. Smaller areas come from operator new as usual. Work areas
+// that grow again and again while a factorization runs start on huge pages lower (`From`): a huge
+// page holds at most twice their bytes then, and saves some hundreds of faults.
 #pragma once
 
 #include <sys/mman.h>
@@ -15,14 +17,18 @@
 
 namespace kavel::solver {
 
-template <typename T>
+template <typename T, size_t From = size_t(4) << 20>
 struct BigAllocator {
   using value_type = T;
-  static constexpr size_t kHuge = size_t(2) << 20, kFrom = size_t(4) << 20;
+  static constexpr size_t kHuge = size_t(2) << 20, kFrom = From;
+  template <typename U>
+  struct rebind {
+    using other = BigAllocator<U, From>;
+  };
 
   BigAllocator() = default;
   template <typename U>
-  BigAllocator(const BigAllocator<U>&) {}
+  BigAllocator(const BigAllocator<U, From>&) {}
 
   T* allocate(size_t n) {
     const size_t bytes = n * sizeof(T);
@@ -42,7 +48,7 @@ struct BigAllocator {
       std::free(p);
   }
   template <typename U>
-  bool operator==(const BigAllocator<U>&) const {
+  bool operator==(const BigAllocator<U, From>&) const {
     return true;
   }
 };
