@@ -23,6 +23,7 @@
 #include "modeldlg/smalldlgs.h"
 #include "app/appview.h"
 #include "base/gbk.h"
+#include "frame/framedraw.h"
 #include "frame/frameelement.h"
 #include "frame/framesection.h"
 #include "penalty/penalty.h"
@@ -31,8 +32,9 @@
 #include "model/nodecommands.h"
 #include "model/storeys.h"
 #include "region/region.h"
-#include "shell/shell.h"
-#include "solid/solid.h"
+#include "shell/shelldraw.h"
+#include "solid/soliddraw.h"
+#include "wall/walldraw.h"
 #include "wall/wallkind.h"
 #include "wind/wind.h"
 #include "base/paths.h"
@@ -256,6 +258,10 @@ void InstallVekKinds() {
   InstallShellKind();
   InstallWallKind();
   InstallSolidKind();
+  InstallFrameDrawing();
+  InstallShellDrawing();
+  InstallWallDrawing();
+  InstallSolidDrawing();
   InstallPenaltyExport();  // after the solids, whose export it wraps
   InstallWind();           // wind parameters in the project, wind pressures in the export
   InstallRegionKind();

@@ -71,8 +71,6 @@ bool NodesInPolygon(int n, const int* xs, const int* ys, bool toggle, bool acros
   return hit;
 }
 
-const ElementKindHooks* Kind(int k) { return FindElementKind(k); }
-
 // A pick that changed the selection shows it at once: the next picture draws the selected objects
 // in the selection colour, before the command applies anything to them.
 bool Shown(bool any) {
@@ -153,23 +151,10 @@ bool SelectOnLine(int x1, int y1, int x2, int y2, bool across) {
   return Shown(any);
 }
 
-namespace {
-// The element kinds with their selection hooks, each with whether the filter takes it.
-struct FilteredKind {
-  int kind;
-  bool on;
-};
-std::array<FilteredKind, 4> FilteredKinds(const SelectFilter& f) {
-  return {
-      {{kKindFrames, f.beams || f.columns}, {kKindShells, f.shells}, {kKindWalls, f.walls}, {kKindSolids, f.solids}}};
-}
-}  // namespace
-
 void ClearSelection(bool onlyEnabled) {
   const SelectFilter& f = SelectionFilter();
-  const auto kinds = FilteredKinds(f);
-  for (const auto& k : kinds)
-    if (const ElementKindHooks* h = Kind(k.kind); h && h->clearSelection && (k.on || !onlyEnabled)) h->clearSelection();
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.clearSelection && (!onlyEnabled || (h.filtered && h.filtered(f)))) h.clearSelection();
   if (f.nodes || !onlyEnabled)
     for (int p = 0; p < Model().nodes.GetCount(); ++p) Model().nodes.GetAt(p)->selected = 0;
   if (f.axisLines || f.gridLines || !onlyEnabled)
@@ -184,10 +169,8 @@ void ClearSelection(bool onlyEnabled) {
 
 bool HasSelection(bool allKinds) {
   const SelectFilter& f = SelectionFilter();
-  const auto kinds = FilteredKinds(f);
-  for (const auto& k : kinds)
-    if (const ElementKindHooks* h = Kind(k.kind); h && h->anySelected && (k.on || allKinds) && h->anySelected())
-      return true;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.anySelected && (allKinds || (h.filtered && h.filtered(f))) && h.anySelected()) return true;
   if (f.nodes || allKinds)
     for (int p = 0; p < Model().nodes.GetCount(); ++p)
       if (Model().nodes.GetAt(p)->selected) return true;

@@ -12,11 +12,9 @@
 namespace {
 // The element kinds, each with the storeys and stages of its elements.
 void VisitElementStages(const std::function<void(int, int16_t&)>& fn, bool exportHolders) {
-  for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids}) {
-    const ElementKindHooks* h = FindElementKind(kind);
-    if (!h) continue;
-    if (h->visitStages) h->visitStages(fn);
-    if (exportHolders && h->visitExportStages) h->visitExportStages(fn);
+  for (const ElementKindHooks& h : ElementKinds()) {
+    if (h.visitStages) h.visitStages(fn);
+    if (exportHolders && h.visitExportStages) h.visitExportStages(fn);
   }
 }
 }  // namespace

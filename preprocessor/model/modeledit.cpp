@@ -12,8 +12,6 @@
 #include "model/vekstore.h"
 #include "kavellib/kavelfunc.h"
 
-static const int kKindOrder[] = {kKindFrames, kKindShells, kKindWalls, kKindSolids};
-
 // ---------------------------------------------------------------------------------------------
 // Scaling
 
@@ -133,10 +131,13 @@ void CopySelection(const CopyRun& run) {
   Model().undo.BeginGroup();
   CopyNodes(run);
   // The translation copy makes walls before shells; the helical and mirror copies shells first.
-  std::vector<int> order = {kKindFrames, kKindShells, kKindWalls, kKindSolids};
-  if (run.mode == CopyRun::kTranslation) order = {kKindFrames, kKindWalls, kKindShells, kKindSolids};
-  for (int kind : order)
-    if (const ElementKindHooks* h = FindElementKind(kind); h && h->copySelected) h->copySelected(run);
+  std::vector<const ElementKindHooks*> order = ElementKindsShellsFirst();
+  if (run.mode == CopyRun::kTranslation) {
+    order.clear();
+    for (const ElementKindHooks& h : ElementKinds()) order.push_back(&h);
+  }
+  for (const ElementKindHooks* h : order)
+    if (h->copySelected) h->copySelected(run);
   Model().undo.EndGroup();
   CommandDone();
 }
@@ -159,8 +160,8 @@ void OnTranslationCopy(const NodePoint& v) {
 
 void MoveSelection(const PointMap& map) {
   Model().undo.BeginGroup();
-  for (int kind : kKindOrder)
-    if (const ElementKindHooks* h = FindElementKind(kind); h && h->moveSelected) h->moveSelected(map);
+  for (const ElementKindHooks* h : ElementKindsShellsFirst())
+    if (h->moveSelected) h->moveSelected(map);
   bool hinted = false;
   MoveSelectedNodes([&](NodePoint& q) { return map(1, q); },
                     [&](const ModelNode& n) {
@@ -185,8 +186,8 @@ void OnTranslationMove(const NodePoint& v) {
 
 void DeleteSelection() {
   Model().undo.BeginGroup();
-  for (int kind : kKindOrder)
-    if (const ElementKindHooks* h = FindElementKind(kind); h && h->deleteSelected) h->deleteSelected();
+  for (const ElementKindHooks* h : ElementKindsShellsFirst())
+    if (h->deleteSelected) h->deleteSelected();
   RefreshNodesAfterDelete();
   RunSelectionDeleteHooks();
   Model().undo.EndGroup();
@@ -197,21 +198,11 @@ void DeleteSelection() {
 // Layer change
 
 namespace {
-// The element kinds of the layer change in its order, with their codes in LayerUndo.
-const std::pair<int, uint8_t> kLayerKinds[] = {{kKindFrames, LayerUndo::kFrame},
-                                               {kKindShells, LayerUndo::kShell},
-                                               {kKindWalls, LayerUndo::kWall},
-                                               {kKindSolids, LayerUndo::kSolid}};
-
-int16_t* LayerOfObject(uint8_t code, int number) {
+int16_t* LayerOfObject(int code, int number) {
   if (code == LayerUndo::kNode)
     return Model().nodes.IsValidID(number) ? &Model().nodes.GetByID(number)->layer : nullptr;
-  for (const auto& [kind, c] : kLayerKinds)
-    if (c == code) {
-      const ElementKindHooks* h = FindElementKind(kind);
-      return h && h->layerOf ? h->layerOf(number) : nullptr;
-    }
-  return nullptr;
+  const ElementKindHooks* h = FindElementKind(code);
+  return h && h->layerOf ? h->layerOf(number) : nullptr;
 }
 }  // namespace
 
@@ -222,17 +213,16 @@ int LayerUndo::Undo() {
 
 void ChangeSelectionLayer() {
   const int16_t current = static_cast<int16_t>(Model().layers.currentLayer);
-  auto change = [&](uint8_t code, int number, int16_t& l) {
+  auto change = [&](int code, int number, int16_t& l) {
     Model().undo.Add(new LayerUndo(code, number, l));
     l = current;
   };
   Model().undo.BeginGroup();
-  for (const auto& [kind, code] : kLayerKinds) {
-    const ElementKindHooks* h = FindElementKind(kind);
-    if (!h || !h->selectedNumbers || !h->layerOf) continue;
-    for (int n : h->selectedNumbers())
-      if (int16_t* l = h->layerOf(n)) change(code, n, *l);
-    if (h->clearSelection) h->clearSelection();
+  for (const ElementKindHooks& h : ElementKinds()) {
+    if (!h.selectedNumbers || !h.layerOf) continue;
+    for (int n : h.selectedNumbers())
+      if (int16_t* l = h.layerOf(n)) change(h.kind, n, *l);
+    if (h.clearSelection) h.clearSelection();
   }
   for (int p = 0; p < Model().nodes.GetCount(); ++p) {
     ModelNode& m = *Model().nodes.GetAt(p);
@@ -273,8 +263,8 @@ void CopyStorey(int T, bool keepSpan) {
     if (!k) break;
     if (k > highestAtStart) Model().nodes.GetByID(k)->CopyAttributes(source);
   }
-  for (int kind : {kKindFrames, kKindWalls, kKindShells, kKindSolids})
-    if (const ElementKindHooks* h = FindElementKind(kind); h && h->copyStorey) h->copyStorey(run);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.copyStorey) h.copyStorey(run);
   RunStoreyCopyHooks(run);
 }
 

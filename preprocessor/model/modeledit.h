@@ -51,15 +51,16 @@ void DeleteSelection();
 // An empty selection still records its (empty) group and shows the hint.
 void ChangeSelectionLayer();
 
-// The undo record of a layer change: the object's kind code, its number and the other layer.
-// Undo and redo exchange that layer with the object's; nothing when the object is gone.
+// The undo record of a layer change: the object's kind (an element kind, or kNode), its number
+// and the other layer. Undo and redo exchange that layer with the object's; nothing when the
+// object is gone.
 class LayerUndo : public UndoRecord {
  public:
-  enum : uint8_t { kFrame = 1, kShell = 5, kWall = 6, kSolid = 7, kNode = 9 };
-  LayerUndo(uint8_t kind, int32_t number, int16_t layer) : kind(kind), number(number), layer(layer) {}
+  enum : int { kFrame = kKindFrames, kShell = kKindShells, kWall = kKindWalls, kSolid = kKindSolids, kNode = -1 };
+  LayerUndo(int kind, int32_t number, int16_t layer) : kind(kind), number(number), layer(layer) {}
   int Undo() override;
   int Redo() override { return Undo(); }
-  uint8_t kind;
+  int kind;
   int32_t number;
   int16_t layer;
 };

@@ -15,11 +15,28 @@ void RegisterElementKind(const ElementKindHooks& h) {
   auto& k = Kinds();
   for (auto& e : k)
     if (e.kind == h.kind) {
+      ElementKindHooks kept = e;
       e = h;
+      if (!e.draw) e.draw = kept.draw, e.largestLoad = kept.largestLoad, e.paintRank = kept.paintRank;
       return;
     }
   k.push_back(h);
-  std::sort(k.begin(), k.end(), [](const ElementKindHooks& a, const ElementKindHooks& b) { return a.kind < b.kind; });
+  std::stable_sort(k.begin(), k.end(),
+                   [](const ElementKindHooks& a, const ElementKindHooks& b) { return a.section < b.section; });
+}
+
+void SetElementKindDrawing(int kind, void (*draw)(CDC&), double (*largestLoad)(), int paintRank) {
+  for (auto& e : Kinds())
+    if (e.kind == kind) e.draw = draw, e.largestLoad = largestLoad, e.paintRank = paintRank;
+}
+
+std::vector<const ElementKindHooks*> ElementKindsShellsFirst() {
+  std::vector<const ElementKindHooks*> out;
+  for (const ElementKindHooks& h : Kinds()) out.push_back(&h);
+  auto walls = std::find_if(out.begin(), out.end(), [](const ElementKindHooks* h) { return h->kind == kKindWalls; });
+  auto shells = std::find_if(out.begin(), out.end(), [](const ElementKindHooks* h) { return h->kind == kKindShells; });
+  if (walls < shells && shells != out.end()) std::rotate(walls, shells, shells + 1);
+  return out;
 }
 
 const std::vector<ElementKindHooks>& ElementKinds() { return Kinds(); }
@@ -34,13 +51,6 @@ double StoreyCopyRun::FarLevel(int u) const {
   int k = keepSpan ? u - source : (u > source ? 1 : -1);
   int level = std::clamp(target + k, 0, std::max(0, static_cast<int>(Model().storeyConfig.storeyCount)));
   return Model().storeyConfig.GetElevation(level);
-}
-
-std::vector<const ElementKindHooks*> ExportKindsInOrder() {
-  std::vector<const ElementKindHooks*> out;
-  for (int k : {kKindFrames, kKindWalls, kKindShells, kKindSolids})
-    if (const ElementKindHooks* h = FindElementKind(k)) out.push_back(h);
-  return out;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,9 +1,11 @@
-// modelkinds: what an element kind plugs into the whole-model operations.
+// modelkinds: the registry of element kinds, and what a kind plugs into the whole-model operations.
 //
-// The renumbering before an export, the deletion of unused data, the data check, the support
-// check and the model-wide editing commands walk every element kind. A kind (beam-columns,
-// shells, walls, solids) registers one ElementKindHooks record; each command calls the hooks
-// it needs in its own order of kinds and skips those a kind left empty. The node table is not
+// An element kind (beam-columns, walls, shells, solids) registers one ElementKindHooks record,
+// named by the analysis group code of its element groups. The record holds the kind's project-file
+// section, its drawing, its part of the selection filter and the hooks of the whole-model commands
+// (renumbering before an export, deletion of unused data, the data check, the support check, the
+// editing of the selection, the storey commands and the analysis export). The commands walk the
+// registry in its one order (ElementKinds) and skip hooks a kind left empty. The node table is not
 // a kind: the commands treat it themselves.
 #pragma once
 
@@ -16,11 +18,28 @@
 #include "model/nodes.h"
 #include "kavellib/blockvector.h"
 
+class CDC;
+struct SelectFilter;
+
+// A kind is named by the group code of its element groups in the analysis data file (the code of
+// the service library's kind table): FRAME, WALL, SHELL and SOL21 groups (the solids write SOL8R
+// groups too where their records ask for them).
 enum ElementKind : int {
-  kKindFrames = 1,
-  kKindShells = 2,
-  kKindWalls = 3,
-  kKindSolids = 4,
+  kKindFrames = 3,
+  kKindWalls = 5,
+  kKindSolids = 11,
+  kKindShells = 14,
+};
+
+// The painter's order of the model picture, back to front: a later layer covers an earlier one
+// where they overlap (the beam-columns on top). The floor regions are not a kind; they are
+// drawn at their own place in it.
+enum PaintRank : int {
+  kPaintShells = 1,
+  kPaintRegions = 2,
+  kPaintSolids = 3,
+  kPaintWalls = 4,
+  kPaintFrames = 5,
 };
 
 // Selection over an element table (any table of records with number and selected).
@@ -67,7 +86,21 @@ struct StoreyCopyRun {
 };
 
 struct ElementKindHooks {
-  int kind = 0;
+  int kind = 0;  // its group code (ElementKind)
+  // The project-file section (1 .. 26) that holds the kind's records; it places the kind in the
+  // registry (ElementKinds).
+  int section = 0;
+  // The status text while the data check runs over the kind (null: the kind is not checked).
+  const char* checkStatus = nullptr;
+  // Whether the selection filter addresses the kind (the view's area selections and the commands
+  // on "the selected elements").
+  bool (*filtered)(const SelectFilter& f) = nullptr;
+  // The drawing (set by the kind's drawing part, which the analysis-side tools do not link): its
+  // shown elements drawn into the model picture, the largest load value it draws (the scale of the
+  // load symbols) and its place in the painter's order (kPaint*, drawmodel.h).
+  void (*draw)(CDC& dc) = nullptr;
+  double (*largestLoad)() = nullptr;
+  int paintRank = 0;
   // Numbers the kind's table 1 .. n in its order and rewrites what refers to its numbers;
   // 1 when any number changed.
   int (*renumber)() = nullptr;
@@ -154,13 +187,21 @@ struct ElementKindHooks {
   void (*exportFinish)() = nullptr;
 };
 
-// The kinds in the order of their element groups in the analysis data file: beam-columns,
-// walls, shells, solids.
-std::vector<const ElementKindHooks*> ExportKindsInOrder();
-
+// Registers a kind (registering it again replaces its record, keeping the drawing set by
+// SetElementKindDrawing).
 void RegisterElementKind(const ElementKindHooks& h);
-// The registered kinds (one record per kind; registering a kind again replaces its record).
+// The registered kinds in the registry's one order: by their project-file section, which is also
+// the order of their element groups in the analysis data file (beam-columns, walls, shells,
+// solids). Both files are written kind by kind in this order and stay byte-identical only so.
 const std::vector<ElementKindHooks>& ElementKinds();
+// The same kinds with the shells moved before the walls: the model-wide edits that number new
+// nodes or give messages as they go (the data check, moves, deletion, the helical and mirror
+// copies, the storey insertion and removal) have always taken them so, and their node numbers and
+// the order of their messages follow it.
+std::vector<const ElementKindHooks*> ElementKindsShellsFirst();
+// The drawing of a registered kind (see ElementKindHooks::draw); nothing when the kind is not
+// registered.
+void SetElementKindDrawing(int kind, void (*draw)(CDC&), double (*largestLoad)(), int paintRank);
 // Holders of element numbers outside the element's own kind (the floor regions' member lists)
 // follow renumbering and deletion: map[old - 1] = new number (0 none); deleted[n] != 0 for a
 // removed number n.

@@ -134,8 +134,8 @@ int RenumberModel() {
     changed = true;
     RewriteNodeReferences(map.data(), static_cast<int>(map.size()));
   }
-  for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids})
-    if (const ElementKindHooks* h = FindElementKind(kind); h && h->renumber && h->renumber()) changed = true;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.renumber && h.renumber()) changed = true;
   // Springs: nothing refers to them.
   if (Model().springs.GetCount() > 0 && RenumberIDs(Model().springs, map)) changed = true;
   if (changed) {
@@ -153,8 +153,8 @@ void DeleteUnusedMaterials() {
   if (n < 1) return;
   std::vector<char> used(static_cast<size_t>(n) + 1, 0);
   auto visitAll = [](const std::function<void(int16_t&)>& fn) {
-    for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids})
-      if (const ElementKindHooks* h = FindElementKind(kind); h && h->visitMaterials) h->visitMaterials(fn);
+    for (const ElementKindHooks& h : ElementKinds())
+      if (h.visitMaterials) h.visitMaterials(fn);
   };
   visitAll([&](int16_t& k) {
     if (k > n)
@@ -183,8 +183,8 @@ void DeleteUnusedData() {
   ClearUndoHistory();
   DeleteUnusedMaterials();
   PurgeNodeLoadVectors();
-  for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids})
-    if (const ElementKindHooks* h = FindElementKind(kind); h && h->purge) h->purge();
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.purge) h.purge();
   UI().ShowStatusText("完成无用信息的删除");
 }
 
@@ -213,8 +213,8 @@ void CheckModelConsistency() {
     int key = Model().nodes.GetIDAt(p);
     if (n->number != key) n->number = key, ++repaired;
   }
-  for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids})
-    if (const ElementKindHooks* h = FindElementKind(kind); h && h->repairNumbers) repaired += h->repairNumbers();
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.repairNumbers) repaired += h.repairNumbers();
   if (repaired) UI().ShowMessageBox("某些单元的ID号与存储位置不一致，程序已经自动作了修复。");
 
   // 2-3. Modes for the response spectrum and a time history by modal superposition.
@@ -308,14 +308,9 @@ int CheckData() {
   CheckModelConsistency();
   if (Model().hooks.checkWindParams) Model().hooks.checkWindParams();
   bool clean = true;
-  static const char* const kStatus[] = {"正在检查梁柱单元数据...", "正在检查板壳单元数据...", "正在检查墙单元数据...",
-                                        "正在检查小封闭区域数据..."};
-  int step = 0;
-  for (int kind : {kKindFrames, kKindShells, kKindWalls, kKindSolids}) {
-    const ElementKindHooks* h = FindElementKind(kind);
-    ++step;
-    if (!h || !h->check) continue;
-    UI().ShowStatusText(kStatus[step - 1]);
+  for (const ElementKindHooks* h : ElementKindsShellsFirst()) {
+    if (!h->check) continue;
+    if (h->checkStatus) UI().ShowStatusText(h->checkStatus);
     if (!h->check()) clean = false;
   }
   if (!RunDataCheckHooks()) clean = false;
@@ -346,13 +341,8 @@ void AssignCurrentMaterial() {
   if (current < 0 || current > count) current = static_cast<int16_t>(count);
   const SelectFilter& f = SelectionFilter();
   m.undo.BeginGroup();
-  const struct {
-    int kind;
-    bool on;
-  } order[] = {
-      {kKindFrames, f.beams || f.columns}, {kKindShells, f.shells}, {kKindWalls, f.walls}, {kKindSolids, f.solids}};
-  for (const auto& k : order)
-    if (const ElementKindHooks* h = FindElementKind(k.kind); k.on && h && h->assignMaterial) h->assignMaterial(current);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.filtered && h.filtered(f) && h.assignMaterial) h.assignMaterial(current);
   m.undo.EndGroup();
   m.drawOptions.showMaterials = shown;
   UI().SetModelModified(true);

@@ -214,9 +214,10 @@ void SplitElementsAtNodes() {
   UI().ShowStatusText("正在拆分单元...");
   Model().undo.BeginGroup();
   ForSelectedNodes([](ModelNode& n) {
-    // Walls first, then the beam-columns through the node.
-    for (int kind : {static_cast<int>(kKindWalls), static_cast<int>(kKindFrames)})
-      if (const ElementKindHooks* h = FindElementKind(kind); h && h->splitAtNode) h->splitAtNode(n.number);
+    // Walls first, then the beam-columns through the node: the kinds from the registry's end.
+    const std::vector<ElementKindHooks>& kinds = ElementKinds();
+    for (auto h = kinds.rbegin(); h != kinds.rend(); ++h)
+      if (h->splitAtNode) h->splitAtNode(n.number);
   });
   Model().undo.EndGroup();
   CommandDone();

@@ -42,13 +42,13 @@ static void StoreyInserted(int k, double h) {
       n->z += h;
     }
   }
-  for (const ElementKindHooks& kind : ElementKinds())
-    if (kind.storeyInserted) kind.storeyInserted(k, h);
+  for (const ElementKindHooks* kind : ElementKindsShellsFirst())
+    if (kind->storeyInserted) kind->storeyInserted(k, h);
 }
 
 static void DeleteStoreyContent(int s, double B, double T) {
-  for (const ElementKindHooks& kind : ElementKinds())
-    if (kind.deleteStoreyContent) kind.deleteStoreyContent(s, B, T);
+  for (const ElementKindHooks* kind : ElementKindsShellsFirst())
+    if (kind->deleteStoreyContent) kind->deleteStoreyContent(s, B, T);
   for (int p = 0; p < Model().nodes.GetCount(); ++p) {
     ModelNode* n = Model().nodes.GetAt(p);
     if (n->elementCount != 0) continue;
@@ -69,8 +69,8 @@ static void StoreyDeleted(int s, double h) {
       n->z -= h;
     }
   }
-  for (const ElementKindHooks& kind : ElementKinds())
-    if (kind.storeyDeleted) kind.storeyDeleted(s);
+  for (const ElementKindHooks* kind : ElementKindsShellsFirst())
+    if (kind->storeyDeleted) kind->storeyDeleted(s);
   SortNodes(false, true, nullptr, 0);
 }
 

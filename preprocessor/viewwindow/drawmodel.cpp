@@ -9,14 +9,11 @@
 #include "view/axisgrid.h"
 #include "view/axisgriddraw.h"
 #include "view/coloroptions.h"
-#include "frame/framedraw.h"
 #include "region/regiondraw.h"
-#include "shell/shelldraw.h"
-#include "solid/soliddraw.h"
-#include "wall/walldraw.h"
 #include "wind/winddraw.h"
 #include "view/loadsymbols.h"
 #include "model/interaction.h"
+#include "model/modelkinds.h"
 #include "view/nodedraw.h"
 #include "view/scene.h"
 #include "viewwindow/viewinputhooks.h"
@@ -27,7 +24,9 @@ double LargestModelLoad() {
   const NodeLoadArray& N = Model().nodeLoadVectors;
   for (int i = 0; i < N.GetCount(); ++i)
     for (double v : N.GetAt(i).v) m = std::max(m, std::fabs(v));
-  return std::max({m, LargestFrameLoad(), LargestShellLoad(), LargestWallLoad(), LargestSolidLoad()});
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.largestLoad) m = std::max(m, h.largestLoad());
+  return m;
 }
 
 namespace {
@@ -58,29 +57,24 @@ void DrawModel(CDC& dc, bool fast) {
     for (size_t g = 0; g < AxisGrids().grids.size(); ++g)
       if (AxisGrids().grids[g]->visible) DrawAxisGrid(dc, *AxisGrids().grids[g], (int)g);
   }
-  if (o.showShells) {
-    auto& T = ShellData().table;
-    for (int p = 0; p < T.GetCount(); ++p)
-      if (const ShellElement& s = *T.GetAt(p); s.IsShown(true, false)) DrawShell(dc, s);
+  // The element kinds in the painter's order, the floor regions at their place among them.
+  std::vector<const ElementKindHooks*> painted;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.draw) painted.push_back(&h);
+  std::stable_sort(painted.begin(), painted.end(),
+                   [](const ElementKindHooks* a, const ElementKindHooks* b) { return a->paintRank < b->paintRank; });
+  bool regionsDrawn = false;
+  auto drawRegions = [&] {
+    regionsDrawn = true;
+    if (o.showRegions)
+      for (const FloorRegion& r : RegionData().regions)
+        if (IsRegionInView(r, false)) DrawRegion(dc, r);
+  };
+  for (const ElementKindHooks* h : painted) {
+    if (!regionsDrawn && h->paintRank > kPaintRegions) drawRegions();
+    h->draw(dc);
   }
-  if (o.showRegions)
-    for (const FloorRegion& r : RegionData().regions)
-      if (IsRegionInView(r, false)) DrawRegion(dc, r);
-  if (o.showSolids) {
-    auto& T = SolidData().table;
-    for (int p = 0; p < T.GetCount(); ++p)
-      if (const SolidElement& s = *T.GetAt(p); IsSolidShown(s)) DrawSolid(dc, s);
-  }
-  if (o.showWalls) {
-    auto& T = WallData().table;
-    for (int p = 0; p < T.GetCount(); ++p)
-      if (const WallElement& w = *T.GetAt(p); w.IsShown(true, false)) DrawWall(dc, w);
-  }
-  if (o.showBeams || o.showColumns) {
-    auto& T = FrameData().table;
-    for (int p = 0; p < T.GetCount(); ++p)
-      if (const FrameElement& e = *T.GetAt(p); e.IsShown(true, false)) DrawFrame(dc, e);
-  }
+  if (!regionsDrawn) drawRegions();
   if (o.showNodes) {
     auto& T = Model().nodes;
     const int n = T.GetCount();

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "analysis/ProcessManager.h"
+#include "analysislib/element_kinds.h"
 #include "app/application.h"
 #include "app/tests/vektestrun.h"
 #include "panels/elementpanels.h"
@@ -56,6 +57,8 @@
 #include "mesher/meshconfirm.h"
 #include "app/modelcommandhooks.h"
 #include "model/exportcontext.h"
+#include "model/modelkinds.h"
+#include "model/modelstore.h"
 #include "model/nodeloads.h"
 #include "model/promptlink.h"
 #include "model/settings.h"
@@ -276,6 +279,65 @@ TEST_F(VekWiring, EveryHookAndLinkIsSetByTheApplication) {
   EXPECT_EQ(BalloonActiveView(), frame->GetActiveView());
   // The interaction is the window program's own.
   EXPECT_NE(dynamic_cast<WindowInteraction*>(&UI()), nullptr);
+}
+
+// Every element kind of the program has what the whole-model commands ask of it. Each member of a
+// kind's record is named here, as one every kind must set or as one a kind may leave empty (the
+// command then skips the kind), so a new member or a new kind cannot slip past.
+TEST_F(VekWiring, EveryElementKindHasWhatTheWholeModelCommandsAsk) {
+  Start();
+  struct Member {
+    const char* name;
+    bool (*set)(const ElementKindHooks&);
+    bool everyKind;
+  };
+  // clang-format off
+#define KAVEL_MEMBER(m, every) {#m, [](const ElementKindHooks& h) { return HookIsSet(h.m) && h.m; }, every}
+  const Member members[] = {
+      KAVEL_MEMBER(kind, true), KAVEL_MEMBER(section, true), KAVEL_MEMBER(checkStatus, true),
+      KAVEL_MEMBER(filtered, true), KAVEL_MEMBER(draw, true), KAVEL_MEMBER(largestLoad, true),
+      KAVEL_MEMBER(paintRank, true),
+      KAVEL_MEMBER(renumber, true), KAVEL_MEMBER(countNodeUses, true), KAVEL_MEMBER(visitMaterials, true),
+      KAVEL_MEMBER(visitStages, true), KAVEL_MEMBER(visitExportStages, false),
+      KAVEL_MEMBER(blocksStability, false), KAVEL_MEMBER(assignMaterial, true), KAVEL_MEMBER(repairNumbers, true),
+      KAVEL_MEMBER(check, false), KAVEL_MEMBER(purge, true),
+      KAVEL_MEMBER(anySelected, true), KAVEL_MEMBER(clearSelection, true), KAVEL_MEMBER(selectedNumbers, true),
+      KAVEL_MEMBER(layerOf, true), KAVEL_MEMBER(copySelected, true), KAVEL_MEMBER(moveSelected, true),
+      KAVEL_MEMBER(deleteSelected, true), KAVEL_MEMBER(copyStorey, false),
+      KAVEL_MEMBER(storeyInserted, false), KAVEL_MEMBER(deleteStoreyContent, false), KAVEL_MEMBER(storeyDeleted, false),
+      KAVEL_MEMBER(splitAtNode, false),
+      KAVEL_MEMBER(exportHasOneWay, false), KAVEL_MEMBER(exportSort, false), KAVEL_MEMBER(exportRotationCounts, false),
+      KAVEL_MEMBER(exportRestraintMasks, false), KAVEL_MEMBER(exportMaxLoadCase, false),
+      KAVEL_MEMBER(exportPrepare, false), KAVEL_MEMBER(exportJointNodes, false), KAVEL_MEMBER(exportLoadMasses, false),
+      KAVEL_MEMBER(exportSectionTables, false), KAVEL_MEMBER(exportGroups, true), KAVEL_MEMBER(exportFinish, false),
+  };
+#undef KAVEL_MEMBER
+  // clang-format on
+  ASSERT_EQ(FieldCount<ElementKindHooks>(), std::size(members)) << "name every member of ElementKindHooks here";
+  const std::vector<ElementKindHooks>& kinds = ElementKinds();
+  ASSERT_EQ(kinds.size(), 4u);
+  std::vector<std::string> missing;
+  std::set<int> codes, sections, ranks;
+  for (const ElementKindHooks& h : kinds) {
+    for (const Member& m : members)
+      if (m.everyKind && !m.set(h)) missing.push_back(std::to_string(h.kind) + "." + m.name);
+    // The key is a group code of the analysis side; the section holds a writer and a reader.
+    EXPECT_NE(alib::element_kind(h.kind), nullptr) << h.kind;
+    EXPECT_TRUE(ProjectSectionSlot(h.section).write && ProjectSectionSlot(h.section).read) << h.kind;
+    EXPECT_NE(h.paintRank, kPaintRegions) << h.kind;
+    codes.insert(h.kind), sections.insert(h.section), ranks.insert(h.paintRank);
+  }
+  EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+  EXPECT_EQ(codes.size(), kinds.size());
+  EXPECT_EQ(sections.size(), kinds.size());
+  EXPECT_EQ(ranks.size(), kinds.size());
+  // The one order: by project-file section (beam-columns, walls, shells, solids); the edits that
+  // take the shells first differ from it in that alone.
+  std::vector<int> order, shellsFirst;
+  for (const ElementKindHooks& h : kinds) order.push_back(h.kind);
+  for (const ElementKindHooks* h : ElementKindsShellsFirst()) shellsFirst.push_back(h->kind);
+  EXPECT_EQ(order, (std::vector<int>{kKindFrames, kKindWalls, kKindShells, kKindSolids}));
+  EXPECT_EQ(shellsFirst, (std::vector<int>{kKindFrames, kKindShells, kKindWalls, kKindSolids}));
 }
 
 TEST_F(VekWiring, EveryCommandOfTheMenusToolbarsAndKeysActs) {

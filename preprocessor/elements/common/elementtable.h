@@ -13,6 +13,9 @@
 //   static constexpr int kKind;          its ElementKind (modelkinds.h)
 //   static constexpr int kStoreyList;    its StoreyListKind (storeys.h), or -1 without storey lists
 //   static constexpr int kRange;         its entry of Model().elementFilter.ranges
+//   static constexpr int kSection;       its project-file section, which places it in the registry
+//   static constexpr const char* kCheckStatus;  the status text of its data check
+//   static bool Filtered(const SelectFilter& f);  whether the selection filter addresses it
 //   static constexpr bool kMemberEvents; the floor regions' member lists follow its numbers
 //   static constexpr bool kFreeNodes;    a deletion selects the nodes it leaves without elements
 //                                        and deletes them (RefreshNodesAfterDelete)
@@ -60,6 +63,7 @@
 #include "model/nodes.h"
 #include "model/prjfields.h"
 #include "model/prjio.h"
+#include "model/selectfilter.h"
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/tables.h"
@@ -429,7 +433,8 @@ struct ElementTable {
   template <class H>
   static ElementKindHooks Hooks() {
     ElementKindHooks h;
-    h.kind = K::kKind;
+    h.kind = K::kKind, h.section = K::kSection, h.checkStatus = K::kCheckStatus;
+    h.filtered = [](const SelectFilter& f) { return K::Filtered(f); };
     h.renumber = Renumber, h.countNodeUses = CountNodeUses, h.visitMaterials = VisitMaterials;
     h.visitStages = VisitStages, h.assignMaterial = AssignMaterial;
     h.repairNumbers = RepairNumbers, h.anySelected = AnySelected, h.clearSelection = ClearSelection;

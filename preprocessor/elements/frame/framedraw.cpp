@@ -467,3 +467,13 @@ void DrawLocalAxes(CDC& dc, const FrameElement& e) {
     dc.SelectObject(old);
   }
 }
+
+static void DrawFrames(CDC& dc) {
+  const DrawOptions& o = Model().drawOptions;
+  if (!(o.showBeams || o.showColumns)) return;
+  auto& T = FrameData().table;
+  for (int p = 0; p < T.GetCount(); ++p)
+    if (const FrameElement& e = *T.GetAt(p); e.IsShown(true, false)) DrawFrame(dc, e);
+}
+
+void InstallFrameDrawing() { SetElementKindDrawing(kKindFrames, DrawFrames, LargestFrameLoad, kPaintFrames); }

@@ -29,3 +29,7 @@ void DrawFrameLoads(CDC& dc, const FrameElement& e, const NodePoint& I, const No
                     COLORREF cableColour, const float** temperatures, const float** prestress);
 // The largest absolute value of the beam-column loads (the load symbols' scale).
 double LargestFrameLoad();
+
+// The beam-column kind's part of the model picture (its shown elements, the largest load it draws),
+// set into its registry entry.
+void InstallFrameDrawing();

@@ -164,3 +164,13 @@ void DrawShell(CDC& dc, const ShellElement& s) {
   if (o.showShellWindCoefficients) DrawShellWindCoefficient(dc, s, c, centroid, marked(26));
   if (o.showLoads) DrawShellLoads(dc, s, marked(19));
 }
+
+static void DrawShells(CDC& dc) {
+  const DrawOptions& o = Model().drawOptions;
+  if (!(o.showShells)) return;
+  auto& T = ShellData().table;
+  for (int p = 0; p < T.GetCount(); ++p)
+    if (const ShellElement& s = *T.GetAt(p); s.IsShown(true, false)) DrawShell(dc, s);
+}
+
+void InstallShellDrawing() { SetElementKindDrawing(kKindShells, DrawShells, LargestShellLoad, kPaintShells); }

@@ -10,3 +10,7 @@ void DrawShell(CDC& dc, const ShellElement& s);
 void DrawShellLoads(CDC& dc, const ShellElement& s, COLORREF colour);
 // The largest absolute value of the shell loads (the load symbols' scale).
 double LargestShellLoad();
+
+// The plate and shell kind's part of the model picture (its shown elements, the largest load it draws),
+// set into its registry entry.
+void InstallShellDrawing();

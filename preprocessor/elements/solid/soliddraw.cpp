@@ -163,3 +163,13 @@ void DrawSolid(CDC& dc, const SolidElement& e) {
   }
   if (!lines.empty()) DrawElementLabel(dc, centroid, lines, text, 0, TA_CENTER | TA_BOTTOM, nullptr, layers, true);
 }
+
+static void DrawSolids(CDC& dc) {
+  const DrawOptions& o = Model().drawOptions;
+  if (!(o.showSolids)) return;
+  auto& T = SolidData().table;
+  for (int p = 0; p < T.GetCount(); ++p)
+    if (const SolidElement& s = *T.GetAt(p); IsSolidShown(s)) DrawSolid(dc, s);
+}
+
+void InstallSolidDrawing() { SetElementKindDrawing(kKindSolids, DrawSolids, LargestSolidLoad, kPaintSolids); }

@@ -12,3 +12,7 @@ void DrawSolid(CDC& dc, const SolidElement& e);
 // elevation platforms only the face in the work plane, face > 0).
 void DrawSolidLoad(CDC& dc, const SolidElement& e, int face, COLORREF colour);
 double LargestSolidLoad();
+
+// The solid kind's part of the model picture (its shown elements, the largest load it draws),
+// set into its registry entry.
+void InstallSolidDrawing();

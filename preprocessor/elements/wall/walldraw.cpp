@@ -236,3 +236,13 @@ void DrawWall(CDC& dc, const WallElement& w) {
   else
     DrawWallFace(dc, w, P);
 }
+
+static void DrawWalls(CDC& dc) {
+  const DrawOptions& o = Model().drawOptions;
+  if (!(o.showWalls)) return;
+  auto& T = WallData().table;
+  for (int p = 0; p < T.GetCount(); ++p)
+    if (const WallElement& w = *T.GetAt(p); w.IsShown(true, false)) DrawWall(dc, w);
+}
+
+void InstallWallDrawing() { SetElementKindDrawing(kKindWalls, DrawWalls, LargestWallLoad, kPaintWalls); }

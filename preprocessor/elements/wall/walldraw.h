@@ -13,3 +13,7 @@ void DrawWallPlan(CDC& dc, const WallElement& w, const NodePoint& P3, const Node
 void DrawWallLoad(CDC& dc, const WallElement& w, COLORREF colour);
 // The largest absolute value of the wall loads (the load symbols' scale).
 double LargestWallLoad();
+
+// The wall kind's part of the model picture (its shown elements, the largest load it draws),
+// set into its registry entry.
+void InstallWallDrawing();

@@ -164,7 +164,9 @@ struct WallTraits {
   using Element = WallElement;
   static CSortedIDVector<WallElement>& Table() { return WallData().table; }
   static constexpr int kKind = kKindWalls, kStoreyList = kStoreyWalls, kRange = 2;
-  static constexpr int kClearStage = kClearWalls, kStoreySlot = kStoreyWalls;
+  static constexpr int kClearStage = kClearWalls, kStoreySlot = kStoreyWalls, kSection = 5;
+  static constexpr const char* kCheckStatus = "正在检查墙单元数据...";
+  static bool Filtered(const SelectFilter& f) { return f.walls; }
   static constexpr bool kMemberEvents = true, kFreeNodes = true;
   static constexpr const char *kSortStatus = "正在排序墙单元...", *kNumberText = "%d号墙";
   template <class F>

@@ -42,8 +42,8 @@ void RestoreRestraints(const std::vector<uint8_t>& r) {
 }
 
 bool AnyOneWay() {
-  for (const ElementKindHooks* h : ExportKindsInOrder())
-    if (h->exportHasOneWay && h->exportHasOneWay()) return true;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.exportHasOneWay && h.exportHasOneWay()) return true;
   for (int p = 0; p < Model().springs.GetCount(); ++p)
     if (Model().springs.GetAt(p)->oneWay) return true;
   return false;
@@ -99,8 +99,8 @@ int CountLoadCases() {
     const LoadCaseList& l = Model().nodes.GetAt(p)->loads;
     if (l.GetCount() > 0) L = std::max(L, static_cast<int>(l.GetAt(l.GetCount() - 1).loadCase));
   }
-  for (const ElementKindHooks* h : ExportKindsInOrder())
-    if (h->exportMaxLoadCase) L = std::max(L, h->exportMaxLoadCase());
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.exportMaxLoadCase) L = std::max(L, h.exportMaxLoadCase());
   if (FloorHooks().maxLoadCase) L = std::max(L, FloorHooks().maxLoadCase());
   for (int i = 0; i < Model().nodeDisps.GetCount(); ++i) L = std::max(L, Model().nodeDisps.GetAt(i).values.GetCount());
   L = std::max(L, static_cast<int>(Model().project.temperatureLoadCase));
@@ -158,8 +158,8 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
     SortNodes(false, true, nullptr, 0);
     int mode = Model().project.SortMode;
     Model().project.SortMode = 20;
-    for (const ElementKindHooks* h : ExportKindsInOrder())
-      if (h->exportSort) h->exportSort();
+    for (const ElementKindHooks& h : ElementKinds())
+      if (h.exportSort) h.exportSort();
     Model().project.SortMode = mode;
     RenumberModel();
   }
@@ -182,8 +182,8 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
   const int N = ctx.N(), L = ctx.loadCases;
 
   auto finish = [&](bool ok) {
-    for (const ElementKindHooks* h : ExportKindsInOrder())
-      if (h->exportFinish) h->exportFinish();
+    for (const ElementKindHooks& h : ElementKinds())
+      if (h.exportFinish) h.exportFinish();
     RestoreRestraints(saved);
     if (!ok) {
       pass.Abort();
@@ -193,8 +193,8 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
   };
 
   UI().ShowStatusText("正在形成单元荷载...");
-  for (const ElementKindHooks* h : ExportKindsInOrder())
-    if (h->exportPrepare && !h->exportPrepare(ctx)) return finish(false);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.exportPrepare && !h.exportPrepare(ctx)) return finish(false);
   if (floors.transferLoads) floors.transferLoads(ctx);
   AssignConstructionStages();
 
@@ -218,10 +218,10 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
   WriteLevelLayerLibrary(pass.lib);
   WriteNodeLoads(ctx);
   WriteJointBlock(f, &ctx);
-  for (const ElementKindHooks* h : ExportKindsInOrder())
-    if (h->exportSectionTables) h->exportSectionTables(ctx);
-  for (const ElementKindHooks* h : ExportKindsInOrder())
-    if (h->exportGroups && !h->exportGroups(ctx)) return finish(false);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.exportSectionTables) h.exportSectionTables(ctx);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.exportGroups && !h.exportGroups(ctx)) return finish(false);
   Model().history.WriteDataSection(f, N);
   Model().history.WriteLibrary(pass.lib);
   WriteMasterBlock(f);

@@ -55,8 +55,8 @@ void PrepareExportRestraints() {
     count[static_cast<size_t>(node.number)] = node.elementCount;
     if (node.elementCount == 0) node.restraint = 63;
   }
-  for (const ElementKindHooks* h : ExportKindsInOrder())
-    if (h->exportRotationCounts) h->exportRotationCounts(count);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.exportRotationCounts) h.exportRotationCounts(count);
   for (int p = 0; p < Model().springs.GetCount(); ++p) {
     const NodeSpring& s = *Model().springs.GetAt(p);
     if (s.kind == 1 && Model().nodes.IsValidID(s.node1)) ++count[static_cast<size_t>(s.node1)];
@@ -70,14 +70,14 @@ void PrepareExportRestraints() {
 void RestrainShellOnlyNodes() {
   const int n = NodeCount();
   bool any = false;
-  for (const ElementKindHooks* h : ExportKindsInOrder()) any = any || h->exportRestraintMasks;
+  for (const ElementKindHooks& h : ElementKinds()) any = any || h.exportRestraintMasks;
   if (n == 0 || !any) return;
   const int H = Model().nodes.LastID();
   std::vector<int> count(static_cast<size_t>(H) + 1, 0);
   std::vector<uint8_t> mask(static_cast<size_t>(H) + 1, 255);
   for (int p = 0; p < n; ++p) count[static_cast<size_t>(NodeAt(p).number)] = NodeAt(p).elementCount;
-  for (const ElementKindHooks* h : ExportKindsInOrder())
-    if (h->exportRestraintMasks) h->exportRestraintMasks(count, mask);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.exportRestraintMasks) h.exportRestraintMasks(count, mask);
   for (int p = 0; p < n; ++p) {
     ModelNode& node = NodeAt(p);
     size_t k = static_cast<size_t>(node.number);
@@ -144,9 +144,9 @@ void WriteJointBlock(FILE* f, const ExportContext* ctx) {
       }
     }
     bool first = true;
-    for (const ElementKindHooks* h : ExportKindsInOrder())
-      if (h->exportJointNodes)
-        h->exportJointNodes([&](int num) {
+    for (const ElementKindHooks& h : ElementKinds())
+      if (h.exportJointNodes)
+        h.exportJointNodes([&](int num) {
           if (num < 1 || !Model().nodes.IsValidID(num) || written[static_cast<size_t>(num)]) return;
           if (first) std::fputs("C 不在任何层面上的三维元节点 \n", f), first = false;
           written[static_cast<size_t>(num)] = 1;
@@ -248,8 +248,8 @@ void WriteNodeMasses(ExportContext& ctx) {
       ctx.AddResultantMass(R, fac, &node.number, &share, 1);
     }
   }
-  for (const ElementKindHooks* h : ExportKindsInOrder())
-    if (h->exportLoadMasses) h->exportLoadMasses(ctx);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.exportLoadMasses) h.exportLoadMasses(ctx);
 
   // Entered masses of tied nodes go to their master with the inertia about its point.
   auto masterXY = [&](int m, double& x, double& y) {

@@ -12,10 +12,12 @@
 #include "view/depthdraw.h"
 #include "gdi/dibimage.h"
 #include "viewwindow/drawmodel.h"
+#include "frame/framedraw.h"
 #include "frame/framesection.h"
 #include "region/region.h"
-#include "shell/shell.h"
-#include "solid/solid.h"
+#include "shell/shelldraw.h"
+#include "solid/soliddraw.h"
+#include "wall/walldraw.h"
 #include "wall/wallkind.h"
 #include "gdi/CDib.h"
 #include "gdi/metafile.h"
@@ -80,6 +82,10 @@ int main(int argc, char** argv) {
   InstallWallKind();
   InstallSolidKind();
   InstallRegionKind();
+  InstallFrameDrawing();
+  InstallShellDrawing();
+  InstallWallDrawing();
+  InstallSolidDrawing();
   SetInteraction(nullptr);
   VekDocument doc;
   doc.OnOpenDocument(argv[1]);

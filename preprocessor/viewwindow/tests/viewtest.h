@@ -8,10 +8,12 @@
 #include "view/depthdraw.h"
 #include "viewwindow/drawmodel.h"
 #include "frame/frameelement.h"
+#include "frame/framedraw.h"
 #include "frame/framesection.h"
 #include "region/region.h"
-#include "shell/shell.h"
-#include "solid/solid.h"
+#include "shell/shelldraw.h"
+#include "solid/soliddraw.h"
+#include "wall/walldraw.h"
 #include "wall/wallkind.h"
 #include "gdi/CDib.h"
 #include "view/scene.h"
@@ -26,6 +28,10 @@ class ViewTest : public VekStoreTest {
     InstallWallKind();
     InstallSolidKind();
     InstallRegionKind();
+    InstallFrameDrawing();
+    InstallShellDrawing();
+    InstallWallDrawing();
+    InstallSolidDrawing();
     VekStoreTest::SetUp();
     ViewColors().SetDefaults();
     Scene() = SceneState();
