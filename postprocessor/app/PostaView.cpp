@@ -121,7 +121,7 @@ void CPostaView::OnSize(UINT type, int cx, int cy) {
 }
 
 void CPostaView::OnBeginPrinting(CDC* pDC) {
-  m_printViaBitmap = PostaSettings().options.hide || TheResultDisplay().stress.kind != 0 ? 1 : 0;
+  m_printViaBitmap = PostaSettings().options.hide || (TheResultDisplay().FrameNeeds() & kNeedsColouredFaces) ? 1 : 0;
 }
 
 void CPostaView::OnEndPrinting(CDC* pDC) {

@@ -211,6 +211,60 @@ std::string ResultDisplay::Caption() const {
   return caption;
 }
 
+unsigned ResultDisplay::FrameNeeds() const {
+  unsigned needs = 0;
+  for (const ResultPicture* p : m_pictures)
+    if (p->IsShown()) needs |= p->FrameNeeds();
+  return needs;
+}
+
+double ResultDisplay::Reach() const {
+  double reach = 0.0;
+  for (const ResultPicture* p : m_pictures)
+    if (p->IsShown()) reach = std::max(reach, p->Reach());
+  return reach;
+}
+
+void ResultDisplay::FitToFrame(bool displaced) {
+  // A picture switched off keeps no scale of its own: it is asked too.
+  for (ResultPicture* p : m_pictures) p->FitToFrame(displaced);
+}
+
+double ResultDisplay::DisplacementScale() const {
+  for (const ResultPicture* p : m_pictures)
+    if (p->IsShown())
+      if (const double s = p->DisplacementScale()) return s;
+  return 0.0;
+}
+
+const double* ResultDisplay::NodeRotation(int node) const {
+  for (const ResultPicture* p : m_pictures)
+    if (p->IsShown())
+      if (const double* r = p->NodeRotation(node)) return r;
+  return nullptr;
+}
+
+void ResultDisplay::AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const {
+  for (const ResultPicture* p : m_pictures)
+    if (p->IsShown()) p->AppendLabel(object, lines);
+}
+
+const ResultPicture* ResultDisplay::FaceValues(const PictureObject& object, int n, const int* nodes, double* t) const {
+  for (const ResultPicture* p : m_pictures)
+    if (p->IsShown() && p->FaceValues(object, n, nodes, t)) return p;
+  return nullptr;
+}
+
+void ResultDisplay::DrawOn(PictureCanvas& canvas, const PictureObject& object, const PicturePlace& place) const {
+  for (const ResultPicture* p : m_pictures)
+    if (p->IsShown()) p->DrawOn(canvas, object, place);
+}
+
+void DisplacedPosition(const ViewNode& n, double* p) {
+  const double s = TheResultDisplay().DisplacementScale();
+  for (int d = 0; d < 3; ++d) p[d] = n.xyz[size_t(d)] + n.disp[d] * s;
+}
+
 const char* ForceComponentName(int kind, int component) {
   static const char* const kMember[6] = {
       "轴力", "1-2平面内的剪力", "1-2平面内的弯矩", "1-3平面内的剪力", "1-3平面内的弯矩", "扭矩"};
@@ -511,6 +565,18 @@ void DeformedShape::UpdateScale() {
   scale = mode > 0 && px > 0 && maxAbs > 0 ? (Opt().maxD / maxAbs) / px : 0;
 }
 
+void DeformedShape::FitToFrame(bool displaced) {
+  if (displaced)
+    UpdateScale();
+  else
+    scale = 0;
+}
+
+const double* DeformedShape::NodeRotation(int node) const {
+  const size_t i = 3 * (size_t(node) - 1);
+  return mode > 0 && node >= 1 && i + 2 < rotations.size() ? &rotations[i] : nullptr;
+}
+
 std::string DeformedShape::Describe() const {
   const DisplayOptions& o = Opt();
   const std::string tail = FormatC("  最大绝对值=%.4f", maxAbs);
@@ -585,6 +651,16 @@ bool NodeDisplacementContour::SourceChanged(ResultSource s) {
   if (!mine || source != mine) return false;
   Compute();
   return source == mine;  // a failed read switched it off
+}
+
+void NodeDisplacementContour::AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const {
+  const size_t i = size_t(object.number) - 1;
+  if (object.type != PictureObject::kNode || object.number < 1 || i >= values.size() ||
+      !TheResultDisplay().filter.Passes(values[i], extreme))
+    return;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3g", values[i]);
+  lines.push_back(CompressFloatString(text, 1));
 }
 
 std::string NodeDisplacementContour::Describe() const {
@@ -757,6 +833,11 @@ int ForceTextSet::Show() {
     return 0;
   }
   return 1;
+}
+
+void ForceTextSet::AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const {
+  const bool wall = object.type == PictureObject::kWall && kind == 7;
+  if (wall || (object.type == PictureObject::kMember && object.kind == kind)) DrawMemberForceText(object.number, lines);
 }
 
 void ForceTextSet::DrawMemberForceText(int member, std::vector<std::string>& lines) const {

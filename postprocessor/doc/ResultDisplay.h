@@ -26,6 +26,7 @@
 #include "doc/ResultPicture.h"
 #include "doc/StressContour.h"
 #include "doc/SteelCheck.h"
+#include "doc/ViewRecords.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
 
@@ -94,6 +95,11 @@ struct DeformedShape : ResultPicture {
   void DeleteFrames();
   void UpdateScale();
   std::string Describe() const override;
+  unsigned FrameNeeds() const override { return kNeedsDisplacedNodes; }
+  // The scale fits the largest displacement to maxD pixels; 0 for the original structure.
+  void FitToFrame(bool displaced) override;
+  double DisplacementScale() const override { return scale; }
+  const double* NodeRotation(int node) const override;
   // Takes node count x 6 doubles; the largest translation (or rotation) sets maxAbs.
   void Apply(const std::vector<double>& values, bool animate);
   // The largest |translation| of a field, or for a field of rotations only 0.25 x span x the
@@ -119,6 +125,8 @@ struct NodeDisplacementContour : ResultPicture {
   bool SourceChanged(ResultSource s) override;
   int Compute();
   std::string Describe() const override;
+  // The node's value, when the data filter passes it, under its number.
+  void AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const override;
 };
 
 struct PrincipalStressField : ResultPicture {
@@ -131,6 +139,8 @@ struct PrincipalStressField : ResultPicture {
   unsigned ExclusionGroups() const override { return 0; }
   bool SourceChanged(ResultSource s) override;
   int Compute();
+  // The cross of a plane element's mean principal stresses at its centre.
+  void DrawOn(PictureCanvas& canvas, const PictureObject& object, const PicturePlace& place) const override;
 };
 
 struct DiagramStation {
@@ -158,6 +168,11 @@ struct MemberForceDiagram : ResultPicture {
   void ComputeRange();
   void ComputeScale();
   std::string Describe() const override;
+  unsigned FrameNeeds() const override { return kNeedsWireFrame; }
+  // The longest ordinate and, with the values written, a value's text beyond the tip.
+  double Reach() const override;
+  // The member's ordinates over its displaced axis, with their values when the options ask.
+  void DrawOn(PictureCanvas& canvas, const PictureObject& object, const PicturePlace& place) const override;
 };
 
 struct ForceTextSet : ResultPicture {
@@ -177,6 +192,8 @@ struct ForceTextSet : ResultPicture {
   // Appends the member's lines (stations last to first, then the governing combination).
   void DrawMemberForceText(int member, std::vector<std::string>& lines) const;
   std::string Describe() const override;
+  // A member of the texts' kind (a wall for kind 7) gets its texts.
+  void AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const override;
   // The force text file; onlyShown: members whose record's shown flag is set. 1 when written.
   int WriteFile(const char* path, bool onlyShown) const;
   // The governing value of a member's single station (modes 1 and 2).
@@ -225,11 +242,33 @@ class ResultDisplay {
   // The pictures' descriptions in registry order.
   std::string Caption() const;
 
+  // The drawing asked of the shown pictures, in registry order (see ResultPicture).
+  unsigned FrameNeeds() const;
+  double Reach() const;  // the largest
+  void FitToFrame(bool displaced);
+  // The first picture's that moves the nodes (0 and null when none does).
+  double DisplacementScale() const;
+  const double* NodeRotation(int node) const;
+  void AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const;
+  // The first picture that colours the face, with its values in t; null when none does.
+  const ResultPicture* FaceValues(const PictureObject& object, int n, const int* nodes, double* t) const;
+  void DrawOn(PictureCanvas& canvas, const PictureObject& object, const PicturePlace& place) const;
+
  private:
   std::vector<ResultPicture*> m_pictures;
 };
 
 ResultDisplay& TheResultDisplay();
+
+// The displaced position of a node: its coordinates plus its displacement times the scale of the
+// picture that moves the nodes. Every model-space drawing uses it.
+void DisplacedPosition(const ViewNode& n, double* p);
+// Means of a plane element's principal stresses over its nodes (first and second principal
+// stress, angle of the first principal direction with the Y axis in degrees, each node's angle
+// brought within 90 degrees of the first node's by adding or subtracting 180 before averaging)
+// and the mean of the nodes' displaced positions. 0 when the principal-stress field has no
+// value for any of the element's nodes.
+int PlanePrincipalMeans(const ViewPlane& e, double& s1, double& s2, double& angle, double* centre);
 
 // Names of the six member force components (walls: their own names) and of member kinds 1..8.
 const char* ForceComponentName(int kind, int component);

@@ -67,6 +67,13 @@ void SteelCheckDisplay::Read() {
   if (values.empty()) kind = 0;
 }
 
+void SteelCheckDisplay::AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const {
+  if (object.type != PictureObject::kMember || object.kind != 2) return;
+  auto it = values.find(object.number);
+  if (it != values.end() && TheResultDisplay().filter.Passes(it->second, largest))
+    lines.push_back(FormatC("%.3f", it->second));
+}
+
 std::string SteelCheckDisplay::Describe() const {
   if (kind != 1 && kind != 2) return "";
   std::string s = FormatC("所有组合所有截面下的最大[%s]", kQuantityCaption[std::min<int>(quantity, 6)]);

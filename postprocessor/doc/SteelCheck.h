@@ -35,6 +35,8 @@ struct SteelCheckDisplay : ResultPicture {
   // are switched off first.
   void Read();
   std::string Describe() const override;
+  // A steel frame's value, when the data filter passes it.
+  void AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const override;
 };
 
 // The member's check text; "读取校核结果文件失败！" when the member or its results are missing.

@@ -196,6 +196,31 @@ void StressContour::ComputeRange() {
     maximum = minimum + 1e-20;
 }
 
+bool StressContour::FaceValues(const PictureObject& object, int n, const int* nodes, double* t) const {
+  const bool nodeValued =
+      (object.type == PictureObject::kPlane && kind == 1) || (object.type == PictureObject::kShell && kind == 2);
+  if (nodeValued) {
+    for (int i = 0; i < n; ++i) {
+      const size_t k = size_t(nodes[i]) - 1;
+      t[i] = Normalise(nodes[i] > 0 && k < nodeValues.size() ? nodeValues[k] : minimum);
+    }
+    return true;
+  }
+  if (object.type == PictureObject::kShell && kind == 3) {
+    auto it = elementValues.find(object.number);
+    for (int i = 0; i < n; ++i) t[i] = Normalise(it != elementValues.end() && i < 4 ? it->second.value[i] : minimum);
+    return true;
+  }
+  if (object.type == PictureObject::kSolid && object.kind >= 2 && kind == object.kind + 2) {
+    for (int i = 0; i < n; ++i) {
+      const size_t k = size_t(nodes[i]) - 1;
+      t[i] = k < nodeValues.size() ? Normalise(nodeValues[k]) : 0;
+    }
+    return true;
+  }
+  return false;
+}
+
 double StressContour::Normalise(double x) const {
   const double lo = userRange ? userMin : minimum, hi = userRange ? userMax : maximum;
   return hi - lo < 1e-15 ? 0.0 : (x - lo) / (hi - lo);

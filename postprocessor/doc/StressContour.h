@@ -55,6 +55,11 @@ struct StressContour : ResultPicture {
               std::vector<LegendLabel>& labels, int& tickCount) const;
   // The same geometry with the component's name as the title; false while off.
   bool Legend(const std::vector<uint32_t>& palette, int W, int H, int h, ResultLegend& out) const override;
+  unsigned FrameNeeds() const override { return kNeedsColouredFaces; }
+  // Planes (kind 1), shells (2: node values, 3: corner values) and solids of the contour's kind.
+  // A plane's or shell's node without a value takes the range's low end; a solid's, 0.
+  bool FaceValues(const PictureObject& object, int n, const int* nodes, double* t) const override;
+  COLORREF FaceColour(double t) const override { return ValueColour(t); }
 };
 
 // The title of a stress contour's legend: the component's name in the name set of the contour

@@ -53,14 +53,14 @@ COLORREF ColourOf(const E& e, COLORREF kindColour) {
   return kindColour;
 }
 
-// The face through the listed nodes: filled (contour codes or one colour) with hidden-line
-// drawing, its outline in wire frame.
-void DrawFace(int n, const int* nodes, COLORREF c, const std::vector<double>* values, const char* layer) {
+// The face of the object through the listed nodes: filled with hidden-line drawing (in the colour
+// codes of a shown picture that colours it, else in one colour), its outline in wire frame.
+void DrawFace(const PictureObject& object, int n, const int* nodes, COLORREF c, const char* layer) {
   std::vector<double> P(3 * size_t(n));
   std::vector<int> W(2 * size_t(n));
   std::vector<uint8_t> visible(size_t(n), 0);
-  std::vector<double> t;
-  const StressContour& sc = TheResultDisplay().stress;
+  std::vector<double> t(static_cast<size_t>(n));
+  const ResultPicture* colours = TheResultDisplay().FaceValues(object, n, nodes, t.data());
   for (int i = 0; i < n; ++i) {
     const ViewNode* v = NodeOf(nodes[i]);
     if (!v) continue;
@@ -68,21 +68,9 @@ void DrawFace(int n, const int* nodes, COLORREF c, const std::vector<double>* va
     DisplacedPosition(*v, &P[3 * size_t(i)]);
     W[2 * size_t(i)] = v->winX, W[2 * size_t(i) + 1] = v->winY;
   }
-  if (values)
-    for (double v : *values) t.push_back(sc.Normalise(v));
   TheScenePainter().DrawContourFan(n, visible.data(), reinterpret_cast<const double(*)[3]>(P.data()),
-                                   reinterpret_cast<const int(*)[2]>(W.data()), values ? t.data() : nullptr, c, layer);
-}
-
-// Node values of the contour for the listed nodes (missing nodes give the range's low end).
-std::vector<double> NodeContour(int n, const int* nodes) {
-  const StressContour& sc = TheResultDisplay().stress;
-  std::vector<double> v(size_t(n), sc.minimum);
-  for (int i = 0; i < n; ++i) {
-    const size_t k = size_t(nodes[i]) - 1;
-    if (nodes[i] > 0 && k < sc.nodeValues.size()) v[size_t(i)] = sc.nodeValues[k];
-  }
-  return v;
+                                   reinterpret_cast<const int(*)[2]>(W.data()), colours ? t.data() : nullptr, colours,
+                                   c, layer);
 }
 
 // Number labels (and wall force texts) of an element at its label anchor.
@@ -155,67 +143,7 @@ void DrawWallStrip(const ViewWall& e, COLORREF c) {
   Quad(T4 - s * d, T3 - s * d, T3 + s * d, T4 + s * d, true, c, false, fill, "WALL");
 }
 
-// The principal-stress cross at the element's centre (plane elements lie in the global Y-Z
-// plane): the first principal stress along (0, cos a, sin a), the second across it, each arm
-// |stress| x charSize / largest x 2 long on either side, drawn as arrows away from the centre for
-// tension and towards it for compression.
-void DrawPrincipalCross(const ViewPlane& e) {
-  const PrincipalStressField& f = TheResultDisplay().principal;
-  double s1, s2, a, C[3];
-  if (!f.on || f.largest <= 0 || !PlanePrincipalMeans(e, s1, s2, a, C)) return;
-  const double L = Opt().charSize / f.largest * 2, th = a * M_PI / 180;
-  const double dir[2][3] = {{0, std::cos(th), std::sin(th)}, {0, -std::sin(th), std::cos(th)}};
-  const double stress[2] = {s1, s2};
-  const COLORREF colour[2] = {Colours().colorPriStr1, Colours().colorPriStr2};
-  ScenePainter& sp = TheScenePainter();
-  int cx, cy;
-  sp.ProjectToWindow(C, cx, cy);
-  for (int k = 0; k < 2; ++k) {
-    const double len = std::fabs(stress[k]) * L;
-    for (double side : {-1.0, 1.0}) {
-      double end[3];
-      for (int d = 0; d < 3; ++d) end[d] = C[d] + side * len * dir[k][d];
-      int x, y;
-      sp.ProjectToWindow(end, x, y);
-      if (stress[k] > 0)
-        sp.DrawArrow(cx, cy, x, y, colour[k], "PLANE");
-      else
-        sp.DrawArrow(x, y, cx, cy, colour[k], "PLANE");
-    }
-  }
-}
-
 }  // namespace
-
-int PlanePrincipalMeans(const ViewPlane& e, double& s1, double& s2, double& angle, double* centre) {
-  const PrincipalStressField& f = TheResultDisplay().principal;
-  s1 = s2 = angle = 0;
-  double first = 0;
-  int n = 0;
-  double c[3] = {0, 0, 0};
-  for (int slot = 0; slot < 9; ++slot) {
-    const ViewNode* v = NodeOf(e.nodes[size_t(slot)]);
-    const size_t i = v ? size_t(v->number) - 1 : 0;
-    if (!v || 3 * i + 2 >= f.points.size()) continue;
-    const double* p = &f.points[3 * i];
-    double a = p[2];
-    if (n == 0)
-      first = a;
-    else if (a > first + 90)
-      a -= 180;
-    else if (a < first - 90)
-      a += 180;
-    s1 += p[0], s2 += p[1], angle += a;
-    double q[3];
-    DisplacedPosition(*v, q);
-    for (int d = 0; d < 3; ++d) c[d] += q[d];
-    ++n;
-  }
-  if (n == 0) return 0;
-  s1 /= n, s2 /= n, angle /= n;
-  for (int d = 0; d < 3; ++d) centre[d] = c[d] / n;
-  return 1;
-}
 
 int IsShown(const ViewPlane& e) {
   const int t = CommonTest(e, Show().showPlane != 0, IdRangeSettings::kPlane);
@@ -260,14 +188,14 @@ void Draw(ViewPlane& e) {
   const COLORREF c = ColourOf(e, Colours().colorPlane);
   int nodes[8];
   const int n = PlaneOutline(e, nodes);
-  if (n >= 3) {
-    const bool contour = TheResultDisplay().stress.kind == 1;
-    const std::vector<double> v = contour ? NodeContour(n, nodes) : std::vector<double>();
-    DrawFace(n, nodes, c, contour ? &v : nullptr, "PLANE");
-  }
-  DrawPrincipalCross(e);
+  const PictureObject object{PictureObject::kPlane, 0, e.number};
+  if (n >= 3) DrawFace(object, n, nodes, c, "PLANE");
+  PicturePlace place;
+  place.nodes = e.nodes.data(), place.nodeCount = 9;
+  TheResultDisplay().DrawOn(TheScenePainter(), object, place);
   std::vector<std::string> lines;
   if (Show().showElementID) lines.push_back(FormatC("%d", e.number));
+  TheResultDisplay().AppendLabel(object, lines);
   DrawElementLabel(lines, e.winX, e.winY, 0, e.picked, "PLANETXT");
 }
 
@@ -275,19 +203,14 @@ void Draw(ViewShell& e) {
   const COLORREF c = ColourOf(e, Colours().colorShell);
   const int n = e.GetNodeNum();
   const int nodes[4] = {e.nodes[0], e.nodes[1], e.nodes[2], e.nodes[3]};
-  const StressContour& sc = TheResultDisplay().stress;
-  std::vector<double> v;
-  if (sc.kind == 2) {
-    v = NodeContour(n, nodes);
-  } else if (sc.kind == 3) {
-    auto it = sc.elementValues.find(e.number);
-    v.assign(size_t(n), sc.minimum);
-    if (it != sc.elementValues.end())
-      for (int k = 0; k < n; ++k) v[size_t(k)] = it->second.value[k];
-  }
-  DrawFace(n, nodes, c, v.empty() ? nullptr : &v, "SHELL");
+  const PictureObject object{PictureObject::kShell, 0, e.number};
+  DrawFace(object, n, nodes, c, "SHELL");
+  PicturePlace place;
+  place.nodes = nodes, place.nodeCount = n;
+  TheResultDisplay().DrawOn(TheScenePainter(), object, place);
   std::vector<std::string> lines;
   if (Show().showElementID) lines.push_back(FormatC("%d", e.number));
+  TheResultDisplay().AppendLabel(object, lines);
   DrawElementLabel(lines, e.winX, e.winY, 0, e.picked, "SHELLTXT");
   if (Show().showLDir) DrawShellLocalAxes(e, c);
 }
@@ -295,10 +218,15 @@ void Draw(ViewShell& e) {
 void Draw(ViewWall& e) {
   const COLORREF c = ColourOf(e, Colours().colorWall);
   std::vector<std::string> lines;
+  const PictureObject object{PictureObject::kWall, 0, e.number};
   if (Show().showElementID) lines.push_back(FormatC("%d", e.number));
-  if (TheResultDisplay().forceText.kind == 7) TheResultDisplay().forceText.DrawMemberForceText(e.number, lines);
+  TheResultDisplay().AppendLabel(object, lines);
+  const int nodes[4] = {e.nodes[0], e.nodes[1], e.nodes[2], e.nodes[3]};
+  PicturePlace place;
+  place.nodes = nodes, place.nodeCount = 4, place.mode = e.mode;
   if (e.mode == 2) {
     DrawWallStrip(e, c);
+    TheResultDisplay().DrawOn(TheScenePainter(), object, place);
     const ViewNode* n3 = NodeOf(e.nodes[2]);
     const ViewNode* n4 = NodeOf(e.nodes[3]);
     if (n3 && n4)
@@ -333,9 +261,7 @@ void Draw(ViewWall& e) {
     Quad(P[0], P[1], P[2], P[3], true, outline, false, c, "WALL");
     Quad(O[0], O[1], O[2], O[3], true, outline, false, c, "WALL");
   }
-  if (Show().showLDir) {
-    const int nodes[4] = {e.nodes[0], e.nodes[1], e.nodes[2], e.nodes[3]};
-    DrawQuadLocalAxes(nodes, c);
-  }
+  if (Show().showLDir) DrawQuadLocalAxes(nodes, c);
+  TheResultDisplay().DrawOn(TheScenePainter(), object, place);
   DrawElementLabel(lines, e.winX, e.winY, 0, e.picked, "WALLTXT");
 }

@@ -114,18 +114,13 @@ void DrawSectionSymbol(const ViewNode& I, const ViewNode& J, COLORREF c, const f
   TheScenePainter().FillPolygon(corners, true, c, true, c | 0xAAAAAA, layer);
 }
 
-// The member's label lines: number, force text, steel-check value.
+// The member's label lines: number, then the shown pictures' lines (force texts, steel-check
+// values).
 template <class M>
 void DrawMemberLabel(M& m, const KindInfo& k, const ViewNode& I, const ViewNode& J, const float* reference) {
   std::vector<std::string> lines;
   if (Show().showElementID) lines.push_back(FormatC("%d", m.number));
-  const ResultDisplay& rd = TheResultDisplay();
-  if (rd.forceText.kind == k.code) rd.forceText.DrawMemberForceText(m.number, lines);
-  if (k.code == 2 && rd.steel.kind) {
-    auto it = rd.steel.values.find(m.number);
-    if (it != rd.steel.values.end() && rd.filter.Passes(it->second, rd.steel.largest))
-      lines.push_back(FormatC("%.3f", it->second));
-  }
+  TheResultDisplay().AppendLabel({PictureObject::kMember, k.code, m.number}, lines);
   if (lines.empty()) return;
   ScenePainter& sp = TheScenePainter();
   int x, y;
@@ -145,7 +140,9 @@ void DrawMemberLabel(M& m, const KindInfo& k, const ViewNode& I, const ViewNode&
                       k.textLayer);
 }
 
-// Drawing shared by the member kinds: line, curve or symbol, label, diagram, local axes.
+// Drawing shared by the member kinds: line, curve or symbol, label, the shown pictures' overlays
+// (the force diagram), local axes. A member is drawn as a curve through its ends' rotations when
+// a shown picture gives them, unless its bending releases make the curve meaningless.
 template <class M>
 void DrawMember(M& m, const KindInfo& k, COLORREF kindColour, const float* reference, int releaseSum, bool curves,
                 bool axes) {
@@ -154,24 +151,20 @@ void DrawMember(M& m, const KindInfo& k, COLORREF kindColour, const float* refer
   if (!I || !J) return;
   const COLORREF c = ColourOf(m, kindColour);
   ScenePainter& sp = TheScenePainter();
-  const DeformedShape& d = TheResultDisplay().deformed;
-  if (m.mode == 2) {
+  const ResultDisplay& rd = TheResultDisplay();
+  const bool curve = curves && Opt().dispCurve && releaseSum < 100;
+  const double* rI = curve ? rd.NodeRotation(m.nodeI) : nullptr;
+  const double* rJ = curve ? rd.NodeRotation(m.nodeJ) : nullptr;
+  if (m.mode == 2)
     DrawSectionSymbol(*I, *J, c, reference, k.layer);
-  } else if (curves && d.mode > 0 && !d.rotations.empty() && Opt().dispCurve && releaseSum < 100) {
-    const size_t i = 3 * size_t(m.nodeI - 1), j = 3 * size_t(m.nodeJ - 1);
-    if (m.nodeI >= 1 && m.nodeJ >= 1 && i + 2 < d.rotations.size() && j + 2 < d.rotations.size())
-      sp.DrawDeformedMember(*I, *J, &d.rotations[i], &d.rotations[j], c, k.layer);
-    else
-      sp.DrawMemberLine(*I, *J, c, k.layer);
-  } else {
+  else if (rI && rJ)
+    sp.DrawDeformedMember(*I, *J, rI, rJ, c, k.layer);
+  else
     sp.DrawMemberLine(*I, *J, c, k.layer);
-  }
   DrawMemberLabel(m, k, *I, *J, reference);
-  const MemberForceDiagram& diagram = TheResultDisplay().diagram;
-  if (diagram.kind == k.code) {
-    auto it = diagram.entries.find(m.number);
-    if (it != diagram.entries.end()) DrawMemberDiagram(m.mode, *I, *J, reference, it->second);
-  }
+  PicturePlace place;
+  place.I = I, place.J = J, place.reference = reference, place.mode = m.mode;
+  rd.DrawOn(sp, {PictureObject::kMember, k.code, m.number}, place);
   if (axes && Show().showLDir) DrawMemberLocalAxes(m.mode, *I, *J, reference, c);
 }
 
@@ -274,110 +267,14 @@ void Draw(ViewNode& n) {
   sp.DrawNodeMarker(n, NodeMarkerSize(PostaSettings().view.Current().zoom), c);
   std::vector<std::string> lines;
   if (Show().showNodeID) lines.push_back(FormatC("%d", n.number));
-  const NodeDisplacementContour& nc = TheResultDisplay().nodeContour;
-  const size_t i = size_t(n.number) - 1;
-  if (nc.source && n.number >= 1 && i < nc.values.size() &&
-      TheResultDisplay().filter.Passes(nc.values[i], nc.extreme)) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3g", nc.values[i]);
-    lines.push_back(CompressFloatString(text, 1));
-  }
+  TheResultDisplay().AppendLabel({PictureObject::kNode, 0, n.number}, lines);
   if (!lines.empty())
     sp.DrawRotatedLabel(n.winX, n.winY, lines, 0, TA_CENTER | TA_TOP,
                         n.picked ? Colours().colorPicked : Colours().colorText, "NODETXT");
 }
 
 // ---------------------------------------------------------------------------------------------
-// Force diagrams and local axes
-
-void DrawMemberDiagram(int mode, const ViewNode& I, const ViewNode& J, const float* reference, const DiagramEntry& e) {
-  if (Elev().active && mode == 2) return;
-  const ResultDisplay& rd = TheResultDisplay();
-  const MemberForceDiagram& md = rd.diagram;
-  const bool envelope1 = md.envelope == 1;
-  const size_t n = e.stations.size();
-  if (n == 0) return;
-  if (rd.filter.enabled) {
-    const double R = std::max(std::fabs(md.maximum), std::fabs(md.minimum));
-    bool all = true, any = false;
-    for (const DiagramStation& s : e.stations) {
-      const bool p1 = rd.filter.Passes(s.y, R) != 0;
-      const bool p2 = !envelope1 || rd.filter.Passes(s.z, R) != 0;
-      all = all && p1 && p2;
-      any = any || rd.filter.Passes(s.y, R) || (envelope1 && rd.filter.Passes(s.z, R));
-    }
-    if (rd.filter.mode == 1 ? !all : !any) return;
-  }
-  double P[3], Q[3];
-  DisplacedPosition(I, P);
-  DisplacedPosition(J, Q);
-  Vector3 e1 = Vector3::FromPoints(P, Q);
-  e1.Normalize();
-  const Vector3 r(reference[0], reference[1], reference[2]);
-  Vector3 d = md.component <= 2 ? r : e1.Cross(r);
-  const ElevationFilter& ef = Elev();
-  if (ef.active && Opt().FOnPlane) {
-    Vector3 nrm(ef.A, ef.B, ef.C);
-    nrm.Normalize();
-    if (std::fabs(nrm.Dot(d)) > 0.001) d = nrm.Cross(e1);
-  }
-  d.Normalize();
-  ScenePainter& sp = TheScenePainter();
-  std::vector<int> B(2 * n), T1(2 * n), T2(2 * n);
-  for (size_t i = 0; i < n; ++i) {
-    const DiagramStation& s = e.stations[i];
-    const Vector3 base = Vector3(P) + e1 * s.x;
-    double b[3], t1[3], t2[3];
-    base.CopyTo(b);
-    (base - d * (md.scale * s.y)).CopyTo(t1);
-    (base - d * (md.scale * s.z)).CopyTo(t2);
-    sp.ProjectToWindow(b, B[2 * i], B[2 * i + 1]);
-    sp.ProjectToWindow(t1, T1[2 * i], T1[2 * i + 1]);
-    sp.ProjectToWindow(t2, T2[2 * i], T2[2 * i + 1]);
-  }
-  const DisplayOptions& o = Opt();
-  double angle = 0;
-  bool reversed = false;
-  size_t only = n;  // the one station with text under maxFText
-  if (o.forceText) {
-    angle = ScreenAngle(B[0], -B[1], B[2 * (n - 1)], -B[2 * (n - 1) + 1]);
-    if (o.fTPerpend) angle += 90;
-    if (angle >= 360) angle -= 360;
-    if (angle > 90.1 && angle <= 269.9) angle -= 180, reversed = true;
-    if (o.maxFText) {
-      double best = -1;
-      for (size_t i = 0; i < n; ++i) {
-        const double v = std::max(std::fabs(e.stations[i].y), envelope1 ? std::fabs(e.stations[i].z) : 0.0);
-        if (v > best) best = v, only = i;
-      }
-    }
-  }
-  const COLORREF pen = Colours().colorForce, textColour = Colours().colorText;
-  auto value = [](double v) { return std::fabs(v) < 1e-8 ? std::string("0") : FormatC("%.4g", v); };
-  const int passes = envelope1 ? 2 : 1;
-  for (size_t i = 0; i < n; ++i) {
-    const bool first = i == 0, last = i == n - 1;
-    UINT align;
-    const UINT vert = o.fTPerpend ? TA_TOP : TA_BOTTOM;
-    if (first && !last)
-      align = reversed ? (TA_RIGHT | vert) : (TA_LEFT | vert);
-    else if (first && last)
-      align = TA_RIGHT | vert;
-    else if (last)
-      align = reversed ? (TA_LEFT | TA_BOTTOM) : (TA_RIGHT | TA_BOTTOM);
-    else
-      align = TA_CENTER | TA_BOTTOM;
-    for (int pass = 0; pass < passes; ++pass) {
-      const std::vector<int>& T = pass == 0 ? T1 : T2;
-      const double w = pass == 0 ? e.stations[i].y : e.stations[i].z;
-      sp.DrawWindowLine(B[2 * i], B[2 * i + 1], T[2 * i], T[2 * i + 1], PS_SOLID, 0, pen, "FORCE");
-      if (i > 0)
-        sp.DrawWindowLine(T[2 * i], T[2 * i + 1], T[2 * (i - 1)], T[2 * (i - 1) + 1], PS_SOLID, 0, pen, "FORCE");
-      if (o.forceText && (!o.maxFText || i == only))
-        sp.DrawWindowText(T[2 * i], T[2 * i + 1], value(w), angle, align, sp.fontHeight, textColour, "FORCETXT");
-    }
-  }
-}
+// Local axes
 
 void DrawMemberLocalAxes(int mode, const ViewNode& I, const ViewNode& J, const float* reference, COLORREF c) {
   double P[3], Q[3];

@@ -1,5 +1,6 @@
 // postprocessor/view/MemberDraw: display tests and drawing of one-dimensional members and nodes,
-// their labels, force diagrams and local-axis glyphs.
+// their labels (with the shown pictures' lines), the pictures drawn over them, and local-axis
+// glyphs.
 //
 // Member kinds and their codes (the force diagram's and force texts' kind): 1 frame, 2 steel
 // frame, 3 truss, 4 curved beam, 5 tapered member, 6 pipe. A display test returns the record's
@@ -8,8 +9,6 @@
 
 #include "doc/ViewRecords.h"
 #include "base/afxtypes.h"
-
-struct DiagramEntry;
 
 // The plan-view test of a member from node I to node J (0, 1 or 2).
 int GetColumnPlanMode(const ViewNode& I, const ViewNode& J);
@@ -36,8 +35,6 @@ void Draw(ViewNode& n);
 // The truss's local 2-axis from its displaced end positions.
 void TrussReferenceVector(const ViewNode& I, const ViewNode& J, float v[3]);
 
-// The diagram of one member over its displaced axis.
-void DrawMemberDiagram(int mode, const ViewNode& I, const ViewNode& J, const float* reference, const DiagramEntry& e);
 void DrawMemberLocalAxes(int mode, const ViewNode& I, const ViewNode& J, const float* reference, COLORREF c);
 void DrawQuadLocalAxes(const int* nodes, COLORREF c);
 

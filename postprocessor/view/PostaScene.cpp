@@ -30,19 +30,13 @@ namespace {
 
 DisplayOptions& Opt() { return PostaSettings().options; }
 
-bool ContourShown() { return TheResultDisplay().stress.kind != 0; }
-bool DiagramShown() { return TheResultDisplay().diagram.kind != 0; }
-bool DeformedShown() { return TheResultDisplay().deformed.mode != 0; }
-// How far the force diagram shown stands out of the model (model length; 0 without one): its
-// longest ordinate and, with its values written, a value's text beyond the tip (texts are
-// charSize high, in model units, and up to about eight characters of 0.6 charSize).
-double DiagramReach() {
-  const MemberForceDiagram& d = TheResultDisplay().diagram;
-  if (!d.kind || !(d.maximum >= d.minimum)) return 0.0;  // (no station: the range is still inverted)
-  double reach = d.scale * std::max(std::fabs(d.maximum), std::fabs(d.minimum));
-  if (Opt().forceText) reach += 5 * std::max(Opt().charSize, 0.0f);
-  return std::isfinite(reach) ? reach : 0.0;
-}
+// What the shown pictures ask of the frame.
+bool Needs(unsigned need) { return (TheResultDisplay().FrameNeeds() & need) != 0; }
+bool FacesColoured() { return Needs(kNeedsColouredFaces); }
+bool WireFrameNeeded() { return Needs(kNeedsWireFrame); }
+bool NodesDisplaced() { return Needs(kNeedsDisplacedNodes); }
+// How far the shown pictures stand out of the model (model length).
+double PicturesReach() { return TheResultDisplay().Reach(); }
 
 // Every k-th record of a table while dragging (k = count / divisor when above 1), else all.
 int ThinningStep(int count, int divisor, bool fast) {
@@ -208,9 +202,9 @@ bool PostaScene::Render(int width, int height) {
   DisplayOptions& o = Opt();
   const uint8_t savedHide = o.hide;
   // A force diagram and a DXF drawing need the wire frame: every stroke then goes through GDI.
-  if (DiagramShown() || DxfWriting())
+  if (WireFrameNeeded() || DxfWriting())
     o.hide = 0;
-  else if (ContourShown())
+  else if (FacesColoured())
     o.hide = 1;
   const bool hide = o.hide != 0;
 
@@ -218,12 +212,12 @@ bool PostaScene::Render(int width, int height) {
   m_bitmap.Create(width, height);
   m_dc.Attach(&m_bitmap);
   ViewState& vs = PostaSettings().view;
-  ComputeSceneMatrices(vs, width, height, DeformedShown(), o.maxD, m_matrices, DiagramReach());
+  ComputeSceneMatrices(vs, width, height, NodesDisplaced(), o.maxD, m_matrices, PicturesReach());
   if (!wglMakeCurrent(&m_dc, m_context)) {
     o.hide = savedHide;
     return false;
   }
-  SetupGLState(hide, ContourShown());
+  SetupGLState(hide, FacesColoured());
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   ScenePainter& sp = TheScenePainter();
@@ -236,19 +230,19 @@ bool PostaScene::Render(int width, int height) {
     glFinish();
     wglMakeCurrent(nullptr, nullptr);
   }
-  DeformedShape& d = TheResultDisplay().deformed;
-  if (DeformedShown() && o.orgStruct) {
-    d.scale = 0;
+  ResultDisplay& rd = TheResultDisplay();
+  if (NodesDisplaced() && o.orgStruct) {
+    rd.FitToFrame(false);
     DrawWholeModel(false, false);
   }
-  d.UpdateScale();
+  rd.FitToFrame(true);
   DrawWholeModel(m_rebuild, false);
   if (hide) {
     sp.EndScene();
     glFinish();
     // The renderer writes its colour buffer back on every finish, so the contour's colours are
     // put in once the OpenGL scene is complete (walls and members carry no pure green codes).
-    if (ContourShown()) {
+    if (FacesColoured()) {
       const std::vector<uint32_t> palette = ContourPalette(o.colornum == 10 || o.colornum == 191 ? o.colornum : 20);
       RemapContourColours(m_bitmap, palette);
       DrawLegend(palette);
@@ -371,7 +365,7 @@ void PostaScene::DrawCaption() {
 
 void PostaScene::DrawAxisGlyph() {
   const DisplayOptions& o = Opt();
-  if (o.legend && o.hide && ContourShown()) return;
+  if (o.legend && o.hide && FacesColoured()) return;
   ScenePainter& sp = TheScenePainter();
   const double s = sp.pixelScale;
   const int a = m_height / 16;
@@ -406,8 +400,8 @@ void PostaScene::DrawGdiFrame(CDC* dc, int width, int height) {
   const int savedWidth = m_width, savedHeight = m_height;
   m_width = width, m_height = height;
   ResultDisplay& rd = TheResultDisplay();
-  const bool deformed = rd.deformed.mode != 0;
-  ComputeSceneMatrices(PostaSettings().view, m_width, m_height, deformed, o.maxD, m_matrices, DiagramReach());
+  const bool deformed = NodesDisplaced();
+  ComputeSceneMatrices(PostaSettings().view, m_width, m_height, deformed, o.maxD, m_matrices, PicturesReach());
   ScenePainter& sp = TheScenePainter();
   CDC* const savedDc = sp.dc;
   const bool savedGl = sp.gl;
@@ -415,10 +409,10 @@ void PostaScene::DrawGdiFrame(CDC* dc, int width, int height) {
   sp.gl = false;
   sp.wire = o.wire != 0;
   if (deformed && o.orgStruct) {
-    rd.deformed.scale = 0;
+    rd.FitToFrame(false);
     DrawWholeModel(false, false);
   }
-  rd.deformed.UpdateScale();
+  rd.FitToFrame(true);
   DrawWholeModel(m_rebuild, false);
   sp.Flush();
   sp.dc = savedDc;
@@ -435,7 +429,7 @@ bool PostaScene::PrintPage(CDC* dc, const PagePrint& page) {
   ColorSettings& colors = PostaSettings().colors;
   // This frame's hidden-line drawing (a force diagram and a DXF drawing are wire frames, a
   // contour is filled) decides whether the print goes black.
-  const bool hide = DiagramShown() || DxfWriting() ? false : ContourShown() ? true : o.hide != 0;
+  const bool hide = WireFrameNeeded() || DxfWriting() ? false : FacesColoured() ? true : o.hide != 0;
 
   // maxD is in pixels of the window: the page keeps the window's proportion of deflection to
   // structure. The product is truncated, and held to the 16-bit range (a high-resolution page

@@ -235,7 +235,7 @@ void ScenePainter::FillPolygon(const double (*corners)[3], bool outline, COLORRE
 }
 
 void ScenePainter::DrawContourFan(int n, const uint8_t* visible, const double (*points)[3], const int (*window)[2],
-                                  const double* values, COLORREF c, const char* layer) {
+                                  const double* values, const ResultPicture* colours, COLORREF c, const char* layer) {
   if (n <= 0) return;
   if (!gl) {
     if (!dc) return;
@@ -254,8 +254,8 @@ void ScenePainter::DrawContourFan(int n, const uint8_t* visible, const double (*
     return;
   }
   FlushLines();
-  const StressContour& sc = TheResultDisplay().stress;
-  if (values) {
+  if (values && colours) {
+    const ResultPicture& sc = *colours;
     double centre[3] = {0, 0, 0}, cv = 0;
     int m = 0;
     for (int i = 0; i < n; ++i)
@@ -267,16 +267,16 @@ void ScenePainter::DrawContourFan(int n, const uint8_t* visible, const double (*
     if (m == 0) return;
     for (double& v : centre) v /= m;
     cv /= m;
-    const COLORREF centreColour = sc.ValueColour(cv);
+    const COLORREF centreColour = sc.FaceColour(cv);
     glBegin(GL_TRIANGLES);
     int prev = visible[0] ? 0 : -1;
     for (int i = 1; i <= n; ++i) {
       const int k = i % n;
       if (!visible[k]) continue;
       if (prev >= 0) {
-        GlColour(sc.ValueColour(values[prev]));
+        GlColour(sc.FaceColour(values[prev]));
         glVertex3dv(points[prev]);
-        GlColour(sc.ValueColour(values[k]));
+        GlColour(sc.FaceColour(values[k]));
         glVertex3dv(points[k]);
         GlColour(centreColour);
         glVertex3dv(centre);
@@ -317,7 +317,7 @@ void ScenePainter::DrawMemberLine(const ViewNode& I, const ViewNode& J, COLORREF
 
 void ScenePainter::DrawDeformedMember(const ViewNode& I, const ViewNode& J, const double* rI, const double* rJ,
                                       COLORREF c, const char* layer, int segments) {
-  const double scale = TheResultDisplay().deformed.scale;
+  const double scale = TheResultDisplay().DisplacementScale();
   const Vector3 A(I.xyz.data()), B(J.xyz.data());
   const Vector3 A1 = A + Vector3(I.disp), B1 = B + Vector3(J.disp);
   Vector3 e = B - A;
@@ -512,9 +512,4 @@ void FillWindowPolygon(CDC* dc, const int (*pts)[2], int n, COLORREF c) {
       if (x1 >= x0) dc->FillSolidRect(CRect(x0, y, x1 + 1, y + 1), c);
     }
   }
-}
-
-void DisplacedPosition(const ViewNode& n, double* p) {
-  const double s = TheResultDisplay().deformed.scale;
-  for (int d = 0; d < 3; ++d) p[d] = n.xyz[size_t(d)] + n.disp[d] * s;
 }

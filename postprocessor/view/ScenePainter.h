@@ -20,15 +20,17 @@
 #include <vector>
 
 #include "base/afxtypes.h"
+#include "doc/ResultDisplay.h"
 
 class CDC;
 class ViewNode;
 struct GLUquadric;
 
-class ScenePainter {
+// The pictures draw their overlays on it as on any canvas.
+class ScenePainter : public PictureCanvas {
  public:
   ScenePainter();
-  ~ScenePainter();
+  ~ScenePainter() override;
   ScenePainter(const ScenePainter&) = delete;
   ScenePainter& operator=(const ScenePainter&) = delete;
 
@@ -45,7 +47,8 @@ class ScenePainter {
 
   // Model point to window pixel (y downwards), truncated; the window depth (0 near .. 1 far) when
   // asked. 0 when the projection fails (a singular matrix).
-  int ProjectToWindow(const double* p, int& x, int& y, float* depth = nullptr) const;
+  int ProjectToWindow(const double* p, int& x, int& y, float* depth = nullptr) const override;
+  int TextHeight() const override { return fontHeight; }
   int UnProject(double x, double y, double depth, double* p) const;
   // 1 when the triangle's normal faces the viewer.
   int IsFrontFacing(const double* p1, const double* p2, const double* p3) const;
@@ -58,9 +61,10 @@ class ScenePainter {
   void FillPolygon(const double (*corners)[3], bool outline, COLORREF outlineColour, bool fill, COLORREF fillColour,
                    const char* layer);
   // A polygon of n points drawn as a fan around the mean of its visible points, each point in the
-  // palette colour of its value (0..1) when values are given, else one colour.
+  // colour code the picture `colours` gives its value (0..1) when values are given, else one
+  // colour.
   void DrawContourFan(int n, const uint8_t* visible, const double (*points)[3], const int (*window)[2],
-                      const double* values, COLORREF c, const char* layer);
+                      const double* values, const ResultPicture* colours, COLORREF c, const char* layer);
   // Straight member between the displaced positions of two nodes.
   void DrawMemberLine(const ViewNode& I, const ViewNode& J, COLORREF c, const char* layer);
   // The deformed cubic curve of a member from its end displacements and rotations, in `segments`.
@@ -76,9 +80,9 @@ class ScenePainter {
   void DrawRotatedLabel(int x, int y, const std::vector<std::string>& lines, double angle, UINT align, COLORREF c,
                         const char* layer);
   void DrawWindowText(int x, int y, const std::string& text, double angle, UINT align, int height, COLORREF c,
-                      const char* layer);
-  void DrawArrow(int x1, int y1, int x2, int y2, COLORREF c, const char* layer);
-  void DrawWindowLine(int x1, int y1, int x2, int y2, int penStyle, int width, COLORREF c, const char* layer);
+                      const char* layer) override;
+  void DrawArrow(int x1, int y1, int x2, int y2, COLORREF c, const char* layer) override;
+  void DrawWindowLine(int x1, int y1, int x2, int y2, int penStyle, int width, COLORREF c, const char* layer) override;
 
   // Runs a GDI drawing now (GDI mode) or after the OpenGL scene is finished (OpenGL mode).
   void Gdi(std::function<void()> draw);
@@ -126,7 +130,3 @@ ScenePainter& TheScenePainter();
 // Fills the polygon of window points (even-odd rule, pixel centres) with a colour: GDI's Polygon
 // with a null pen.
 void FillWindowPolygon(CDC* dc, const int (*pts)[2], int n, COLORREF c);
-
-// The displaced position of a node: its coordinates plus its displacement times the deformed
-// shape's scale. Every model-space drawing uses it.
-void DisplacedPosition(const ViewNode& n, double* p);

@@ -137,17 +137,19 @@ void Draw(E& e, const SolidShape& s) {
                                       }()
                                     : KindColour(s.kind);
   ScenePainter& sp = TheScenePainter();
-  const StressContour& sc = TheResultDisplay().stress;
-  const bool contour = sc.kind == s.kind + 2 && s.kind >= 2;
+  const ResultDisplay& rd = TheResultDisplay();
+  const PictureObject object{PictureObject::kSolid, s.kind, e.number};
   const PostaModelStore& m = ModelStore();
   if (PostaSettings().elevation.active) {
-    // The section polygon by the elevation plane, coloured by the contour's values when shown.
-    double t[21];
+    // The section polygon by the elevation plane, coloured by a shown picture's values.
+    int present[21];
     for (int k = 0; k < s.nodeCount; ++k) {
       const ViewNode* v = m.nodes.Lookup(s.Node(k));
-      const size_t i = v ? size_t(v->number) - 1 : sc.nodeValues.size();
-      t[k] = contour && i < sc.nodeValues.size() ? sc.Normalise(sc.nodeValues[i]) : 0;
+      present[k] = v ? v->number : 0;
     }
+    double t[21];
+    const ResultPicture* colours = rd.FaceValues(object, s.nodeCount, present, t);
+    const bool contour = colours != nullptr;
     std::vector<double>& P = SectionPoints();
     std::vector<double>& T = SectionValues();
     int x, y;
@@ -164,12 +166,13 @@ void Draw(E& e, const SolidShape& s) {
       for (int i = 0; i < n; ++i)
         W[2 * size_t(i)] = int(P[3 * size_t(i)]), W[2 * size_t(i) + 1] = int(P[3 * size_t(i) + 1]);
     sp.DrawContourFan(n, visible.data(), reinterpret_cast<const double(*)[3]>(P.data()),
-                      reinterpret_cast<const int(*)[2]>(W.data()), contour ? T.data() : nullptr, c, kLayers[s.kind]);
+                      reinterpret_cast<const int(*)[2]>(W.data()), contour ? T.data() : nullptr, colours, c,
+                      kLayers[s.kind]);
   } else if (sp.gl) {
     for (int f = 0; f < s.faceCount; ++f) {
       if (!(e.mode & (1 << f))) continue;
       double P[8][3], t[8];
-      int W[8][2];
+      int W[8][2], nodes[8];
       uint8_t visible[8];
       int n = 0;
       for (int k = 0; k < 8; ++k) {
@@ -178,8 +181,7 @@ void Draw(E& e, const SolidShape& s) {
         DisplacedPosition(*v, P[n]);
         W[n][0] = v->winX, W[n][1] = v->winY;
         visible[n] = 1;
-        const size_t i = size_t(v->number) - 1;
-        t[n] = contour && i < sc.nodeValues.size() ? sc.Normalise(sc.nodeValues[i]) : 0;
+        nodes[n] = v->number;
         ++n;
       }
       if (n < 3) continue;
@@ -191,7 +193,8 @@ void Draw(E& e, const SolidShape& s) {
       double pa[3], pb[3], pd[3];
       DisplacedPosition(*a, pa), DisplacedPosition(*b, pb), DisplacedPosition(*d, pd);
       if (!sp.IsFrontFacing(pa, pb, pd)) continue;
-      sp.DrawContourFan(n, visible, P, W, contour ? t : nullptr, c, kLayers[s.kind]);
+      const ResultPicture* colours = rd.FaceValues(object, n, nodes, t);
+      sp.DrawContourFan(n, visible, P, W, colours ? t : nullptr, colours, c, kLayers[s.kind]);
     }
   } else {
     for (int k = 0; k < s.edgeCount; ++k) {
@@ -281,7 +284,7 @@ int ProjectSolidSection(int shape, int count, const int* nodes, const double* va
   plane.tolerance = ef.tolerance;
   plane.faceBehindOnly = PostaSettings().options.foutside != 0;
   plane.facing = ef.facing != 0;
-  plane.displacementScale = TheResultDisplay().deformed.scale;
+  plane.displacementScale = TheResultDisplay().DisplacementScale();
   anchorX = anchorY = 0, anchorDepth = 0;
   pointValues.clear();
   if (values) {

@@ -184,3 +184,79 @@ TEST_F(SceneTest, EveryPictureDrawsItsRecordedFrames) {
   }
 }
 
+// A picture made outside the result display, registered and nothing more, is drawn by the view:
+// it moves a node (the member follows it), colours a shell in colour codes that the frame turns
+// into the palette's colours, and draws a line of its own beside the member.
+TEST_F(SceneTest, ARegisteredPictureIsDrawnThroughTheScene) {
+  struct Mark : ResultPicture {
+    bool on = false;
+    bool IsShown() const override { return on; }
+    void Clear() override { on = false; }
+    unsigned ExclusionGroups() const override { return 0; }
+    unsigned FrameNeeds() const override { return kNeedsColouredFaces | kNeedsDisplacedNodes; }
+    double DisplacementScale() const override { return 1.0; }
+    bool FaceValues(const PictureObject& object, int n, const int* nodes, double* t) const override {
+      (void)nodes;
+      if (object.type != PictureObject::kShell) return false;
+      for (int i = 0; i < n; ++i) t[i] = 1.0;
+      return true;
+    }
+    COLORREF FaceColour(double t) const override { return RGB(0, 10 + int(245 * t), 0); }
+    void DrawOn(PictureCanvas& canvas, const PictureObject& object, const PicturePlace& place) const override {
+      if (object.type == PictureObject::kMember)
+        canvas.DrawWindowLine(place.I->winX, place.I->winY + 30, place.J->winX, place.J->winY + 30, PS_SOLID, 0,
+                              RGB(1, 2, 3), "0");
+    }
+  };
+  static Mark mark;
+  static const bool registered = (TheResultDisplay().Register(mark), true);
+  ASSERT_TRUE(registered);
+  struct Off {
+    ~Off() { mark.on = false; }  // it stays registered: off for the tests after this one
+  } off;
+
+  PostaModelStore& m = ModelStore();
+  const double xy[6][2] = {{0, 0}, {4, 0}, {0, 2}, {4, 2}, {4, 4}, {0, 4}};
+  for (int k = 0; k < 6; ++k) {
+    ViewNode n;
+    n.number = k + 1;
+    n.xyz = {xy[k][0], xy[k][1], 0};
+    m.nodes.Add(n);
+  }
+  m.nodes.Lookup(2)->disp[1] = 1;  // node 2 moves by 1 in Y
+  ViewFrame f;
+  f.number = 1, f.nodeI = 1, f.nodeJ = 2;
+  m.frames.Add(f);
+  ViewShell s;
+  s.number = 1;
+  s.nodes = {3, 4, 5, 6};
+  m.shells.Add(s);
+  PostaSettings().ranges.ResetToModel();
+  PostaSettings().view.ComputeModelBox();
+  const double plan[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  PostaSettings().view.SetStandardView(plan);
+  PostaSettings().colors.colorBack = RGB(10, 20, 30);
+  DisplayOptions& o = PostaSettings().options;
+  o.hide = 0, o.legend = 0;
+  auto pixel = [&](double x, double y) {
+    const double p[3] = {x, y, 0};
+    int wx, wy;
+    Project(p, wx, wy);
+    return scene.Bitmap().GetPixel(wx, wy);
+  };
+  const COLORREF frame = PostaSettings().colors.colorFrame;
+
+  mark.on = true;
+  ASSERT_TRUE(scene.Render(300, 300));
+  EXPECT_EQ(pixel(3, 3), ContourPalette(o.colornum).back()) << "the shell in the palette's top colour";
+  int nearMiddle[2];
+  const double middle[3] = {2, 0.5, 0};  // the member's middle, node 2 displaced
+  Project(middle, nearMiddle[0], nearMiddle[1]);
+  EXPECT_TRUE(Near(nearMiddle[0], nearMiddle[1], frame)) << "the member follows its displaced node";
+  EXPECT_TRUE(Near(nearMiddle[0], nearMiddle[1] + 30, RGB(1, 2, 3))) << "the picture's own line";
+
+  mark.on = false;
+  ASSERT_TRUE(scene.Render(300, 300));
+  EXPECT_EQ(pixel(3, 3), PostaSettings().colors.colorBack) << "wire frame again: the shell is not filled";
+  EXPECT_FALSE(Near(nearMiddle[0], nearMiddle[1] + 30, RGB(1, 2, 3)));
+}
