@@ -61,8 +61,7 @@ int PlanePrincipalMeans(const ViewPlane& e, double& s1, double& s2, double& angl
 // tension and towards it for compression.
 void PrincipalStressField::DrawOn(PictureCanvas& canvas, const PictureObject& object, const PicturePlace& place) const {
   double s1, s2, a, C[3];
-  if (object.type != PictureObject::kPlane || !on || largest <= 0 || !PrincipalMeans(place.nodes, s1, s2, a, C))
-    return;
+  if (object.type != PictureObject::kPlane || !on || largest <= 0 || !PrincipalMeans(place.nodes, s1, s2, a, C)) return;
   const double L = Opt().charSize / largest * 2, th = a * M_PI / 180;
   const double dir[2][3] = {{0, std::cos(th), std::sin(th)}, {0, -std::sin(th), std::cos(th)}};
   const double stress[2] = {s1, s2};
