@@ -224,7 +224,5 @@ void CAxisGridDlg::OnOK() {
 
 bool EditAxisGrids(CWnd* parent) {
   CAxisGridDlg dlg(parent);
-  if (dlg.DoModal() != IDOK) return false;
-  UI().SetModelModified(true);
-  return true;
+  return ModalModifies(dlg);
 }

@@ -219,7 +219,5 @@ void CCombinationDlg::OnOK() {
 
 bool EditCombinations(int mode, CWnd* parent) {
   CCombinationDlg dlg(mode, parent);
-  if (dlg.DoModal() != IDOK) return false;
-  UI().SetModelModified(true);
-  return true;
+  return ModalModifies(dlg);
 }

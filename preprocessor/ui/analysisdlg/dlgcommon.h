@@ -114,6 +114,32 @@ std::string FormatG(double v);  // "%g"
 // The message of string 102.
 extern const char* const kOutOfMemoryText;
 
+// A dialog that edits a working copy of one model record and writes it back when it ends with
+// OK; Cancel, or an exchange that fails, leaves the model's record as it was.
+template <class Base, class Record>
+class CRecordDlg : public Base {
+ public:
+  void OnOK() override {
+    Base::OnOK();
+    if (this->IsEnded() && this->GetResult() == IDOK) Commit();
+  }
+  Record m_rec;
+
+ protected:
+  CRecordDlg(const DlgTemplate* tpl, CWnd* parent, Record& target)
+      : Base(tpl, parent), m_rec(target), m_target(target) {}
+  // Writes the copy back; a dialog that adjusts the copy first or stores more extends it.
+  virtual void Commit() { m_target = m_rec; }
+  Record& m_target;
+};
+
+// Runs the dialog; after OK the model is marked modified. True after OK.
+inline bool ModalModifies(CDialog& dlg) {
+  if (dlg.DoModal() != IDOK) return false;
+  UI().SetModelModified(true);
+  return true;
+}
+
 // A page of a property sheet. The sheet composes the page's template with its tab buttons
 // and OK and Cancel; a tab button stores the page (a failed exchange keeps it open) and ends
 // its run with that tab's code, so the sheet shows the other page. The sheet's OK calls

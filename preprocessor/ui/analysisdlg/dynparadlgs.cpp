@@ -23,7 +23,7 @@ BEGIN_MESSAGE_MAP(CEigenParaDlg, CMyDialog)
 ON_BN_CLICKED(kEigCompute, UpdateEnabling)
 END_MESSAGE_MAP()
 
-CEigenParaDlg::CEigenParaDlg(CWnd* parent) : CMyDialog(&kEigenParaTpl, parent), m_rec(Model().eigen), m_table(2, 1) {}
+CEigenParaDlg::CEigenParaDlg(CWnd* parent) : CRecordDlg(&kEigenParaTpl, parent, Model().eigen), m_table(2, 1) {}
 
 BOOL CEigenParaDlg::OnInitDialog() {
   if (!PlaceNumberTable(this, m_table, kEigTable, 502, "工况号", "转质量因子", 0.7)) {
@@ -68,11 +68,6 @@ void CEigenParaDlg::UpdateEnabling() {
   for (UINT id : {kEigNegZ, kEigCount, kEigRitz, kEigSubspace, kEigLanczos, kEigSturm})
     GetDlgItem(id)->EnableWindow(on);
   m_table.EnableWindow(on);
-}
-
-void CEigenParaDlg::OnOK() {
-  CMyDialog::OnOK();
-  if (IsEnded() && GetResult() == IDOK) Model().eigen = m_rec;
 }
 
 bool EditEigenOptions(CWnd* parent) {
@@ -135,7 +130,7 @@ ON_BN_CLICKED(kSpHydraulic, OnKind)
 END_MESSAGE_MAP()
 
 CSpectrumParaDlg::CSpectrumParaDlg(CWnd* parent)
-    : CMyDialog(&kSpectrumParaTpl, parent), m_rec(Model().spectrum), m_modes(2, 1), m_curve(2, 0) {}
+    : CRecordDlg(&kSpectrumParaTpl, parent, Model().spectrum), m_modes(2, 1), m_curve(2, 0) {}
 
 BOOL CSpectrumParaDlg::OnInitDialog() {
   if (!PlaceNumberTable(this, m_modes, kSpModeTable, 502, "振型编号", "阻尼", 0.8) ||
@@ -236,15 +231,13 @@ void CSpectrumParaDlg::OnKind() {
           : "提示：\r\n请依据土建规范GB50011-2001的表5.1.4-1和表5.1.4-2等填写水平地震影响系数最大值、特征周期等参数");
 }
 
-void CSpectrumParaDlg::OnOK() {
-  CMyDialog::OnOK();
-  if (!IsEnded() || GetResult() != IDOK) return;
+void CSpectrumParaDlg::Commit() {
   // The hydraulic code has no default for the characteristic period: a warning, not a refusal.
   if (m_rec.curveKind == 2 && m_rec.Tg < 0.001f) {
     m_rec.Tg = 0.3f;
     AfxMessageBox("没有输入场地特征周期，而水工规范要求必须输入，程序将自动取0.3!");
   }
-  Model().spectrum = m_rec;
+  CRecordDlg::Commit();
 }
 
 bool EditSpectrumData(CWnd* parent) {

@@ -65,33 +65,30 @@ enum : UINT {
   kHiTable = 1084,
 };
 
-class CEigenParaDlg : public CMyDialog {
+class CEigenParaDlg : public CRecordDlg<CMyDialog, EigenOptions> {
  public:
   explicit CEigenParaDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
   // Every control but the switch itself is enabled exactly when modes are computed.
   void UpdateEnabling();
-  EigenOptions m_rec;
   CNumberTableWnd m_table;
 
  protected:
   DECLARE_MESSAGE_MAP()
 };
 
-class CSpectrumParaDlg : public CMyDialog {
+class CSpectrumParaDlg : public CRecordDlg<CMyDialog, SpectrumData> {
  public:
   explicit CSpectrumParaDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
   // Enabling, labels and hint by the spectrum kind of the radios.
   void OnKind();
-  SpectrumData m_rec;
   CNumberTableWnd m_modes, m_curve;
 
  protected:
+  void Commit() override;
   DECLARE_MESSAGE_MAP()
 };
 

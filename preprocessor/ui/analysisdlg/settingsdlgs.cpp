@@ -369,9 +369,7 @@ void CSettingsDlg::OnOK() {
 
 bool EditSettings(CWnd* parent) {
   CSettingsDlg dlg(parent);
-  if (dlg.DoModal() != IDOK) return false;
-  UI().SetModelModified(true);
-  return true;
+  return ModalModifies(dlg);
 }
 
 // ---- reinforcement ----
@@ -406,7 +404,7 @@ const DlgTemplate kReinforceParaTpl = [] {
 }();
 
 CReinforceParaDlg::CReinforceParaDlg(CWnd* parent)
-    : CDialog(&kReinforceParaTpl, parent), m_rec(Model().reinforce), m_form(Model().reinforce.formData != 0) {}
+    : CRecordDlg(&kReinforceParaTpl, parent, Model().reinforce), m_form(Model().reinforce.formData != 0) {}
 
 void CReinforceParaDlg::DoDataExchange(CDataExchange* pDX) {
   ReinforceOptions& r = m_rec;
@@ -430,14 +428,7 @@ void CReinforceParaDlg::DoDataExchange(CDataExchange* pDX) {
   if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) r.formData = (uint8_t)(m_form != 0);
 }
 
-void CReinforceParaDlg::OnOK() {
-  CDialog::OnOK();
-  if (IsEnded() && GetResult() == IDOK) Model().reinforce = m_rec;
-}
-
 bool EditReinforceOptions(CWnd* parent) {
   CReinforceParaDlg dlg(parent);
-  if (dlg.DoModal() != IDOK) return false;
-  UI().SetModelModified(true);
-  return true;
+  return ModalModifies(dlg);
 }

@@ -121,12 +121,10 @@ class CSettingsDlg : public CDialog {
 };
 bool EditSettings(CWnd* parent = nullptr);
 
-class CReinforceParaDlg : public CDialog {
+class CReinforceParaDlg : public CRecordDlg<CDialog, ReinforceOptions> {
  public:
   explicit CReinforceParaDlg(CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
-  ReinforceOptions m_rec;
   int m_form = 0;
 };
 bool EditReinforceOptions(CWnd* parent = nullptr);

@@ -71,8 +71,7 @@ ON_BN_CLICKED(kWdImport, OnImport)
 END_MESSAGE_MAP()
 
 CWindParaDlg::CWindParaDlg(CWnd* parent)
-    : CMyDialog(&kWindParaTpl, parent),
-      m_rec(WindData().params),
+    : CRecordDlg(&kWindParaTpl, parent, WindData().params),
       m_convert{Model().project.windConvertDir1, Model().project.windConvertDir2},
       m_table((int)WindData().params.modePoints.size() + 1, 6) {}
 
@@ -182,17 +181,13 @@ void CWindParaDlg::OnImport() {
   std::fclose(f);
 }
 
-void CWindParaDlg::OnOK() {
-  CMyDialog::OnOK();
-  if (!IsEnded() || GetResult() != IDOK) return;
-  WindData().params = m_rec;
+void CWindParaDlg::Commit() {
+  CRecordDlg::Commit();
   Model().project.windConvertDir1 = m_convert[0];
   Model().project.windConvertDir2 = m_convert[1];
 }
 
 bool EditWindParameters(CWnd* parent) {
   CWindParaDlg dlg(parent);
-  if (dlg.DoModal() != IDOK) return false;
-  UI().SetModelModified(true);
-  return true;
+  return ModalModifies(dlg);
 }

@@ -40,20 +40,20 @@ enum : UINT {
   kWdImport = 1355,
 };
 
-class CWindParaDlg : public CMyDialog {
+class CWindParaDlg : public CRecordDlg<CMyDialog, WindParams> {
  public:
   explicit CWindParaDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
   // The point table and its controls only without the code's approximate mode shape.
   void UpdateEnabling();
   void OnImport();
-  WindParams m_rec;
   int m_convert[2];
   CTableWnd m_table;
 
  protected:
+  // The parameters, and the two directions' conversion switches kept in the project.
+  void Commit() override;
   DECLARE_MESSAGE_MAP()
 };
 
