@@ -4,35 +4,19 @@
 // under Xvfb). Usage: vekanalysisdlg-showcase [SECONDS] (it closes by itself after SECONDS).
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "qt/qtbackend.h"
 #include "analysisdlg/combinationdlg.h"
 #include "export/analysisexport.h"
+#include "tests/showcase.h"
 
 namespace {
 
 const UINT WM_SHOWFACTORS = WM_USER + 1;
 
-class ShowcaseFactorDlg : public CCombFactorDlg {
- public:
-  BOOL OnInitDialog() override {
-    const BOOL r = CCombFactorDlg::OnInitDialog();
-    if (m_seconds > 0) SetTimer(2, static_cast<UINT>(m_seconds * 1000));
-    return r;
-  }
-  void OnTimer(UINT_PTR) { EndDialog(IDCANCEL); }
-  int m_seconds = 0;
-  DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(ShowcaseFactorDlg, CCombFactorDlg)
-ON_WM_TIMER()
-END_MESSAGE_MAP()
-
-class ShowcaseCombinationDlg : public CCombinationDlg {
+// The library dialog closes a second after its factor dialog.
+class ShowcaseCombinationDlg : public CTimedShowcase<CCombinationDlg> {
  public:
   BOOL OnInitDialog() override {
     CCombinationDlg::OnInitDialog();
@@ -44,26 +28,24 @@ class ShowcaseCombinationDlg : public CCombinationDlg {
   LRESULT OnShowFactors(WPARAM, LPARAM) {
     Combination c;
     ParseCombination(c, m_list.GetText(0).GetString());
-    ShowcaseFactorDlg dlg;
+    CTimedShowcase<CCombFactorDlg> dlg;
     dlg.m_seconds = m_seconds;
     dlg.m_E1 = c.E[0], dlg.m_E2 = c.E[1], dlg.m_E3 = c.E[2];
     dlg.m_items = c.items.items;
     dlg.DoModal();
     return 0;
   }
-  void OnTimer(UINT_PTR) { EndDialog(IDCANCEL); }
-  int m_seconds = 0;
   DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(ShowcaseCombinationDlg, CCombinationDlg)
+BEGIN_MESSAGE_MAP(ShowcaseCombinationDlg, CTimedShowcase<CCombinationDlg>)
 ON_MESSAGE(WM_SHOWFACTORS, OnShowFactors)
-ON_WM_TIMER()
 END_MESSAGE_MAP()
 
-class ShowcaseApp : public CWinApp {
- public:
-  BOOL InitInstance() override {
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunShowcase(argc, argv, [](int seconds) {
     const std::string folder =
         (std::filesystem::temp_directory_path() / ("vekcomb_" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(folder);
@@ -80,17 +62,8 @@ class ShowcaseApp : public CWinApp {
       Model().loadCombinations.push_back(c);
     }
     ShowcaseCombinationDlg dlg;
-    if (!m_args.empty()) dlg.m_seconds = std::atoi(m_args[0].c_str());
+    dlg.m_seconds = seconds;
     dlg.DoModal();
     std::filesystem::remove_all(folder);
-    return FALSE;
-  }
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  ShowcaseApp app;
-  RunQtApplication(argc, argv, &app);
-  return 0;
+  });
 }
