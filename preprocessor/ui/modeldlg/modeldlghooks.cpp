@@ -1,4 +1,4 @@
-// modeldlghooks: the pick hook's null check.
+// modeldlghooks: the pick hook's null check and the delivery of a picked direction.
 #include "modeldlg/modeldlghooks.h"
 
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/stringtable.h"
+#include "ui/afxwin.h"
 
 bool StartPointPick(int code, int count, unsigned promptId, PickedPointsProc done) {
   if (!ModelDialogHooks().startPointPick) return false;
@@ -33,4 +34,10 @@ bool PickedDirection(const double (*points)[3], int count, double d[3]) {
   if (len > 1e-10)
     for (int k = 0; k < 3; ++k) d[k] /= len;
   return true;
+}
+
+void SendPickedDirection(const DirectionPickTarget& target, const double (*points)[3], int count) {
+  double d[3];
+  if (!target.wnd || !target.wnd->GetSafeHwnd() || !PickedDirection(points, count, d)) return;
+  target.wnd->SendMessage(target.message, reinterpret_cast<WPARAM>(d), 0);
 }

@@ -6,6 +6,7 @@
 #include "model/vekstore.h"
 
 class CParaDispDlg;
+class CWnd;
 
 // The points of a finished pick, in model coordinates.
 typedef void (*PickedPointsProc)(const double (*points)[3], int count);
@@ -41,3 +42,36 @@ CString ProgramPicturePath(const char* name);
 // The direction a pick gives: the point itself for one point, else the unit vector from the
 // first to the second point. False without points.
 bool PickedDirection(const double (*points)[3], int count, double d[3]);
+
+// The window waiting for a direction pick and the message that brings it the direction.
+struct DirectionPickTarget {
+  CWnd* wnd = nullptr;
+  unsigned message = 0;
+};
+// Sends the direction of the points (as above) to the target, the address of the three numbers
+// in wParam; nothing when the target has gone or no point came.
+void SendPickedDirection(const DirectionPickTarget& target, const double (*points)[3], int count);
+
+// A pick of `count` points whose direction goes to the window that started it. Each family of
+// windows (the type Family) has its own waiting window, so that picks of different families
+// standing on the prompt bar's stack together each reach their own; within a family a later
+// pick takes the place of an earlier one. A window that goes first calls Forget as it goes, and
+// its direction then reaches nobody.
+template <class Family>
+struct DirectionPick {
+  static void Start(CWnd* wnd, unsigned message, int code, int count, unsigned promptId) {
+    Waiting().target = DirectionPickTarget{wnd, message};
+    StartPointPick(code, count, promptId, Picked);
+  }
+  static void Forget(const CWnd* wnd) {
+    if (Waiting().target.wnd == wnd) Waiting().target = DirectionPickTarget();
+  }
+
+ private:
+  struct Part {
+    static constexpr PartLife kLife = PartLife::kSession;
+    DirectionPickTarget target;
+  };
+  static Part& Waiting() { return Model().part<Part>(); }
+  static void Picked(const double (*points)[3], int count) { SendPickedDirection(Waiting().target, points, count); }
+};

@@ -47,9 +47,6 @@ std::vector<DlgItemTemplate> PanelItems(bool ground) {
   return it;
 }
 
-// The panel that started the direction pick (cleared when it goes).
-CSpringPanel* g_pickPanel = nullptr;
-
 // Spring input: the one record both panels and both spring commands share.
 SpringInputRecord& Input() { return Model().springInput; }
 }  // namespace
@@ -73,9 +70,7 @@ END_MESSAGE_MAP()
 CSpringPanel::CSpringPanel(const DlgTemplate* tpl, bool ground, CWnd* parent)
     : CModelessDialog(tpl, parent), m_ground(ground) {}
 
-CSpringPanel::~CSpringPanel() {
-  if (g_pickPanel == this) g_pickPanel = nullptr;
-}
+CSpringPanel::~CSpringPanel() { DirectionPick<CSpringPanel>::Forget(this); }
 
 CGroundSpringDlg::CGroundSpringDlg(CWnd* parent) : CSpringPanel(&kGroundSpringTpl, true, parent) {}
 CLinkSpringDlg::CLinkSpringDlg(CWnd* parent) : CSpringPanel(&kLinkSpringTpl, false, parent) {}
@@ -129,11 +124,7 @@ void CSpringPanel::ApplyState() {
 
 void CSpringPanel::OnPick() {
   const bool toPoint = Input().toPoint != 0;
-  g_pickPanel = this;
-  if (toPoint)
-    StartPointPick(407, 1, 167, SpringDirectionPicked);
-  else
-    StartPointPick(407, 2, 168, SpringDirectionPicked);
+  DirectionPick<CSpringPanel>::Start(this, kPickedDirectionMessage, 407, toPoint ? 1 : 2, toPoint ? 167 : 168);
 }
 
 LRESULT CSpringPanel::OnPickedDirection(WPARAM wParam, LPARAM) {
@@ -141,12 +132,6 @@ LRESULT CSpringPanel::OnPickedDirection(WPARAM wParam, LPARAM) {
   for (int k = 0; k < 3; ++k) Input().vector[k] = d[k];
   UpdateData(FALSE);
   return 0;
-}
-
-void SpringDirectionPicked(const double (*points)[3], int count) {
-  double d[3];
-  if (!g_pickPanel || !g_pickPanel->GetSafeHwnd() || !PickedDirection(points, count, d)) return;
-  g_pickPanel->SendMessage(kPickedDirectionMessage, reinterpret_cast<WPARAM>(d), 0);
 }
 
 namespace {

@@ -69,9 +69,6 @@ class CSpringManageDlg : public CMyDialog {
   std::unique_ptr<CTableWnd> m_grid;
 };
 
-// The direction pick's callback: the point (point mode) or the unit vector from the first to the
-// second point goes to the panel that started the pick (message kPickedDirectionMessage).
-void SpringDirectionPicked(const double (*points)[3], int count);
 // Removes the ground springs (link springs) of every selected node and deselects the nodes.
 void DeleteGroundSpringsOfSelectedNodes();
 void DeleteLinkSpringsOfSelectedNodes();

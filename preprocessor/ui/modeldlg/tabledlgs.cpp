@@ -106,7 +106,6 @@ bool StoreyHeightsByDialog(std::vector<std::vector<double>>& rows) {
 // ==== prescribed displacements ====
 
 namespace {
-CNodeDispDlg* g_dispPickPanel = nullptr;
 NodeDisplacement& Current() { return Model().nodeDispTemplate; }
 }  // namespace
 
@@ -141,9 +140,7 @@ END_MESSAGE_MAP()
 
 CNodeDispDlg::CNodeDispDlg(int editable, CWnd* parent) : CModelessDialog(&kNodeDispTpl, parent), m_editable(editable) {}
 
-CNodeDispDlg::~CNodeDispDlg() {
-  if (g_dispPickPanel == this) g_dispPickPanel = nullptr;
-}
+CNodeDispDlg::~CNodeDispDlg() { DirectionPick<CNodeDispDlg>::Forget(this); }
 
 BOOL CNodeDispDlg::OnInitDialog() {
   CModelessDialog::OnInitDialog();
@@ -189,11 +186,8 @@ void CNodeDispDlg::OnValues() {
 }
 
 void CNodeDispDlg::OnPick() {
-  g_dispPickPanel = this;
-  if (Model().dispDirectionToPoint)
-    StartPointPick(407, 1, 165, NodeDispDirectionPicked);
-  else
-    StartPointPick(407, 2, 166, NodeDispDirectionPicked);
+  const bool toPoint = Model().dispDirectionToPoint != 0;
+  DirectionPick<CNodeDispDlg>::Start(this, 0x400 + 3, 407, toPoint ? 1 : 2, toPoint ? 165 : 166);
 }
 
 LRESULT CNodeDispDlg::OnPickedDirection(WPARAM wParam, LPARAM) {
@@ -201,12 +195,6 @@ LRESULT CNodeDispDlg::OnPickedDirection(WPARAM wParam, LPARAM) {
   for (int k = 0; k < 3; ++k) Current().direction[k] = static_cast<float>(v[k]);
   UpdateData(FALSE);
   return 0;
-}
-
-void NodeDispDirectionPicked(const double (*points)[3], int count) {
-  double d[3];
-  if (!g_dispPickPanel || !g_dispPickPanel->GetSafeHwnd() || !PickedDirection(points, count, d)) return;
-  g_dispPickPanel->SendMessage(0x400 + 3, reinterpret_cast<WPARAM>(d), 0);
 }
 
 void DeleteNodeDispsOfSelectedNodes() {

@@ -106,8 +106,6 @@ class CNamedElevationDlg : public CMyDialog {
   std::unique_ptr<CTableWnd> m_grid;
 };
 
-// The prescribed displacement direction pick's callback (the point, or the unit vector of two).
-void NodeDispDirectionPicked(const double (*points)[3], int count);
 // Removes every prescribed displacement of the selected nodes and deselects them.
 void DeleteNodeDispsOfSelectedNodes();
 

@@ -33,23 +33,10 @@ IMPLEMENT_DYNAMIC(CWindLoadDlg, CParamPanel)
 IMPLEMENT_DYNAMIC(CMultiEditDlg, CParamPanel)
 IMPLEMENT_DYNAMIC(CRegionLoadDlg, CParamPanel)
 
-namespace {
-CParamPanel* g_pickPanel = nullptr;  // the panel whose direction pick runs
-
-void DirectionPicked(const double (*points)[3], int count) {
-  double d[3];
-  if (!g_pickPanel || !PickedDirection(points, count, d)) return;
-  g_pickPanel->SendMessage(kPickedVectorMessage, reinterpret_cast<WPARAM>(d), 0);
-}
-}  // namespace
-
-CParamPanel::~CParamPanel() {
-  if (g_pickPanel == this) g_pickPanel = nullptr;
-}
+CParamPanel::~CParamPanel() { DirectionPick<CParamPanel>::Forget(this); }
 
 void CParamPanel::StartDirectionPick(int code, int count, unsigned promptId) {
-  g_pickPanel = this;
-  StartPointPick(code, count, promptId, DirectionPicked);
+  DirectionPick<CParamPanel>::Start(this, kPickedVectorMessage, code, count, promptId);
 }
 
 void CParamPanel::EndBelow(UINT id, int margin) {

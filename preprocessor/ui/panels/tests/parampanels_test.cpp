@@ -8,6 +8,7 @@
 #include "gdi/gifcoder.h"
 #include "panels/tests/paneltest.h"
 #include "modeldlg/picturepick.h"
+#include "modeldlg/springdlgs.h"
 
 namespace {
 
@@ -122,6 +123,27 @@ TEST_F(Panels, LocalAxisLabelsButtonsAndPicks) {
   // A pick that ends after its panel is gone changes nothing.
   LastPick().done(two, 2);
   EXPECT_DOUBLE_EQ(s.x, 7);
+}
+
+// Direction picks of two kinds of panel standing on the prompt bar together: each direction
+// reaches the panel that asked for it, whichever pick ends first.
+TEST_F(Panels, DirectionPicksOfTwoPanelsReachTheirOwn) {
+  InstallPickHook();
+  CLocalAxisDlg* axis = Open(new CLocalAxisDlg);
+  Press(axis, kLaPick);
+  const PickedPointsProc axisDone = LastPick().done;
+  auto* spring = Open(new CGroundSpringDlg);
+  Press(spring, kSpringPick);
+  const PickedPointsProc springDone = LastPick().done;
+  const double toSpring[2][3] = {{0, 0, 0}, {0, 3, 4}}, toAxis[2][3] = {{0, 0, 0}, {3, 4, 0}};
+  springDone(toSpring, 2);
+  axisDone(toAxis, 2);
+  EXPECT_DOUBLE_EQ(Model().springInput.vector[1], 0.6);
+  EXPECT_DOUBLE_EQ(Model().springInput.vector[2], 0.8);
+  EXPECT_DOUBLE_EQ(CurrentLocalAxis().x, 0.6);
+  EXPECT_DOUBLE_EQ(CurrentLocalAxis().y, 0.8);
+  spring->DestroyWindow();
+  axis->DestroyWindow();
 }
 
 TEST_F(Panels, EndReleaseLimitsAndSnapping) {
