@@ -44,7 +44,7 @@ void BM_AddMergeRenumber(benchmark::State& state) {
     AddAll();
     Model().project.BulkNodeMode = 0;
     SortNodes(false, true, nullptr, 0);
-    Model().nodeSortMode = 1;
+    Model().project.SortMode = 1;
     SortNodes(true, false, nullptr, 0);
     benchmark::DoNotOptimize(Model().nodes.GetCount());
   }

@@ -463,7 +463,6 @@ void CVekAppView::RunCommand(UINT id) {
       dlg.m_sortMode = Model().project.SortMode;
       if (!ok(dlg.DoModal())) return;
       Model().project.SortMode = dlg.m_sortMode;
-      Model().nodeSortMode = dlg.m_sortMode;
       if (dlg.m_objects) {
         Frames::Sort(dlg.m_sortMode);
         Walls::Sort(dlg.m_sortMode);

@@ -15,9 +15,15 @@
 #include "model/vekstore.h"
 #include "base/paths.h"
 
-static VekDocument* g_activeDoc = nullptr;
-VekDocument* ActiveDocument() { return g_activeDoc; }
-void SetActiveDocument(VekDocument* doc) { g_activeDoc = doc; }
+namespace {
+// The document the window shell has open, for the whole session.
+struct ActiveDocumentPart {
+  static constexpr PartLife kLife = PartLife::kSession;
+  VekDocument* doc = nullptr;
+};
+}  // namespace
+VekDocument* ActiveDocument() { return Model().part<ActiveDocumentPart>().doc; }
+void SetActiveDocument(VekDocument* doc) { Model().part<ActiveDocumentPart>().doc = doc; }
 
 void JobNameFromFileName(const char* fileName, char jobName[12]) {
   std::memset(jobName, 0, 12);

@@ -1,6 +1,8 @@
 // interaction: the scripted implementation and the process-wide routing point.
 #include "model/interaction.h"
 
+#include "model/vekstore.h"
+
 int ScriptedInteraction::ShowMessageBox(const CString& text, int style) {
   messages.push_back(text);
   if (!answers.empty()) {
@@ -51,9 +53,19 @@ bool ScriptedInteraction::InputText(const CString& prompt, CString& text) {
   return true;
 }
 
-static ScriptedInteraction g_scripted;
-static Interaction* g_ui = &g_scripted;
+namespace {
+// The interaction in use, for the whole session: the window shell's, or the scripted one that
+// serves the headless tools and tests.
+struct InteractionPart {
+  static constexpr PartLife kLife = PartLife::kSession;
+  ScriptedInteraction scripted;
+  Interaction* ui = &scripted;
+};
+}  // namespace
 
-Interaction& UI() { return *g_ui; }
-void SetInteraction(Interaction* ui) { g_ui = ui ? ui : &g_scripted; }
-ScriptedInteraction& ScriptedUI() { return g_scripted; }
+Interaction& UI() { return *Model().part<InteractionPart>().ui; }
+void SetInteraction(Interaction* ui) {
+  InteractionPart& p = Model().part<InteractionPart>();
+  p.ui = ui ? ui : &p.scripted;
+}
+ScriptedInteraction& ScriptedUI() { return Model().part<InteractionPart>().scripted; }

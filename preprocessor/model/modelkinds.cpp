@@ -6,10 +6,21 @@
 #include "model/settings.h"
 #include "model/vekstore.h"
 
-static std::vector<ElementKindHooks>& Kinds() {
-  static std::vector<ElementKindHooks> k;
-  return k;
-}
+namespace {
+// The registry and the lists of the holders of element references, a part of the store that
+// lives as long as the program (the kinds register once, at program start).
+struct KindRegistry {
+  static constexpr PartLife kLife = PartLife::kSession;
+  std::vector<ElementKindHooks> kinds;
+  std::vector<ElementReferenceHooks> referenceHooks;
+  std::vector<int (*)()> dataCheckHooks;
+  std::vector<void (*)(const StoreyCopyRun&)> storeyCopyHooks;
+  std::vector<void (*)()> selectionDeleteHooks;
+  int memberEventPause = 0;  // MemberEventPause objects alive
+};
+KindRegistry& Registry() { return Model().part<KindRegistry>(); }
+std::vector<ElementKindHooks>& Kinds() { return Registry().kinds; }
+}  // namespace
 
 void RegisterElementKind(const ElementKindHooks& h) {
   auto& k = Kinds();
@@ -57,22 +68,10 @@ double StoreyCopyRun::FarLevel(int u) const {
 // Element references held outside the kinds, and their data checks
 
 namespace {
-std::vector<ElementReferenceHooks>& ElementRefHooks() {
-  static std::vector<ElementReferenceHooks> v;
-  return v;
-}
-std::vector<int (*)()>& DataCheckHooks() {
-  static std::vector<int (*)()> v;
-  return v;
-}
-std::vector<void (*)(const StoreyCopyRun&)>& StoreyCopyHooks() {
-  static std::vector<void (*)(const StoreyCopyRun&)> v;
-  return v;
-}
-std::vector<void (*)()>& SelectionDeleteHooks() {
-  static std::vector<void (*)()> v;
-  return v;
-}
+std::vector<ElementReferenceHooks>& ElementRefHooks() { return Registry().referenceHooks; }
+std::vector<int (*)()>& DataCheckHooks() { return Registry().dataCheckHooks; }
+std::vector<void (*)(const StoreyCopyRun&)>& StoreyCopyHooks() { return Registry().storeyCopyHooks; }
+std::vector<void (*)()>& SelectionDeleteHooks() { return Registry().selectionDeleteHooks; }
 }  // namespace
 
 void RegisterElementReferenceHooks(const ElementReferenceHooks& h) { ElementRefHooks().push_back(h); }
@@ -87,33 +86,29 @@ void NotifyElementsRemoved(int kind, const std::vector<char>& deleted) {
     if (h.removed) h.removed(kind, deleted);
 }
 
-namespace {
-int g_memberEventPause = 0;
-}
-
-MemberEventPause::MemberEventPause() { ++g_memberEventPause; }
-MemberEventPause::~MemberEventPause() { --g_memberEventPause; }
+MemberEventPause::MemberEventPause() { ++Registry().memberEventPause; }
+MemberEventPause::~MemberEventPause() { --Registry().memberEventPause; }
 
 void NotifyElementAdded(int kind, int number) {
-  if (g_memberEventPause) return;
+  if (Registry().memberEventPause) return;
   for (const ElementReferenceHooks& h : ElementRefHooks())
     if (h.added) h.added(kind, number);
 }
 
 void NotifyElementRemoving(int kind, int number) {
-  if (g_memberEventPause) return;
+  if (Registry().memberEventPause) return;
   for (const ElementReferenceHooks& h : ElementRefHooks())
     if (h.removing) h.removing(kind, number);
 }
 
 void NotifyElementSplit(int kind, int old, int new1, int new2, int node) {
-  if (g_memberEventPause) return;
+  if (Registry().memberEventPause) return;
   for (const ElementReferenceHooks& h : ElementRefHooks())
     if (h.split) h.split(kind, old, new1, new2, node);
 }
 
 void NotifyElementsJoined(int kind, int kept, int dropped, int result) {
-  if (g_memberEventPause) return;
+  if (Registry().memberEventPause) return;
   for (const ElementReferenceHooks& h : ElementRefHooks())
     if (h.joined) h.joined(kind, kept, dropped, result);
 }

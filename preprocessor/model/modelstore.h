@@ -1,10 +1,11 @@
 // modelstore: the registries of the process-wide model store.
 //
 // The model is a set of process-wide tables and records (settings.h, tables.h, storeys.h,
-// nodes.h and the element kinds' tables). This file sits below all of them: it holds only the
+// nodes.h and the element kinds' tables). This file sits below all of them: it declares only the
 // lists through which each owner plugs itself in: its project-file section, the function that
 // empties its table at its stage of ClearModel, the scaling of its quantities on a change of
-// the unit system, the clearing of undo histories and extra defaults of SetDefaultSettings.
+// the unit system, the clearing of undo histories and extra defaults of SetDefaultSettings. The
+// lists themselves are a part of the store that lives as long as the program (vekstore.h).
 // ClearModel, SetDefaultSettings and the installation of the store's own owners are above
 // every owner, in modeltables.h. Registering the same function twice registers it once.
 #pragma once

@@ -150,7 +150,7 @@ int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
   g_ask = MergeAsk();
   if (Model().nodes.GetCount() == 0) return 0;
   UI().ShowStatusText(sortOnly ? "正在排序节点..." : "正在合并节点...");
-  const bool byLayer = Model().nodeSortMode == 8 || Model().storeyConfig.storeyCount <= 0;
+  const bool byLayer = Model().project.SortMode == 8 || Model().storeyConfig.storeyCount <= 0;
   std::vector<SortItem> items;
   std::vector<int> map;
   std::vector<ModelNode> fresh;
@@ -171,7 +171,7 @@ int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
   }
 
   if (sortOnly) {
-    SortItems(items, Model().nodeSortMode, Model().drawOptions.NodeSpacing);
+    SortItems(items, Model().project.SortMode, Model().drawOptions.NodeSpacing);
     bool ordered = true;
     for (size_t i = 1; i < items.size(); ++i)
       if (items[i].number < items[i - 1].number) ordered = false;

@@ -59,6 +59,8 @@ struct ProjectData {
   // --- end of the block ---
   int32_t snapTargetSize = 8;  // not saved
   int32_t OutputElementForces = 1;
+  // The numbering order of nodes and elements, saved with the project: 1 z,x,y  2 z,y,x  3 x,y,z
+  // 4 x,z,y  5 y,x,z  6 y,z,x  7 by storey  8 by layer (20: the export's own order, while it runs).
   int32_t SortMode = 1;
   double zoomRatio = 0.8;
   int32_t formCombinations = 1;

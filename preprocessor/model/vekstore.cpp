@@ -43,7 +43,6 @@ void VekStore::ResetStartupRecords() {
   dispAngleTol = 5;
   dispDirectionToPoint = 0;
   planeTolerance = 0.001;
-  nodeSortMode = 1;
   cableInput = CableInput();
   history = HistoryData();
   elevations = ElevationSet();

@@ -96,8 +96,6 @@ class VekStore {
   int16_t dispAngleTol = 5;          // degrees
   int32_t dispDirectionToPoint = 0;  // the panel's direction-from-node-to-point flag
   double planeTolerance = 0.001;     // of points on planes and of the plan working height
-  // Sort modes: 1 z,x,y  2 z,y,x  3 x,y,z  4 x,z,y  5 y,x,z  6 y,z,x  7 by storey  8 by layer.
-  int nodeSortMode = 1;
 
   // ---- Section, material and cable tables ---------------------------------------------------
   RecordArray<SectRecord> sections{0, 128};

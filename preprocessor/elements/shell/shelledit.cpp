@@ -231,12 +231,19 @@ void CancelShapeCoefConversion() {
 // ---------------------------------------------------------------------------------------------
 // Grid generation
 
-static int g_GridCounts[2] = {1, 1};
+namespace {
+// The grid counts last asked: the next grid offers them (kept for the whole session).
+struct ShellGridInput {
+  static constexpr PartLife kLife = PartLife::kSession;
+  int counts[2] = {1, 1};
+};
+}  // namespace
 
 bool GenerateShellGrid(const double P[4][3]) {
-  if (!AskQuadCounts(g_GridCounts)) return false;
+  int* counts = Model().part<ShellGridInput>().counts;
+  if (!AskQuadCounts(counts)) return false;
   Model().undo.BeginGroup();
-  const bool ok = MeshQuadrilateral(P, g_GridCounts[0], g_GridCounts[1], [](const int f[4]) {
+  const bool ok = MeshQuadrilateral(P, counts[0], counts[1], [](const int f[4]) {
     AddShell(f[0], f[1], f[2], f[3]);
     return true;
   });

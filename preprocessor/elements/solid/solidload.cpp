@@ -295,9 +295,16 @@ bool ExtrudeFace(const int* face) {
   return true;
 }
 
-static int g_SolidGridCounts[2] = {1, 1};
+namespace {
+// The grid counts last asked: the next mesh offers them (kept for the whole session).
+struct SolidGridInput {
+  static constexpr PartLife kLife = PartLife::kSession;
+  int counts[2] = {1, 1};
+};
+}  // namespace
 
 bool MeshQuadAndExtrude(const double P[4][3]) {
-  return AskQuadCounts(g_SolidGridCounts) && MeshQuadrilateral(P, g_SolidGridCounts[0], g_SolidGridCounts[1],
-                                                               [](const int f[4]) { return ExtrudeFace(f); });
+  int* counts = Model().part<SolidGridInput>().counts;
+  return AskQuadCounts(counts) &&
+         MeshQuadrilateral(P, counts[0], counts[1], [](const int f[4]) { return ExtrudeFace(f); });
 }

@@ -41,7 +41,7 @@ void SetEveryRecord() {
   m.nodeGenerationMode = 5;
   m.copyCount = 4;
   m.planeTolerance = 0.01;
-  m.nodeSortMode = 3;
+  m.project.SortMode = 3;
   WindData().params.basicPressure[0] = 0.75f;
   WindData().params.terrain = 3;
   ShellData().settings.thickness[0] = 0.35f;

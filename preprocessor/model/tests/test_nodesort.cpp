@@ -111,7 +111,7 @@ TEST_F(NodeSort, RenumberingIsReproducibleWhateverTheCreationOrder) {
     std::vector<std::array<double, 3>> order = pts;
     std::shuffle(order.begin(), order.end(), rng);
     for (size_t i = 0; i < order.size(); ++i) Put(static_cast<int>(i + 1), order[i][0], order[i][1], order[i][2]);
-    Model().nodeSortMode = 1;
+    Model().project.SortMode = 1;
     SortNodes(true, false, nullptr, 0);
     for (const auto& p : pts) {
       int n = At(p[0], p[1], p[2]);
@@ -132,12 +132,12 @@ TEST_F(NodeSort, StoreyModeWithoutStoreysSortsByLayer) {
   Put(1, 0, 0, 0, 2);
   Put(2, 1, 0, 0, 0);
   Put(3, 2, 0, 0, 1);
-  Model().nodeSortMode = 7;
+  Model().project.SortMode = 7;
   EXPECT_EQ(SortNodes(true, false, nullptr, 0), 1);
   EXPECT_EQ(At(1, 0, 0), 1);
   EXPECT_EQ(At(2, 0, 0), 2);
   EXPECT_EQ(At(0, 0, 0), 3);
-  Model().nodeSortMode = 1;
+  Model().project.SortMode = 1;
 }
 
 bool g_beamOn12 = false;

@@ -1201,7 +1201,7 @@ TEST_F(FrameStore, UnitChangeNodeRenumberingAndColumnRotation) {
   // Renumbered nodes: the element keeps its ends in space.
   NodePoint I0, J0, I1, J1;
   F(e).GetEnds(I0, J0);
-  Model().nodeSortMode = 3;
+  Model().project.SortMode = 3;
   SortNodes(true, false, nullptr, 0);
   F(e).GetEnds(I1, J1);
   EXPECT_EQ(I0.x, I1.x);
