@@ -76,28 +76,68 @@ void CShowFlagsDlg::OnInvert() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// A table's dialog
+
+template <class R>
+CShowTableDlg<R>::CShowTableDlg(const DlgTemplate* tpl, CWnd* parent, Table table, Switch save, Switch onElevation,
+                                UINT saveCheck)
+    : CShowFlagsDlg(tpl, parent),
+      m_table(table),
+      m_saveSwitch(save),
+      m_elevationSwitch(onElevation),
+      m_saveCheck(saveCheck) {
+  const StoreTable<R>& t = ModelStore().*m_table;
+  for (int i = 0; i < t.GetCount(); ++i) m_records.push_back(*t.GetAt(i));
+  const DisplayOptions& o = PostaSettings().options;
+  m_save = o.*m_saveSwitch;
+  m_onElevation = o.*m_elevationSwitch;
+}
+
+template <class R>
+void CShowTableDlg<R>::DoDataExchange(CDataExchange* pDX) {
+  DDX_Check(pDX, m_saveCheck, m_save);
+  DDX_Check(pDX, kOnElevationCheck, m_onElevation);
+}
+
+template <class R>
+void CShowTableDlg<R>::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  // The table cannot change under a modal dialog: the copy goes back position by position.
+  StoreTable<R>& t = ModelStore().*m_table;
+  for (int i = 0; i < std::min<int>(t.GetCount(), static_cast<int>(m_records.size())); ++i)
+    *t.GetAt(i) = m_records[static_cast<size_t>(i)];
+  DisplayOptions& o = PostaSettings().options;
+  o.*m_saveSwitch = static_cast<uint8_t>(m_save != 0);
+  o.*m_elevationSwitch = static_cast<uint8_t>(m_onElevation != 0);
+  EndDialog(IDOK);
+}
+
+template class CShowTableDlg<DLayerBase>;
+template class CShowTableDlg<DLevelBase>;
+
+// ---------------------------------------------------------------------------------------------
 // Layers
 
-CLayerDlg::CLayerDlg(CWnd* parent) : CShowFlagsDlg(&kLayerDlgTpl, parent) {
-  const PostaModelStore& m = ModelStore();
-  for (int i = 0; i < m.layers.GetCount(); ++i) m_layers.push_back(*m.layers.GetAt(i));
-  const DisplayOptions& o = PostaSettings().options;
-  m_save = o.SLLayerPara;
-  m_onElevation = o.layDispToElev;
+CLayerDlg::CLayerDlg(CWnd* parent)
+    : CShowTableDlg(&kLayerDlgTpl, parent, &PostaModelStore::layers, &DisplayOptions::SLLayerPara,
+                    &DisplayOptions::layDispToElev, kLayerSaveCheck) {}
+
+int CShowFlagsDlg::InitList(UINT id) {
+  CMyDialog::OnInitDialog();
+  CreateList(this, m_list, id);
+  CRect rc;
+  m_list.GetClientRect(&rc);
+  return rc.Width();
 }
 
 BOOL CLayerDlg::OnInitDialog() {
-  CShowFlagsDlg::OnInitDialog();
-  CreateList(this, m_list, kLayerList);
-  CRect rc;
-  m_list.GetClientRect(&rc);
-  const int w = rc.Width();
+  const int w = InitList(kLayerList);
   m_list.AddColumn("图层名称", w / 2);
   m_list.AddColumn("显示颜色", w / 5);
   m_list.AddColumn("是否显示", w / 4);
   m_list.m_swatches = true;
   m_list.m_onClick = ForwardClick<CLayerDlg>;
-  for (const DLayerBase& l : m_layers) {
+  for (const DLayerBase& l : m_records) {
     const int row = m_list.AddRow(l.name.c_str());
     ShowRow(row);
   }
@@ -106,64 +146,39 @@ BOOL CLayerDlg::OnInitDialog() {
 }
 
 void CLayerDlg::ShowRow(int row) {
-  const DLayerBase& l = m_layers[row];
+  const DLayerBase& l = m_records[row];
   m_list.m_rows[row].data = l.colour;
   m_list.SetCell(row, 2, ShownText(l.shown), ShownImage(l.shown));
 }
 
-void CLayerDlg::DoDataExchange(CDataExchange* pDX) {
-  DDX_Check(pDX, kLayerSaveCheck, m_save);
-  DDX_Check(pDX, kOnElevationCheck, m_onElevation);
-}
-
 void CLayerDlg::OnCellClick(int row, int column) {
-  if (row < 0 || row >= static_cast<int>(m_layers.size())) return;
+  if (row < 0 || row >= static_cast<int>(m_records.size())) return;
   if (column == 1) {
-    CColorDialog cd(m_layers[row].colour, CC_FULLOPEN | CC_RGBINIT, this);
+    CColorDialog cd(m_records[row].colour, CC_FULLOPEN | CC_RGBINIT, this);
     if (cd.DoModal() != IDOK) return;
-    m_layers[row].colour = cd.GetColor();
+    m_records[row].colour = cd.GetColor();
   } else if (column == 2) {
-    m_layers[row].shown = !m_layers[row].shown;
+    m_records[row].shown = !m_records[row].shown;
   }
   ShowRow(row);
-}
-
-void CLayerDlg::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  // The table cannot change under a modal dialog: the copy goes back position by position.
-  PostaModelStore& m = ModelStore();
-  for (int i = 0; i < std::min<int>(m.layers.GetCount(), static_cast<int>(m_layers.size())); ++i)
-    *m.layers.GetAt(i) = m_layers[static_cast<size_t>(i)];
-  DisplayOptions& o = PostaSettings().options;
-  o.SLLayerPara = static_cast<uint8_t>(m_save != 0);
-  o.layDispToElev = static_cast<uint8_t>(m_onElevation != 0);
-  EndDialog(IDOK);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Storeys
 
-CLevelDlg::CLevelDlg(CWnd* parent) : CShowFlagsDlg(&kLevelDlgTpl, parent) {
-  const PostaModelStore& m = ModelStore();
-  for (int i = 0; i < m.levels.GetCount(); ++i) m_levels.push_back(*m.levels.GetAt(i));
-  const DisplayOptions& o = PostaSettings().options;
-  m_save = o.SLLevelPara;
-  m_onElevation = o.levDispToElev;
-}
+CLevelDlg::CLevelDlg(CWnd* parent)
+    : CShowTableDlg(&kLevelDlgTpl, parent, &PostaModelStore::levels, &DisplayOptions::SLLevelPara,
+                    &DisplayOptions::levDispToElev, kLevelSaveCheck) {}
 
 BOOL CLevelDlg::OnInitDialog() {
-  CShowFlagsDlg::OnInitDialog();
-  CreateList(this, m_list, kLevelList);
-  CRect rc;
-  m_list.GetClientRect(&rc);
-  const int w = rc.Width();
+  const int w = InitList(kLevelList);
   m_list.AddColumn("楼层号", w / 3);
   m_list.AddColumn("是否显示", w / 4);
   m_list.AddColumn("层高", w / 6);
   m_list.AddColumn("标高", w / 6);
   m_list.m_onClick = ForwardClick<CLevelDlg>;
   char text[64];
-  for (const DLevelBase& l : m_levels) {
+  for (const DLevelBase& l : m_records) {
     // Record n stands for storey n - 2; record 1 gathers what belongs to no storey.
     std::snprintf(text, sizeof text, "第%d层", l.number - 2);
     std::string first = text;
@@ -180,28 +195,12 @@ BOOL CLevelDlg::OnInitDialog() {
 }
 
 void CLevelDlg::ShowRow(int row) {
-  const DLevelBase& l = m_levels[row];
+  const DLevelBase& l = m_records[row];
   m_list.SetCell(row, 1, ShownText(l.shown), ShownImage(l.shown));
 }
 
-void CLevelDlg::DoDataExchange(CDataExchange* pDX) {
-  DDX_Check(pDX, kLevelSaveCheck, m_save);
-  DDX_Check(pDX, kOnElevationCheck, m_onElevation);
-}
-
 void CLevelDlg::OnCellClick(int row, int column) {
-  if (row < 0 || row >= static_cast<int>(m_levels.size()) || column != 1) return;
-  m_levels[row].shown = !m_levels[row].shown;
+  if (row < 0 || row >= static_cast<int>(m_records.size()) || column != 1) return;
+  m_records[row].shown = !m_records[row].shown;
   ShowRow(row);
-}
-
-void CLevelDlg::OnOK() {
-  if (!UpdateData(TRUE)) return;
-  PostaModelStore& m = ModelStore();
-  for (int i = 0; i < std::min<int>(m.levels.GetCount(), static_cast<int>(m_levels.size())); ++i)
-    *m.levels.GetAt(i) = m_levels[static_cast<size_t>(i)];
-  DisplayOptions& o = PostaSettings().options;
-  o.SLLevelPara = static_cast<uint8_t>(m_save != 0);
-  o.levDispToElev = static_cast<uint8_t>(m_onElevation != 0);
-  EndDialog(IDOK);
 }

@@ -9,6 +9,8 @@
 
 #include "desktop/dialogbases.h"
 #include "desktop/displaylist.h"
+#include "doc/ModelStore.h"
+#include "doc/Settings.h"
 #include "kavellib/records.h"
 
 // Control ids of the two dialogs.
@@ -42,40 +44,53 @@ class CShowFlagsDlg : public CMyDialog {
   virtual uint8_t& Shown(int row) = 0;
   // Puts a record's state into its row.
   virtual void ShowRow(int row) = 0;
+  // The dialog's first set-up with its list (control `id`) made; the list's client width.
+  int InitList(UINT id);
   DECLARE_MESSAGE_MAP()
 };
 
-class CLayerDlg : public CShowFlagsDlg {
+// One table of the model store behind the dialog: its records copied in, the switches read from
+// the display options, and on OK both copied back.
+template <class R>
+class CShowTableDlg : public CShowFlagsDlg {
+ public:
+  using Table = StoreTable<R> PostaModelStore::*;
+  using Switch = uint8_t DisplayOptions::*;
+  CShowTableDlg(const DlgTemplate* tpl, CWnd* parent, Table table, Switch save, Switch onElevation, UINT saveCheck);
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnOK() override;
+
+  std::vector<R> m_records;
+
+ protected:
+  int RecordCount() const override { return static_cast<int>(m_records.size()); }
+  uint8_t& Shown(int row) override { return m_records[static_cast<size_t>(row)].shown; }
+
+ private:
+  Table m_table;
+  Switch m_saveSwitch, m_elevationSwitch;
+  UINT m_saveCheck;
+};
+
+class CLayerDlg : public CShowTableDlg<DLayerBase> {
  public:
   explicit CLayerDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
   // A click on a row: column 1 picks the layer's colour, column 2 toggles its display.
   void OnCellClick(int row, int column);
 
-  std::vector<DLayerBase> m_layers;
-
  protected:
-  int RecordCount() const override { return static_cast<int>(m_layers.size()); }
-  uint8_t& Shown(int row) override { return m_layers[static_cast<size_t>(row)].shown; }
   void ShowRow(int row) override;
 };
 
-class CLevelDlg : public CShowFlagsDlg {
+class CLevelDlg : public CShowTableDlg<DLevelBase> {
  public:
   explicit CLevelDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
-  void DoDataExchange(CDataExchange* pDX) override;
-  void OnOK() override;
   // A click on column 1 of a row toggles the storey's display.
   void OnCellClick(int row, int column);
 
-  std::vector<DLevelBase> m_levels;
-
  protected:
-  int RecordCount() const override { return static_cast<int>(m_levels.size()); }
-  uint8_t& Shown(int row) override { return m_levels[static_cast<size_t>(row)].shown; }
   void ShowRow(int row) override;
 };
 

@@ -304,12 +304,16 @@ void CPostaView::CompletePick(int code, const std::vector<int>& numbers, const s
     ShowElementInfo(n, numbers.data(), kinds.data());
 }
 
-PickOperation CPostaView::ViewTool(int code) {
+// An operation of two window points (kind 11 two screen points, 12 a window, 13 a drag, 14 a
+// rotation), repeated or once.
+static PickOperation TwoPointTool(int code, int kind, bool repeat) {
   PickOperation op;
-  op.code = code;
-  op.kind = code == kPickRotate ? 14 : 13;
-  op.needed = 2;
-  op.repeat = true;
+  op.code = code, op.kind = kind, op.needed = 2, op.repeat = repeat;
+  return op;
+}
+
+PickOperation CPostaView::ViewTool(int code) {
+  PickOperation op = TwoPointTool(code, code == kPickRotate ? 14 : 13, true);
   op.drag = [this, code](int x1, int y1, int x2, int y2) {
     ViewState& vs = PostaSettings().view;
     ViewPlatform& p = vs.Current();
@@ -388,11 +392,7 @@ void CPostaView::BeginElevationPick(int code, int needed, const char* prompt, in
 }
 
 void CPostaView::BeginScreenTool(int code) {
-  PickOperation op;
-  op.code = code;
-  op.kind = code == kPickZoomWindow ? 12 : 11;
-  op.needed = 2;
-  op.repeat = false;
+  PickOperation op = TwoPointTool(code, code == kPickZoomWindow ? 12 : 11, false);
   op.drag = [this, code](int x1, int y1, int x2, int y2) {
     ViewState& vs = PostaSettings().view;
     ViewPlatform& p = vs.Current();

@@ -95,26 +95,23 @@ bool HasContourElements() {
   const PostaModelStore& m = ModelStore();
   return m.planes.GetCount() + m.shells.GetCount() + m.sol21s.GetCount() + m.s16s.GetCount() + m.sol8rs.GetCount() > 0;
 }
-// The kind and component from the diagram dialog; on OK the diagram is built.
-void RunMemberForce(CPostaView& v, UINT id) {
-  const int envelope = id == kCmdMemberForce ? 0 : id == kCmdForceEnvelope ? 1 : 2;
-  COneDimForceDlg dlg(envelope, &v);
+// The kind and component of a picture from its dialog for the envelope its command asks (0 the
+// current combination, 1 minima and maxima, 2 absolute maxima); on OK the picture is built.
+template <class Dialog, class Picture>
+void RunEnvelopePicture(CPostaView& v, int envelope, Picture& picture) {
+  Dialog dlg(envelope, &v);
   if (dlg.DoModal() != IDOK) return;
-  MemberForceDiagram& d = Show().diagram;
-  d.envelope = static_cast<uint8_t>(envelope);
-  d.Show();
+  picture.envelope = static_cast<uint8_t>(envelope);
+  picture.Show();
   v.InvalidateScene();
 }
-
-// The element kind and component from the contour dialog; on OK the contour is built.
+void RunMemberForce(CPostaView& v, UINT id) {
+  const int envelope = id == kCmdMemberForce ? 0 : id == kCmdForceEnvelope ? 1 : 2;
+  RunEnvelopePicture<COneDimForceDlg>(v, envelope, Show().diagram);
+}
 void RunContour(CPostaView& v, UINT id) {
   const int envelope = id == kCmdStressContour ? 0 : id == kCmdStressEnvelope ? 1 : 2;
-  CContourCompDlg dlg(envelope, &v);
-  if (dlg.DoModal() != IDOK) return;
-  StressContour& s = Show().stress;
-  s.envelope = static_cast<uint8_t>(envelope);
-  s.Show();
-  v.InvalidateScene();
+  RunEnvelopePicture<CContourCompDlg>(v, envelope, Show().stress);
 }
 
 // The force texts from their dialog; with file output they are written to the file chosen and

@@ -448,6 +448,30 @@ void DeformedShape::Apply(const std::vector<double>& values, bool animate) {
   TheResultView().PostPlay();
 }
 
+namespace {
+// One output step of a time history: 1 displacements, 2 velocities, 3 accelerations.
+int FetchStep(int kind, int i, double* v, double& t) {
+  DResult& R = TheResult();
+  if (kind == 1) return R.GetOneHistResDisp(i, v, t);
+  if (kind == 2) return R.GetOneHistResVel(i, v, t);
+  return R.GetOneHistResAcc(i, v, t);
+}
+
+// The node displacements (6 per result node) of the current load case, displacement combination,
+// spectrum direction or construction step; 0 when they cannot be read.
+int ReadDisplacements(ResultSource source, double* v) {
+  DResult& R = TheResult();
+  const DisplayOptions& o = Opt();
+  switch (source) {
+    case ResultSource::kLoadCase: return R.GetOneCondDisp(o.curLoadCase, v);
+    case ResultSource::kDisplacementCombination: return R.GetOneCombDisp(o.curDispComb, v);
+    case ResultSource::kSpectrumDirection: return R.GetOneSpecDirDisp(o.curSpecDir, v);
+    case ResultSource::kConstructionStep: return R.GetOneConstrDisp(o.curConstrStep, v);
+    default: return 0;
+  }
+}
+}  // namespace
+
 int DeformedShape::Show(int source, bool animate) {
   Clear();
   DResult& R = TheResult();
@@ -456,13 +480,13 @@ int DeformedShape::Show(int source, bool animate) {
   const DisplayOptions& o = Opt();
   int ok = 0;
   if (n > 0) switch (source) {
-      case 1: ok = R.GetOneCondDisp(o.curLoadCase, v.data()); break;
-      case 2: ok = R.GetOneCombDisp(o.curDispComb, v.data()); break;
+      case 1: ok = ReadDisplacements(ResultSource::kLoadCase, v.data()); break;
+      case 2: ok = ReadDisplacements(ResultSource::kDisplacementCombination, v.data()); break;
       case 3: ok = R.GetEigenDisp(o.curMode, v.data(), time); break;
-      case 4: ok = R.GetOneSpecDirDisp(o.curSpecDir, v.data()); break;
-      case 5: ok = R.GetOneHistResDisp(o.curHistStep, v.data(), time); break;
-      case 6: ok = R.GetOneHistResVel(o.curHistStep, v.data(), time); break;
-      case 7: ok = R.GetOneHistResAcc(o.curHistStep, v.data(), time); break;
+      case 4: ok = ReadDisplacements(ResultSource::kSpectrumDirection, v.data()); break;
+      case 5:
+      case 6:
+      case 7: ok = FetchStep(source - 4, o.curHistStep, v.data(), time); break;
       case 8: {
         ok = R.GetOneBuckleDisp(o.curBuckle, v.data());
         const int count = R.GetBuckleNum(), g = o.curBuckle;
@@ -473,7 +497,7 @@ int DeformedShape::Show(int source, bool animate) {
         if (ok) lambda[0] = f[size_t(first)], lambda[1] = f[size_t(first) + 1];
         break;
       }
-      case 9: ok = R.GetOneConstrDisp(o.curConstrStep, v.data()); break;
+      case 9: ok = ReadDisplacements(ResultSource::kConstructionStep, v.data()); break;
     }
   if (!ok) {
     ReadFailed();
@@ -483,15 +507,6 @@ int DeformedShape::Show(int source, bool animate) {
   Apply(v, animate);
   return 1;
 }
-
-namespace {
-int FetchStep(int kind, int i, double* v, double& t) {
-  DResult& R = TheResult();
-  if (kind == 1) return R.GetOneHistResDisp(i, v, t);
-  if (kind == 2) return R.GetOneHistResVel(i, v, t);
-  return R.GetOneHistResAcc(i, v, t);
-}
-}  // namespace
 
 int DeformedShape::TimeHistoryMaxima(int kind, std::vector<double>& stepMax, double& M) {
   DResult& R = TheResult();
@@ -616,18 +631,11 @@ int NodeDisplacementContour::Compute() {
   values.clear();
   extreme = 0;
   if (source == 0) return 0;
-  DResult& R = TheResult();
+  static constexpr ResultSource kSources[4] = {ResultSource::kLoadCase, ResultSource::kDisplacementCombination,
+                                               ResultSource::kSpectrumDirection, ResultSource::kConstructionStep};
   const int n = ResultNodes();
   std::vector<double> v(6 * size_t(n));
-  const DisplayOptions& o = Opt();
-  int ok = 0;
-  if (n > 0) switch (source) {
-      case 1: ok = R.GetOneCondDisp(o.curLoadCase, v.data()); break;
-      case 2: ok = R.GetOneCombDisp(o.curDispComb, v.data()); break;
-      case 3: ok = R.GetOneSpecDirDisp(o.curSpecDir, v.data()); break;
-      case 4: ok = R.GetOneConstrDisp(o.curConstrStep, v.data()); break;
-    }
-  if (!ok) {
+  if (n <= 0 || source > 4 || !ReadDisplacements(kSources[source - 1], v.data())) {
     source = 0;
     ReadFailed();
     return 0;

@@ -12,6 +12,7 @@
 #include "doc/ModelStore.h"
 #include "app/PostaApp.h"
 #include "app/PostaCommands.h"
+#include "app/tests/profilefixture.h"
 #include "doc/PostaDoc.h"
 #include "doc/Settings.h"
 #include "ui/testhooks.h"
@@ -20,29 +21,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LayerDialogs : public ::testing::Test {
+class LayerDialogs : public ScriptedProfileTest {
  protected:
   void SetUp() override {
-    cfg = fs::temp_directory_path() / ("postalay_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(cfg);
-    fs::create_directories(cfg);
+    ScriptedProfileTest::SetUp();
     ::setenv("XDG_CONFIG_HOME", cfg.string().c_str(), 1);
-    // The program's profile is fixed on first use; here it is this test's own file.
-    oldProfile = PostaProfile().GetPath();
-    PostaProfile().SetPath((cfg / "POSTA.INI").string().c_str());
-    hooks.m_quiet = true;
-    AfxSetBackend(&hooks);
-    ResetPostaSettings();
     ClearModelStore();
     Fill();
   }
   void TearDown() override {
     ClearModelStore();
-    ResetPostaSettings();
-    AfxSetBackend(nullptr);
-    PostaProfile().SetPath(oldProfile);
-    fs::remove_all(cfg);
+    ScriptedProfileTest::TearDown();
   }
   // Three layers and three storey records (record 1: no storey), one node so a closing document
   // keeps its display settings.
@@ -76,10 +65,6 @@ class LayerDialogs : public ::testing::Test {
     return f;
   }
   static CDisplayList& ListOf(CDialog* d, UINT id) { return *static_cast<CDisplayList*>(d->GetDlgItem(id)); }
-
-  fs::path cfg;
-  CString oldProfile;
-  CScriptedBackend hooks;
 };
 
 }  // namespace

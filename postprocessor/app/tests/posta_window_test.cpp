@@ -170,17 +170,20 @@ class PostaWindow : public ::testing::Test {
     const int count = frames ? m.frames.GetCount() : m.sframes.GetCount();
     int seen = 0;
     checked = 0;
-    for (int p = 0; p < count; p += step, ++checked) {
-      const DSframeBase* f = frames ? static_cast<const DSframeBase*>(m.frames.GetAt(p)) : m.sframes.GetAt(p);
-      double P[3], Q[3];
-      DisplacedPosition(*m.nodes.Lookup(f->nodeI), P);
-      DisplacedPosition(*m.nodes.Lookup(f->nodeJ), Q);
-      const double mid[3] = {(P[0] + Q[0]) / 2, (P[1] + Q[1]) / 2, (P[2] + Q[2]) / 2};
-      int x, y;
-      TheScenePainter().ProjectToWindow(mid, x, y);
-      seen += Near(x, y, colour);
-    }
+    for (int p = 0; p < count; p += step, ++checked)
+      seen += MiddleShows(frames ? static_cast<const DSframeBase&>(*m.frames.GetAt(p)) : *m.sframes.GetAt(p), colour);
     return seen;
+  }
+  // Whether the middle of a member between its displaced ends shows `colour`.
+  bool MiddleShows(const DSframeBase& f, COLORREF colour) const {
+    const PostaModelStore& m = ModelStore();
+    double P[3], Q[3];
+    DisplacedPosition(*m.nodes.Lookup(f.nodeI), P);
+    DisplacedPosition(*m.nodes.Lookup(f.nodeJ), Q);
+    const double mid[3] = {(P[0] + Q[0]) / 2, (P[1] + Q[1]) / 2, (P[2] + Q[2]) / 2};
+    int x, y;
+    TheScenePainter().ProjectToWindow(mid, x, y);
+    return Near(x, y, colour);
   }
   // Members' middles carry the member colour.
   void ExpectMembersDrawn() {
@@ -842,13 +845,7 @@ TEST_F(PostaWindow, HiddenLayerMembersLeaveThePicture) {
     for (int p = 0; p < count; ++p) {
       const DSframeBase* f = member(p);
       if ((f->layer == hidden) != ofHidden) continue;
-      double P[3], Q[3];
-      DisplacedPosition(*m.nodes.Lookup(f->nodeI), P);
-      DisplacedPosition(*m.nodes.Lookup(f->nodeJ), Q);
-      const double mid[3] = {(P[0] + Q[0]) / 2, (P[1] + Q[1]) / 2, (P[2] + Q[2]) / 2};
-      int x, y;
-      TheScenePainter().ProjectToWindow(mid, x, y);
-      seen += Near(x, y, colour);
+      seen += MiddleShows(*f, colour);
       ++checked;
     }
     return std::make_pair(seen, checked);

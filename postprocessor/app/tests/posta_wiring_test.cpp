@@ -159,17 +159,23 @@ class PostaWiring : public ::testing::Test {
     SetScreenRectSource(nullptr);
     QtShutdownForTests();
   }
+  // Starts Posta as main() does and lets its first frame be drawn: the main frame and its view
+  // (null when either is missing).
+  CPostaView* Start(CPostaApp& app, CMainFrame*& frame) {
+    frame = nullptr;
+    if (!StartAsMain(app, job)) return nullptr;
+    QtProcessEvents(300);
+    frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    return frame ? dynamic_cast<CPostaView*>(frame->GetActiveView()) : nullptr;
+  }
   const Job& job = TheJob();
 };
 
 TEST_F(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
   {
     CPostaApp app;
-    ASSERT_TRUE(StartAsMain(app, job));
-    QtProcessEvents(300);
-    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-    ASSERT_TRUE(frame);
-    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    CMainFrame* frame = nullptr;
+    CPostaView* view = Start(app, frame);
     ASSERT_TRUE(view);
     ASSERT_GT(ModelStore().nodes.GetCount(), 0);
 
@@ -287,11 +293,8 @@ TEST_F(PostaWiring, TheTitleBarCloseEndsTheProgramWithItsPanel) {
 TEST_F(PostaWiring, MiddleButtonDragsThePictureOverARunningPick) {
   {
     CPostaApp app;
-    ASSERT_TRUE(StartAsMain(app, job));
-    QtProcessEvents(300);
-    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-    ASSERT_TRUE(frame);
-    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    CMainFrame* frame = nullptr;
+    CPostaView* view = Start(app, frame);
     ASSERT_TRUE(view);
     frame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdNodeInfo, 0), 0);
     QtProcessEvents(50);
@@ -351,11 +354,8 @@ void EndPicks(CPostaView* view) {
 TEST_F(PostaWiring, TheCursorOverTheViewFollowsTheRunningTool) {
   {
     CPostaApp app;
-    ASSERT_TRUE(StartAsMain(app, job));
-    QtProcessEvents(300);
-    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-    ASSERT_TRUE(frame);
-    auto* view = dynamic_cast<CPostaView*>(frame->GetActiveView());
+    CMainFrame* frame = nullptr;
+    CPostaView* view = Start(app, frame);
     ASSERT_TRUE(view);
     int vx, vy, vw, vh;
     ASSERT_TRUE(QtScreenRect(view, vx, vy, vw, vh));
@@ -407,9 +407,8 @@ TEST_F(PostaWiring, TheCursorOverTheViewFollowsTheRunningTool) {
 TEST_F(PostaWiring, ARightClickOnTheBarsShowsAndHidesThem) {
   {
     CPostaApp app;
-    ASSERT_TRUE(StartAsMain(app, job));
-    QtProcessEvents(300);
-    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    CMainFrame* frame = nullptr;
+    Start(app, frame);
     ASSERT_TRUE(frame);
     const std::string common = U8(u8"常用工具栏"), display = U8(u8"显示控制工具栏");
     const std::vector<std::string> entries = {common, display, U8(u8"状态栏")};

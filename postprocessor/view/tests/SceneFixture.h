@@ -45,6 +45,17 @@ inline fs::path RunSample(const std::string& folder, const std::string& name) {
   return dir;
 }
 
+// The window point of a member's middle (between its displaced ends) through the last frame's
+// transform.
+template <class M>
+void MemberMiddle(const M& m, int& x, int& y) {
+  double p[3], q[3];
+  DisplacedPosition(*ModelStore().nodes.Lookup(m.nodeI), p);
+  DisplacedPosition(*ModelStore().nodes.Lookup(m.nodeJ), q);
+  const double mid[3] = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
+  TheScenePainter().ProjectToWindow(mid, x, y);
+}
+
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {

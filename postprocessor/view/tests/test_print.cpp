@@ -7,22 +7,13 @@
 #include "view/tests/SceneFixture.h"
 #include "view/SceneTransform.h"
 
+using scenefx::MemberMiddle;
 using scenefx::SceneTest;
 
 namespace {
 
 const COLORREF kBack = RGB(10, 20, 30);
 const COLORREF kWhite = RGB(255, 255, 255);
-
-// The window point of a member's middle through the last frame's transform.
-template <class M>
-void MemberMiddle(const M& f, int& x, int& y) {
-  double p[3], q[3];
-  DisplacedPosition(*ModelStore().nodes.Lookup(f.nodeI), p);
-  DisplacedPosition(*ModelStore().nodes.Lookup(f.nodeJ), q);
-  const double mid[3] = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
-  TheScenePainter().ProjectToWindow(mid, x, y);
-}
 
 bool NearOnPage(const CDib& page, int x, int y, COLORREF c, int r) {
   for (int dy = -r; dy <= r; ++dy)

@@ -8,21 +8,12 @@
 #include "view/tests/SceneFixture.h"
 #include "view/SceneTransform.h"
 
+using scenefx::MemberMiddle;
 using scenefx::SceneTest;
 
 namespace {
 
 const COLORREF kBack = RGB(10, 20, 30);
-
-// The window point of each end of a member and its middle, through the frame's transform.
-template <class M>
-void MemberMiddle(const M& m, int& x, int& y) {
-  double p[3], q[3];
-  DisplacedPosition(*ModelStore().nodes.Lookup(m.nodeI), p);
-  DisplacedPosition(*ModelStore().nodes.Lookup(m.nodeJ), q);
-  const double mid[3] = {(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2};
-  TheScenePainter().ProjectToWindow(mid, x, y);
-}
 
 }  // namespace
 
