@@ -129,3 +129,25 @@ function(kavel_fuzz_common_objects)
     kavel_fuzz_target(${t})
   endforeach()
 endfunction()
+
+# kavel_dialog_resources(<target> <script.rc> ...): the dialog layouts of a library, kept as data in
+# resource scripts. cmake/dlgres.py turns each script into a source in the build tree that defines
+# the `const DlgTemplate` objects; it compiles with the target's own settings (kavel_target: GBK
+# literals). A fault in a script stops the build with the script's file:line.
+function(kavel_dialog_resources tgt)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(gen ${CMAKE_SOURCE_DIR}/cmake/dlgres.py)
+  foreach(rc ${ARGN})
+    get_filename_component(abs ${rc} ABSOLUTE)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    get_filename_component(stem ${rc} NAME_WE)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/dlgres/${stem}_rc.cpp)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/dlgres
+      COMMAND ${Python3_EXECUTABLE} ${gen} ${rel} ${out}
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      DEPENDS ${abs} ${gen}
+      COMMENT "Dialog script ${rel}" VERBATIM)
+    target_sources(${tgt} PRIVATE ${out})
+  endforeach()
+endfunction()

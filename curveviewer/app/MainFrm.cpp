@@ -16,22 +16,8 @@ ON_REGISTERED_MESSAGE(g_msgAreYouTracel, OnAreYouTracel)
 ON_REGISTERED_MESSAGE(g_msgAcceptNode, OnAcceptNode)
 END_MESSAGE_MAP()
 
-const DlgTemplate& DialogBarTemplate() {
-  static const DlgTemplate t = {"",
-                                630,
-                                20,
-                                {{WndKind::Button, 57601, "选择结果文件", 2, 3, 60, 14, true, {}},
-                                 {WndKind::Button, 1001, "增加显示的节点", 66, 3, 66, 14, true, {}},
-                                 {WndKind::Button, 1002, "删除显示的节点", 136, 3, 66, 14, true, {}},
-                                 {WndKind::Button, 1007, "清除所有曲线", 206, 3, 58, 14, true, {}},
-                                 {WndKind::Button, 1008, "刷新曲线数据", 268, 3, 58, 14, true, {}},
-                                 {WndKind::CheckBox, 1011, "时间区间有效", 332, 5, 62, 10, true, {}},
-                                 {WndKind::Button, 1013, "时间区间", 396, 3, 42, 14, true, {}},
-                                 {WndKind::CheckBox, 1012, "显示刻度线", 444, 5, 54, 10, true, {}},
-                                 {WndKind::CheckBox, 1022, "使曲线光滑", 500, 5, 54, 10, true, {}},
-                                 {WndKind::CheckBox, 1023, "标识响应输出点", 556, 5, 70, 10, true, {}}}};
-  return t;
-}
+extern const DlgTemplate kDialogBarTemplate;
+const DlgTemplate& DialogBarTemplate() { return kDialogBarTemplate; }
 
 CMainFrame::CMainFrame() {
   m_title = "Tracel";

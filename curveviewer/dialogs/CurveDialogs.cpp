@@ -4,83 +4,17 @@
 
 int g_curveNodeNumber = 1;
 
-namespace {
-const UINT kStatic = 0xFFFF;
-}
+extern const DlgTemplate kCurveNodeTemplate;
+const DlgTemplate& CurveNodeTemplate() { return kCurveNodeTemplate; }
 
-const DlgTemplate& CurveNodeTemplate() {
-  static const DlgTemplate t = {
-      "Dialog",
-      250,
-      190,
-      {{WndKind::Static, 1006, "节点号：", 10, 10, 110, 10, false, {}},
-       {WndKind::Edit, 1002, "", 125, 8, 60, 13, true, {}},
-       {WndKind::GroupBox, kStatic, "选择响应的方向", 7, 28, 236, 100, false, {}},
-       {WndKind::Radio, 1003, "X方向平动", 15, 40, 70, 10, true, {}},
-       {WndKind::Radio, 1004, "Y方向平动", 90, 40, 70, 10, false, {}},
-       {WndKind::Radio, 1005, "Z方向平动", 165, 40, 70, 10, false, {}},
-       {WndKind::Radio, 1007, "X方向转动", 15, 55, 70, 10, false, {}},
-       {WndKind::Radio, 1008, "Y方向转动", 90, 55, 70, 10, false, {}},
-       {WndKind::Radio, 1009, "Z方向转动", 165, 55, 70, 10, false, {}},
-       {WndKind::Radio, 1010, "X、Y、Z方向平动的平方和开方", 15, 75, 220, 10, false, {}},
-       {WndKind::Radio, 1011, "所有节点X、Y、Z方向平动的均方根(输入的节点号无效)", 15, 95, 225, 10, false, {}},
-       {WndKind::GroupBox, kStatic, "响应的类型", 7, 132, 236, 28, false, {}},
-       {WndKind::Radio, 1023, "位移", 15, 144, 60, 10, true, {}},
-       {WndKind::Radio, 1024, "速度", 90, 144, 60, 10, false, {}},
-       {WndKind::Radio, 1025, "加速度", 165, 144, 60, 10, false, {}},
-       {WndKind::Button, IDOK, "确定", 130, 168, 50, 14, true, {}},
-       {WndKind::Button, IDCANCEL, "取消", 190, 168, 50, 14, false, {}}}};
-  return t;
-}
+extern const DlgTemplate kTimeRangeTemplate;
+const DlgTemplate& TimeRangeTemplate() { return kTimeRangeTemplate; }
 
-const DlgTemplate& TimeRangeTemplate() {
-  static const DlgTemplate t = {"曲线显示的时间区间",
-                                200,
-                                80,
-                                {{WndKind::Static, kStatic, "曲线的起始时间：", 10, 12, 80, 10, false, {}},
-                                 {WndKind::Edit, 1012, "", 95, 10, 90, 13, true, {}},
-                                 {WndKind::Static, kStatic, "曲线的终止时间：", 10, 32, 80, 10, false, {}},
-                                 {WndKind::Edit, 1013, "", 95, 30, 90, 13, true, {}},
-                                 {WndKind::Button, IDOK, "确定", 80, 58, 50, 14, true, {}},
-                                 {WndKind::Button, IDCANCEL, "取消", 140, 58, 50, 14, false, {}}}};
-  return t;
-}
+extern const DlgTemplate kCurveDisplayTemplate;
+const DlgTemplate& CurveDisplayTemplate() { return kCurveDisplayTemplate; }
 
-const DlgTemplate& CurveDisplayTemplate() {
-  static const DlgTemplate t = {
-      "显示设置对话框",
-      330,
-      200,
-      {{WndKind::GroupBox, kStatic, "各条曲线的显示方式", 7, 5, 316, 62, false, {}},
-       {WndKind::Static, kStatic, "选择曲线编号", 15, 18, 55, 10, false, {}},
-       {WndKind::ComboList, 1015, "", 72, 16, 180, 80, true, {}},
-       {WndKind::Button, 1016, "曲线颜色", 260, 15, 55, 14, true, {}},
-       {WndKind::Static, kStatic, "线型", 15, 40, 55, 10, false, {}},
-       {WndKind::ComboList, 1019, "", 72, 38, 100, 80, true, {"实线", "短划线", "点线", "划线-点", "划线-点-点"}},
-       {WndKind::CheckBox, 1025, "被显示", 190, 40, 60, 10, true, {}},
-       {WndKind::Frame3D, 1018, "", 7, 72, 230, 120, false, {}},
-       {WndKind::Button, 1020, "背景颜色", 250, 75, 70, 14, true, {}},
-       {WndKind::Button, 1021, "坐标轴颜色", 250, 95, 70, 14, true, {}},
-       {WndKind::Button, 1022, "文字颜色", 250, 115, 70, 14, true, {}},
-       {WndKind::Static, kStatic, "文字大小", 250, 136, 70, 10, false, {}},
-       {WndKind::ComboList, 1023, "", 250, 148, 70, 100, true, {"3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
-                                                                "11", "12", "13", "14", "16", "18", "20", "25",
-                                                                "30", "35", "40", "45", "50", "55"}},
-       {WndKind::Button, IDOK, "确定", 210, 180, 50, 14, true, {}},
-       {WndKind::Button, IDCANCEL, "取消", 270, 180, 50, 14, false, {}}}};
-  return t;
-}
-
-const DlgTemplate& CurveDeleteTemplate() {
-  static const DlgTemplate t = {"曲线删除对话框",
-                                240,
-                                70,
-                                {{WndKind::Static, kStatic, "请选择需要删除的曲线：", 10, 10, 200, 10, false, {}},
-                                 {WndKind::ComboList, 1024, "", 10, 24, 220, 80, true, {}},
-                                 {WndKind::Button, IDOK, "删除", 120, 48, 50, 14, true, {}},
-                                 {WndKind::Button, IDCANCEL, "取消", 180, 48, 50, 14, false, {}}}};
-  return t;
-}
+extern const DlgTemplate kCurveDeleteTemplate;
+const DlgTemplate& CurveDeleteTemplate() { return kCurveDeleteTemplate; }
 
 // ---- node and direction ----
 

@@ -4,12 +4,9 @@
 IMPLEMENT_DYNAMIC(CBalloonHint, CModelessDialog)
 IMPLEMENT_DYNAMIC(CBalloonInputDlg, CDialog)
 
+extern const DlgTemplate kBalloonInputTemplate;  // layout in desktop.rc
+
 namespace {
-const DlgTemplate kInputTemplate = {
-    "",
-    155,
-    135,
-    {{WndKind::Static, 1020, "", 14, 13, 126, 24, true, {}}, {WndKind::Edit, 1019, "", 14, 40, 126, 12, true, {}}}};
 CWnd* (*g_viewProvider)() = nullptr;
 
 void TextInStatic(CDC& dc, CWnd* st, const CString& text, COLORREF color) {
@@ -94,7 +91,7 @@ ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 CBalloonInputDlg::CBalloonInputDlg(const char* prompt, const char* initial, CWnd* parent)
-    : CDialog(&kInputTemplate, parent), m_text(initial ? initial : ""), m_prompt(prompt ? prompt : "") {}
+    : CDialog(&kBalloonInputTemplate, parent), m_text(initial ? initial : ""), m_prompt(prompt ? prompt : "") {}
 
 void CBalloonInputDlg::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, 1019, m_text); }
 

@@ -116,12 +116,6 @@ void StoreAndRedisplay(CDialog* panel) {
 
 // ==== CParaDispDlg ====
 
-const DlgTemplate kParaDispTemplate = {
-    "参数显示(对话框可调)",
-    113,
-    123,
-    {{WndKind::Button, 1010, "", 0, 0, 113, 20, true, {}}, {WndKind::Edit, 1012, "", 0, 21, 113, 102, true, {}}}};
-
 BEGIN_MESSAGE_MAP(CParaDispDlg, CModelessDialog)
 ON_BN_CLICKED(1010, OnButton)
 ON_UPDATE_COMMAND_UI(1010, OnUpdateButton)

@@ -25,60 +25,6 @@ DlgItemTemplate Group(const char* text, int x, int y, int cx, int cy) {
   return {W::GroupBox, 0xFFFF, text, x, y, cx, cy, false, {}};
 }
 
-const char* const kColorTexts[kColorCount] = {"框架单元",
-                                              "钢框架单元",
-                                              "桁架单元",
-                                              "曲梁单元",
-                                              "变截面梁单元",
-                                              "管道单元",
-                                              "平面单元",
-                                              "八节点三维非协调元",
-                                              "4-21节点三维等参元",
-                                              "带旋角的8节点三维元",
-                                              "16节点三维非协调元",
-                                              "板壳",
-                                              "墙",
-                                              "节点",
-                                              "位移图",
-                                              "选中状态",
-                                              "背景",
-                                              "杆件内力图",
-                                              "平面单元第一主应力向量",
-                                              "平面单元第二主应力向量",
-                                              "积分线和矩形"};
-
-// Buttons 1080..1093 and 1097..1100 in the object group (two columns), 1094..1096 with the font
-// button and the sample in the other group.
-DlgTemplate MakeColor() {
-  DlgTemplate t{"结构显示颜色", 380, 300, {}};
-  t.items.push_back(Group("显示颜色决定于", 4, 4, 372, 26));
-  t.items.push_back({W::Radio, kColorSourceFirst, "单元类型（含节点）", 12, 15, 120, 10, true, {}});
-  t.items.push_back({W::Radio, kColorSourceFirst + 1, "单元节点所在图层", 140, 15, 120, 10, false, {}});
-  t.items.push_back(Button(kLayerColorButton, "图层颜色", 300, 12, 60, 14));
-  t.items.push_back(Group("各种对象类型的显示颜色", 4, 34, 372, 170));
-  int row = 0;
-  for (int i = 0; i < kColorCount; ++i) {
-    if (i >= 14 && i <= 16) continue;
-    const int col = row % 2, r = row / 2;
-    const int x = 12 + 182 * col, y = 46 + 17 * r;
-    t.items.push_back(Button(UINT(kColorButtonFirst + i), kColorTexts[i], x, y, 110));
-    t.items.push_back({W::Static, UINT(kSwatchFirst + i), "", x + 116, y + 2, 40, 10, false, {}});
-    ++row;
-  }
-  t.items.push_back(Group("其它显示颜色", 4, 208, 372, 66));
-  for (int i = 14; i <= 16; ++i) {
-    const int y = 220 + 17 * (i - 14);
-    t.items.push_back(Button(UINT(kColorButtonFirst + i), kColorTexts[i], 12, y, 110));
-    t.items.push_back({W::Static, UINT(kSwatchFirst + i), "", 128, y + 2, 40, 10, false, {}});
-  }
-  t.items.push_back(Button(kFontButton, "文字", 194, 220, 50));
-  t.items.push_back({W::Static, kFontSample, "文本样式", 250, 220, 118, 48, false, {}});
-  t.items.push_back(Check(kPrintBlack, "非消隐状态下线条和文字总以黑色打印", 8, 280, 200));
-  t.items.push_back(Button(IDOK, "确定", 258, 280));
-  t.items.push_back(Button(IDCANCEL, "取消", 318, 280));
-  return t;
-}
-
 void SheetButtons(DlgTemplate& t, int width, int height) {
   t.items.insert(t.items.begin(), {Button(kSheetTabFirst, "对象是否显示", 4, 2, 70, 12),
                                    Button(kSheetTabFirst + 1, "号码显示范围", 76, 2, 70, 12)});
@@ -232,7 +178,6 @@ int LastRecordNumber(int kind) {
   return 0;
 }
 
-const DlgTemplate kDisplayColorTpl = MakeColor();
 const DlgTemplate kObjectShowTpl = MakeObjectShow();
 const DlgTemplate kIdRangeTpl = MakeIdRange();
 

@@ -3,33 +3,6 @@
 
 #include "app/OptionDlg.h"
 
-const DlgTemplate kFilterDlgTpl = {
-    "数据过滤功能的参数输入对话框",
-    300,
-    150,
-    {{WndKind::CheckBox, kFilterEnabled, "数据过滤功能有效", 8, 8, 200, 10, true, {}},
-     {WndKind::Radio,
-      kFilterModeFirst,
-      "数据的绝对值必须落在所有数据最大绝对值的两个百分比p1和p2之间",
-      8,
-      26,
-      284,
-      10,
-      true,
-      {}},
-     {WndKind::Radio, kFilterModeFirst + 1, "数据必须大于等于LOW 并且 小于等于HIGH", 8, 40, 284, 10, false, {}},
-     {WndKind::Radio, kFilterModeFirst + 2, "数据必须小于等于LOW 或者 大于等于HIGH", 8, 54, 284, 10, false, {}},
-     {WndKind::Static, 0xFFFF, "百分比 p1", 8, 74, 50, 10, false, {}},
-     {WndKind::Edit, kFilterP1, "", 60, 72, 60, 12, true, {}},
-     {WndKind::Static, 0xFFFF, "百分比 p2", 150, 74, 50, 10, false, {}},
-     {WndKind::Edit, kFilterP2, "", 202, 72, 60, 12, true, {}},
-     {WndKind::Static, 0xFFFF, "数值 LOW", 8, 92, 50, 10, false, {}},
-     {WndKind::Edit, kFilterLow, "", 60, 90, 60, 12, true, {}},
-     {WndKind::Static, 0xFFFF, "数值 HIGH", 150, 92, 50, 10, false, {}},
-     {WndKind::Edit, kFilterHigh, "", 202, 90, 60, 12, true, {}},
-     {WndKind::Button, IDOK, "确定", 180, 128, 50, 14, true, {}},
-     {WndKind::Button, IDCANCEL, "取消", 240, 128, 50, 14, true, {}}}};
-
 CFilterDlg::CFilterDlg(const ResultFilter& filter, bool allowPercentage, CWnd* parent)
     : CMyDialog(&kFilterDlgTpl, parent),
       m_filter(filter),

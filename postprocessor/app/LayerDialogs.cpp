@@ -10,28 +10,6 @@
 const char* const kShownText = "显示";
 const char* const kHiddenText = "不显示";
 
-const DlgTemplate kLayerDlgTpl = {
-    "图层显示控制对话框",
-    260,
-    200,
-    {{WndKind::CheckBox, kLayerSaveCheck, "关闭文档时保存、打开文档时读取图层显示数据", 8, 140, 244, 10, true, {}},
-     {WndKind::CheckBox, kOnElevationCheck, "图层显示与否在立面下起作用", 8, 154, 244, 10, true, {}},
-     {WndKind::Button, kShowAllButton, "显示所有图层(&A)", 8, 176, 70, 14, true, {}},
-     {WndKind::Button, kInvertButton, "显示<->不显示(&I)", 82, 176, 70, 14, true, {}},
-     {WndKind::Button, IDOK, "确定", 160, 176, 44, 14, true, {}},
-     {WndKind::Button, IDCANCEL, "取消", 208, 176, 44, 14, true, {}}}};
-
-const DlgTemplate kLevelDlgTpl = {
-    "楼层显示控制对话框",
-    260,
-    200,
-    {{WndKind::CheckBox, kLevelSaveCheck, "关闭文档时保存、打开文档时读取楼层显示数据", 8, 140, 244, 10, true, {}},
-     {WndKind::CheckBox, kOnElevationCheck, "楼层显示与否在立面下起作用", 8, 154, 244, 10, true, {}},
-     {WndKind::Button, kShowAllButton, "显示所有楼层(&A)", 8, 176, 70, 14, true, {}},
-     {WndKind::Button, kInvertButton, "显示<->不显示(&I)", 82, 176, 70, 14, true, {}},
-     {WndKind::Button, IDOK, "确定", 160, 176, 44, 14, true, {}},
-     {WndKind::Button, IDCANCEL, "取消", 208, 176, 44, 14, true, {}}}};
-
 namespace {
 
 // The list's place in both templates (dialog units).

@@ -239,13 +239,6 @@ void CollectTexts(const std::vector<MenuItem>& items, std::map<UINT, CString>& t
 
 }  // namespace
 
-const DlgTemplate kAboutTemplate = {
-    "关于 Posta",
-    180,
-    60,
-    {{WndKind::Static, 0xFFFF, "POSTA 2.0 版      2003年9月", 10, 12, 160, 10, false, {}},
-     {WndKind::Button, IDOK, "确定", 65, 36, 50, 14, true, {}}}};
-
 const std::vector<Accelerator>& PostaAccelerators() {
   // Every key the menu texts and the platform list name: Ctrl+O, Ctrl+W, Ctrl+D, F10, F7, F3, F4,
   // Ctrl+arrows, and the elevation through two or three points (Ctrl+F2, Ctrl+F3).

@@ -7,27 +7,6 @@
 #include "doc/PostaObjects.h"
 #include "doc/Settings.h"
 
-const DlgTemplate kPostaNamedElevationTemplate = {
-    "有名称立面的编辑对话框",
-    340,
-    220,
-    {{WndKind::Static, kNamedElevationFrame, "", 6, 6, 328, 150, false, {}},
-     {WndKind::Static,
-      0xFFFF,
-      "    "
-      "您可以编辑所有有名立面的名称和立面所在平面的参数A、B、C和D，平面上的点（坐标为x、y、z）满足方程Ax+By+Cz+D=0，"
-      "您也可以通过按钮“+”增加新立面，也可以通过按钮“-"
-      "”删除现有立面。注意立面的名称不能相同。\n（A，B，C）代表的方向指向"
-      "观察点（眼睛）。",
-      6,
-      160,
-      328,
-      36,
-      false,
-      {}},
-     {WndKind::Button, IDOK, "确定", 222, 200, 52, 14, true, {}},
-     {WndKind::Button, IDCANCEL, "取消", 282, 200, 52, 14, true, {}}}};
-
 CNamedElevationDlg::CNamedElevationDlg(CWnd* parent)
     : CMyDialog(&kPostaNamedElevationTemplate, parent),
       m_grid(std::make_unique<CTableWnd>(static_cast<int>(PostaSettings().elevation.named.size()) + 1, 6)) {}

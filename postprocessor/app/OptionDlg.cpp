@@ -12,15 +12,6 @@ const int kColorCounts[3] = {10, 20, 191};
 
 namespace {
 
-using W = WndKind;
-DlgItemTemplate Label(const char* text, int x, int y, int cx, int cy = 10) {
-  return {W::Static, 0xFFFF, text, x, y, cx, cy, false, {}};
-}
-DlgItemTemplate Check(UINT id, const char* text, int x, int y, int cx) {
-  return {W::CheckBox, id, text, x, y, cx, 10, true, {}};
-}
-DlgItemTemplate Edit(UINT id, int x, int y, int cx = 50) { return {W::Edit, id, "", x, y, cx, 12, true, {}}; }
-
 // Entry of the colour list for a stored count (any other count shows the last entry).
 int ColorIndex(int count) { return count == 10 ? 0 : count == 20 ? 1 : 2; }
 
@@ -31,61 +22,6 @@ bool Parallel(const double* a, const double* b) {
 }
 
 }  // namespace
-
-const DlgTemplate kOptionDlgTpl = {
-    "显示参数设置对话框",
-    420,
-    330,
-    {Label("字符大小(单位为当前长度单位)", 8, 8, 130),
-     Edit(kOptCharSize, 140, 6),
-     Check(kOptHide, "消除隐藏线和面(显示速度会变慢)", 200, 8, 210),
-     Label("动画间隔(毫秒)", 8, 24, 130),
-     Edit(kOptTimeG, 140, 22),
-     Label("模拟动画的画面数", 8, 40, 130),
-     Edit(kOptPicD, 140, 38),
-     Label("最大位移对应的屏幕象素点数", 8, 56, 130),
-     Edit(kOptMaxD, 140, 54),
-     Check(kOptDispCurve, "曲线绘制梁柱变形(弯矩放松时不正确)", 200, 24, 210),
-     Check(kOptOrgStruct, "显示结构变形之前的结构", 200, 40, 210),
-     Check(kOptFoutside, "在立面工作平台下，三维实体必须处在立面的背后才能显示三维实体的某个面", 8, 74, 404),
-     Check(kOptPerpElev, "切换到立面时自动把视角调整为垂直于立面", 8, 88, 404),
-     Check(kOptColumnRect, "上端节点处在立面上的一维单元显示成矩形框", 8, 102, 404),
-     Check(kOptWallLine, "上端两个节点处在立面上的墙显示成线条状", 8, 116, 404),
-     Check(kOptWire, "显示单元填充的边界", 8, 130, 120),
-     Label("边界移动的深度值", 140, 130, 80),
-     Edit(kOptWireOffset, 222, 128, 80),
-     Label(
-         "深度值必须为负数,如果本该被隐藏的边界被显示了,可调大此数(绝对值变小)；如果本该显示的边界没被显示,可调小此数。"
-         "工具栏上有两个相应的按钮。",
-         8, 144, 404, 20),
-     Check(kOptUserRange, "设置应力云图显示应力值的范围", 8, 168, 150),
-     Label("最小值", 160, 168, 30),
-     Edit(kOptUserMin, 192, 166),
-     Label("最大值", 250, 168, 30),
-     Edit(kOptUserMax, 282, 166),
-     Check(kOptLegend, "显示颜色－数值对照表", 8, 184, 150),
-     Label("所用的颜色数：", 160, 184, 60),
-     {W::ComboList, kOptColorNum, "", 222, 182, 60, 40, true, {"10种颜色", "20种颜色", "191种颜色"}},
-     Label("最大尺寸对应于结构最大跨度的百分比:", 8, 202, 160),
-     Edit(kOptFLenPer, 170, 200, 40),
-     Check(kOptFOnPlane, "立面工作平台下,内力图画在立面内", 220, 202, 190),
-     Check(kOptForceText, "标上内力值", 8, 216, 80),
-     Check(kOptMaxFText, "只标上绝对值最大的内力值", 92, 216, 130),
-     Check(kOptFTPerpend, "文字垂直于一维单元", 226, 216, 120),
-     Check(kOptRedefShDir, "重新定义局部坐标系", 8, 234, 120),
-     Label("d1的方向坐标", 8, 248, 70),
-     Edit(kOptShDir, 80, 246, 40),
-     Edit(kOptShDir + 1, 124, 246, 40),
-     Edit(kOptShDir + 2, 168, 246, 40),
-     Label("备用方向", 214, 248, 40),
-     Edit(kOptShDir + 3, 256, 246, 40),
-     Edit(kOptShDir + 4, 300, 246, 40),
-     Edit(kOptShDir + 5, 344, 246, 40),
-     Label("提示:方向d1在板壳上的投影就是1方向,与之垂直的方向为2方向,3方向保持不变。若d1垂直板壳,则d1选用备用方向。"
-           "两个方向不能相同。",
-           8, 264, 404, 20),
-     {W::Button, IDOK, "确定", 300, 310, 50, 14, true, {}},
-     {W::Button, IDCANCEL, "取消", 360, 310, 50, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(COptionDlg, CMyDialog)
 END_MESSAGE_MAP()

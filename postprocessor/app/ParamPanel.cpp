@@ -51,39 +51,6 @@ const ParameterRow* FindParameter(UINT id) {
 
 }  // namespace
 
-const DlgTemplate kParamPanelTemplate = {
-    "当前公共参数",
-    300,
-    96,
-    {{WndKind::ComboList,
-      kPanelPlatform,
-      "",
-      4,
-      4,
-      140,
-      120,
-      true,
-      {"立体工作平台", "立面工作平台", "两点定义立面 CTRL+F2", "三点定义立面 CTRL+F3", "为目前使用的立面命名",
-       "管理有名称的立面", "---有名称的立面如下---"}},
-     {WndKind::ComboList, kPanelStoreys, "", 150, 4, 146, 120, false, {}},
-     {WndKind::ComboList, kPanelStoreyElevation, "", 4, 20, 292, 120, false, {}},
-     {WndKind::Static, 0xFFFF, "当前工况", 4, 40, 40, 10, false, {}},
-     {WndKind::ComboList, kPanelLoadCase, "", 46, 38, 26, 100, false, {}},
-     {WndKind::Static, 0xFFFF, "位移组合", 78, 40, 40, 10, false, {}},
-     {WndKind::ComboList, kPanelDispComb, "", 120, 38, 26, 100, false, {}},
-     {WndKind::Static, 0xFFFF, "荷载组合", 152, 40, 40, 10, false, {}},
-     {WndKind::ComboList, kPanelLoadComb, "", 194, 38, 26, 100, false, {}},
-     {WndKind::Static, 0xFFFF, "振型号", 226, 40, 36, 10, false, {}},
-     {WndKind::ComboList, kPanelMode, "", 264, 38, 30, 100, false, {}},
-     {WndKind::Static, 0xFFFF, "时程响应", 4, 60, 40, 10, false, {}},
-     {WndKind::ComboList, kPanelHistStep, "", 46, 58, 26, 100, false, {}},
-     {WndKind::Static, 0xFFFF, "地震方向", 78, 60, 40, 10, false, {}},
-     {WndKind::ComboList, kPanelSpecDir, "", 120, 58, 26, 100, false, {}},
-     {WndKind::Static, 0xFFFF, "失稳模态", 152, 60, 40, 10, false, {}},
-     {WndKind::ComboList, kPanelBuckle, "", 194, 58, 26, 100, false, {}},
-     {WndKind::Static, 0xFFFF, "施工步号", 226, 60, 36, 10, false, {}},
-     {WndKind::ComboList, kPanelConstrStep, "", 264, 58, 30, 100, false, {}}}};
-
 BEGIN_MESSAGE_MAP(ParamPanel, CDialog)
 ON_CBN_SELCHANGE(kPanelLoadCase, OnLoadCase)
 ON_CBN_SELCHANGE(kPanelDispComb, OnDispComb)

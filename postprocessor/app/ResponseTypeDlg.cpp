@@ -3,23 +3,6 @@
 
 #include "app/TracelHandOver.h"
 
-const DlgTemplate kResponseTypeTemplate = {
-    "响应输出类型",
-    150,
-    150,
-    {{WndKind::GroupBox, 0xFFFF, "方向", 4, 4, 142, 98, false, {}},
-     {WndKind::Radio, kRespDirX, "X方向平动", 10, 16, 130, 11, true, {}},
-     {WndKind::Radio, kRespDirY, "Y方向平动", 10, 28, 130, 11, false, {}},
-     {WndKind::Radio, kRespDirZ, "Z方向平动", 10, 40, 130, 11, false, {}},
-     {WndKind::Radio, kRespRotX, "X方向转动", 10, 52, 130, 11, false, {}},
-     {WndKind::Radio, kRespRotY, "Y方向转动", 10, 64, 130, 11, false, {}},
-     {WndKind::Radio, kRespRotZ, "Z方向转动", 10, 76, 130, 11, false, {}},
-     {WndKind::Radio, kRespDirSrss, "X、Y、Z方向平动的平方和开方", 10, 88, 134, 11, false, {}},
-     {WndKind::GroupBox, 0xFFFF, "类型", 4, 106, 142, 40, false, {}},
-     {WndKind::Radio, kRespDisp, "位移", 10, 118, 40, 11, true, {}},
-     {WndKind::Radio, kRespVel, "速度", 54, 118, 40, 11, false, {}},
-     {WndKind::Radio, kRespAcc, "加速度", 98, 118, 44, 11, false, {}}}};
-
 ResponseTypeDlg::ResponseTypeDlg(int historyFlags, CWnd* owner)
     : posta::CModelessDialog(&kResponseTypeTemplate, owner), m_flags(historyFlags) {
   ResponseChoice& c = TheResponseChoice();

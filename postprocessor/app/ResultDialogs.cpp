@@ -49,21 +49,6 @@ const char* const kMemberKinds[] = {"框架(梁柱)单元", "钢框架(梁柱)�
 const char* const kMemberComponents[] = {
     "轴力", "1-2平面内的剪力", "1-2平面内的弯矩", "1-3平面内的剪力", "1-3平面内的弯矩", "扭矩"};
 
-DlgTemplate MakeDispText() {
-  DlgTemplate t{"位移数值显示控制", 320, 200, {}};
-  const std::vector<UINT> src = Consecutive(kDispSourceFirst, 4), comp = Consecutive(kDispComponentFirst, 7);
-  Radios(t.items, src.data(),
-         {"当前工况位移", "当前位移组合的位移", "当前地震方向反应谱计算位移", "当前施工模拟步号对应的位移"}, 8, 8, 300);
-  Radios(t.items, comp.data(),
-         {"X方向平动位移", "Y方向平动位移", "Z方向平动位移", "X方向转角", "Y方向转角", "Z方向转角",
-          "X、Y、Z三个方向平动位移的平方和开方"},
-         8, 62, 300);
-  t.items.push_back(Button(kResultFilterButton, "过滤器", 8, 152, 304));
-  t.items.push_back(Button(IDOK, "确定", 200, 178));
-  t.items.push_back(Button(IDCANCEL, "取消", 262, 178));
-  return t;
-}
-
 DlgTemplate MakeContour() {
   DlgTemplate t{"等应力图选项对话框", 420, 250, {}};
   Radios(t.items, kKindIds.data(),
@@ -163,7 +148,6 @@ void RunFilter(CDialog* d, bool perMember) {
 
 }  // namespace
 
-const DlgTemplate kDispTextTpl = MakeDispText();
 const DlgTemplate kContourCompTpl = MakeContour();
 const DlgTemplate kOneDimForceTpl = MakeOneDimForce();
 const DlgTemplate kForceTextTpl = MakeForceText();

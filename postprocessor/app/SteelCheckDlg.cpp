@@ -15,32 +15,6 @@ DlgItemTemplate Radio(UINT id, const char* text, int x, int y, bool first) {
 }
 }  // namespace
 
-const DlgTemplate kSteelTextTpl = {
-    "钢梁柱单元的校核结果显示选项对话框",
-    330,
-    190,
-    {Radio(kSteelQuantityFirst, "强度正应力", 8, 8, true),
-     Radio(kSteelQuantityFirst + 1, "稳定正应力", 8, 20, false),
-     Radio(kSteelQuantityFirst + 2, "剪应力", 8, 32, false),
-     Radio(kSteelQuantityFirst + 3, "2向长细比(主方向)", 8, 44, false),
-     Radio(kSteelQuantityFirst + 4, "3向长细比(次方向)", 8, 56, false),
-     Radio(kSteelQuantityFirst + 5, "宽厚比", 8, 68, false),
-     Radio(kSteelQuantityFirst + 6, "高厚比", 8, 80, false),
-     {WndKind::Radio, kSteelKindFirst, "不显示校核的数值结果", 8, 98, 314, 10, true, {}},
-     {WndKind::Radio, kSteelKindFirst + 1, "显示所有组合所有截面处所选分量的最大值", 8, 110, 314, 10, false, {}},
-     {WndKind::Radio,
-      kSteelKindFirst + 2,
-      "显示所有组合所有截面处所选分量的最大值与允许限值的比值",
-      8,
-      122,
-      314,
-      10,
-      false,
-      {}},
-     {WndKind::Button, kFilterButton, "过滤器", 8, 140, 314, 14, true, {}},
-     {WndKind::Button, IDOK, "确定", 210, 170, 50, 14, true, {}},
-     {WndKind::Button, IDCANCEL, "取消", 270, 170, 50, 14, true, {}}}};
-
 BEGIN_MESSAGE_MAP(CSfrChkTextDlg, CMyDialog)
 ON_BN_CLICKED(kFilterButton, OnFilter)
 END_MESSAGE_MAP()

@@ -3,19 +3,6 @@
 
 #include "model/interaction.h"
 
-const DlgTemplate kAnalysisOptionTemplate = {"KAVEL分析选项对话框",
-                                             220,
-                                             120,
-                                             {{WndKind::Static, 0xFFFF, "内存(MB)", 8, 10, 60, 10, false, {}},
-                                              {WndKind::Edit, 1422, "", 70, 8, 60, 12, true, {}},
-                                              {WndKind::Static, 1022, "拉压杆迭代分析", 8, 30, 120, 10, false, {}},
-                                              {WndKind::CheckBox, 1414, "工况位移", 8, 44, 90, 10, true, {}},
-                                              {WndKind::CheckBox, 1415, "组合位移", 100, 44, 90, 10, true, {}},
-                                              {WndKind::CheckBox, 1122, "组合内(应)力", 8, 58, 90, 10, true, {}},
-                                              {WndKind::CheckBox, 1466, "不需要迭代分析", 100, 58, 90, 10, true, {}},
-                                              {WndKind::Button, IDOK, "确定", 60, 96, 48, 14, true, {}},
-                                              {WndKind::Button, IDCANCEL, "取消", 114, 96, 48, 14, true, {}}}};
-
 namespace {
 std::unique_ptr<CAnalysisControl>& Control() {
   static std::unique_ptr<CAnalysisControl> c;

@@ -168,14 +168,6 @@ void CVekDocument::OnUpdateStartTarpo(CCmdUI* pCmdUI) { pCmdUI->Enable(m_doc.Can
 // ---------------------------------------------------------------------------------------------
 // About box
 
-const DlgTemplate kAboutTemplate = {"关于本程序",
-                                    200,
-                                    70,
-                                    {{WndKind::Static, 1437, "", 10, 10, 20, 20, false, {}},
-                                     {WndKind::Static, 1423, "", 40, 12, 150, 10, false, {}},
-                                     {WndKind::Static, 0xFFFF, "结构有限元分析前处理程序", 40, 26, 150, 10, false, {}},
-                                     {WndKind::Button, IDOK, "确定", 75, 48, 50, 14, true, {}}}};
-
 CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(&kAboutTemplate, parent) {}
 
 BOOL CAboutDlg::OnInitDialog() {

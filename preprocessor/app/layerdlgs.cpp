@@ -6,29 +6,6 @@
 #include "model/interaction.h"
 #include "model/vekstore.h"
 
-const DlgTemplate kLayerDlgTemplate = {
-    "图层控制",
-    280,
-    200,
-    {{WndKind::Static, 0xFFFF, "当前图层", 8, 8, 40, 10, false, {}},
-     {WndKind::Static, kCurrentLayerText, "", 50, 8, 120, 10, false, {}},
-     {WndKind::Button, kSetCurrentLayer, "设置为当前图层", 200, 22, 72, 14, true, {}},
-     {WndKind::Button, kShowAllRows, "显示所有图层(&A)", 200, 40, 72, 14, true, {}},
-     {WndKind::Button, kInvertRows, "显示<->不显示(&I)", 200, 58, 72, 14, true, {}},
-     {WndKind::Button, kAddLayer, "添加新图层", 200, 76, 72, 14, true, {}},
-     {WndKind::Button, kDeleteLayer, "删除选中的图层", 200, 94, 72, 14, true, {}},
-     {WndKind::Button, IDOK, "确定", 200, 160, 72, 14, true, {}},
-     {WndKind::Button, IDCANCEL, "取消", 200, 178, 72, 14, true, {}}}};
-
-const DlgTemplate kStoreyDisplayTemplate = {
-    "楼层显示",
-    280,
-    200,
-    {{WndKind::Button, kShowAllRows, "显示所有楼层(&A)", 200, 8, 72, 14, true, {}},
-     {WndKind::Button, kInvertRows, "显示<->不显示(&I)", 200, 26, 72, 14, true, {}},
-     {WndKind::Button, IDOK, "确定", 200, 160, 72, 14, true, {}},
-     {WndKind::Button, IDCANCEL, "取消", 200, 178, 72, 14, true, {}}}};
-
 namespace {
 
 const CRect kLayerListDlu(8, 22, 192, 192);

@@ -5,8 +5,6 @@
 
 #include "model/vekstore.h"
 
-const DlgTemplate kViewDirectionTemplate = {"结构任意视角", 80, 111, {}};
-
 BEGIN_MESSAGE_MAP(CDirectionDisc, CDrawnWnd)
 ON_WM_PAINT()
 ON_WM_MOUSEMOVE()

@@ -24,25 +24,6 @@
 
 IMPLEMENT_DYNAMIC(PromptBar, CModelessDialog)
 
-const DlgTemplate kPromptBarTemplate = {
-    "",
-    286,
-    19,
-    {{WndKind::ComboList,
-      kIdElevationCombo,
-      "",
-      2,
-      3,
-      70,
-      100,
-      true,
-      {"两点定义立面 CTRL+F2", "三点定义立面 CTRL+F3", "为目前使用的立面命名", "管理有名称的立面",
-       "---有名称的立面如下---"}},
-     {WndKind::ComboList, kIdWorkPlaneCombo, "", 74, 3, 40, 60, true, {"平面 CTRL+1", "立面 CTRL+2", "立体 CTRL+3"}},
-     {WndKind::Button, kIdApply, "应用选择对象", 116, 3, 50, 13, true, {}},
-     {WndKind::Static, kIdPromptLine, "操作提示行", 168, 5, 100, 10, true, {}},
-     {WndKind::Edit, kIdCommandLine, "", 270, 3, 14, 12, true, {}}}};
-
 BEGIN_MESSAGE_MAP(PromptBar, CModelessDialog)
 ON_WM_SIZE()
 ON_MESSAGE(kMsgCancelInput, OnCancelInput)

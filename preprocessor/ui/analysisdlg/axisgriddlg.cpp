@@ -55,38 +55,6 @@ bool LinesOf(CTableWnd& t, std::vector<std::pair<int, double>>& lines, bool& let
 }
 }  // namespace
 
-const DlgTemplate kAxisGridTpl = [] {
-  DlgTemplate t{"轴网编辑对话框", 330, 250, {}};
-  auto& it = t.items;
-  it.push_back({WndKind::GroupBox, kStatic, "轴网名", 4, 2, 160, 40, false, {}});
-  it.push_back({WndKind::ComboList, kAgCombo, "", 10, 12, 148, 80, true, {}});
-  it.push_back({WndKind::Button, kAgAdd, "增加轴网", 10, 26, 60, 12, false, {}});
-  it.push_back({WndKind::Button, kAgDelete, "删除轴网", 80, 26, 60, 12, false, {}});
-  it.push_back({WndKind::GroupBox, kStatic, "轴网类型", 170, 2, 156, 40, false, {}});
-  it.push_back({WndKind::Radio, kAgOrtho, "正交轴网", 176, 12, 60, 10, true, {}});
-  it.push_back({WndKind::Radio, kAgPolar, "圆极轴网", 240, 12, 60, 10, false, {}});
-  it.push_back({WndKind::Radio, kAgEccentric, "偏心圆极轴网", 176, 26, 80, 10, false, {}});
-  it.push_back(Lbl("原点X坐标", 6, 46, 50));
-  it.push_back(Edt(kAgX, 58, 46));
-  it.push_back(Lbl("原点Y坐标", 114, 46, 50));
-  it.push_back(Edt(kAgY, 166, 46));
-  it.push_back(Lbl("轴网旋转角度", 222, 46, 50));
-  it.push_back(Edt(kAgRotation, 274, 46));
-  it.push_back(Lbl("圆弧原心的偏心dx", 6, 60, 70));
-  it.push_back(Edt(kAgDx, 78, 60));
-  it.push_back(Lbl("圆弧原心的偏心dy", 134, 60, 70));
-  it.push_back(Edt(kAgDy, 206, 60));
-  it.push_back({WndKind::CheckBox, kAgShow, "显示此轴网", 262, 60, 60, 10, true, {}});
-  it.push_back({WndKind::Static, kAgCaption1, "纵线", 6, 76, 150, 10, false, {}});
-  it.push_back({WndKind::Static, kAgCaption2, "横线", 168, 76, 150, 10, false, {}});
-  it.push_back({WndKind::Frame3D, kAgFrame1, "", 6, 88, 154, 130, false, {}});
-  it.push_back({WndKind::Frame3D, kAgFrame2, "", 168, 88, 154, 130, false, {}});
-  it.push_back({WndKind::CheckBox, kAgElevations, "所有轴网在立面下也都有效", 6, 228, 140, 10, true, {}});
-  it.push_back({WndKind::Button, IDOK, "确定", 206, 226, 56, 14, true, {}});
-  it.push_back({WndKind::Button, IDCANCEL, "取消", 268, 226, 56, 14, false, {}});
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CAxisGridDlg, CMyDialog)
 ON_BN_CLICKED(kAgOrtho, OnType)
 ON_BN_CLICKED(kAgPolar, OnType)

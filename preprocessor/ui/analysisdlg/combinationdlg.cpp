@@ -11,22 +11,6 @@ using namespace dlgitems;
 
 // ---- one combination ----
 
-const DlgTemplate kCombFactorTpl = {
-    "综合组合系数和分项系数的荷载工况系数输入对话框",
-    290,
-    170,
-    {{WndKind::Frame3D, kCfTable, "", 8, 8, 120, 154, false, {}},
-     {WndKind::Static, kStatic, "1方向地震", 136, 10, 60, 10, false, {}},
-     {WndKind::Edit, kCfE1, "", 196, 8, 46, 12, true, {}},
-     {WndKind::Static, kStatic, "2方向地震", 136, 26, 60, 10, false, {}},
-     {WndKind::Edit, kCfE2, "", 196, 24, 46, 12, true, {}},
-     {WndKind::Static, kStatic, "竖向地震", 136, 42, 60, 10, false, {}},
-     {WndKind::Edit, kCfE3, "", 196, 40, 46, 12, true, {}},
-     {WndKind::Static, kStatic, "与施工模拟最终结果的组合系数", 136, 58, 146, 10, false, {}},
-     {WndKind::Edit, kCfCact, "", 196, 72, 46, 12, true, {}},
-     Btn(IDOK, "确定", 176, 148, 50),
-     Btn(IDCANCEL, "取消", 232, 148, 50)}};
-
 CCombFactorDlg::CCombFactorDlg(CWnd* parent) : CMyDialog(&kCombFactorTpl, parent), m_table(2, 1) {}
 
 BOOL CCombFactorDlg::OnInitDialog() {
@@ -87,19 +71,6 @@ CString CombinationTip(const Combination& c, int index) {
 }
 
 // ---- the combination list ----
-
-const DlgTemplate kCombinationTpl = {"组合数据维护对话框",
-                                     340,
-                                     210,
-                                     {{WndKind::ComboList, kCbLibrary, "", 8, 6, 324, 100, true, {}},
-                                      Btn(kCbAdd, "添加(&I)", 262, 24, 70),
-                                      Btn(kCbModify, "修改(&M)", 262, 42, 70),
-                                      Btn(kCbDelete, "删除(&D)", 262, 60, 70),
-                                      Btn(kCbClear, "清除所有组合(&C)", 262, 78, 70),
-                                      {WndKind::CheckBox, kCbSame, "采用相同的组合", 8, 172, 200, 10, true, {}},
-                                      Btn(kCbNotepad, "启动NOTEPAD.EXE编辑FORCE.LIB", 8, 188, 150),
-                                      Btn(IDOK, "确定", 212, 188, 56),
-                                      Btn(IDCANCEL, "取消", 276, 188, 56)}};
 
 BEGIN_MESSAGE_MAP(CCombinationDlg, CDialog)
 ON_BN_CLICKED(kCbAdd, OnAdd)

@@ -7,8 +7,6 @@
 #include "kavellib/kavelfunc.h"
 #include "view/coloroptions.h"
 
-const DlgTemplate kCurvePreviewTpl = {"当前时间曲线示意图", 240, 150, {}};
-
 BEGIN_MESSAGE_MAP(CCurvePreviewDlg, CModelessDialog)
 ON_WM_PAINT()
 ON_WM_SIZE()

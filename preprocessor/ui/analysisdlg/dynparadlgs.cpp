@@ -8,17 +8,6 @@ using namespace dlgitems;
 
 // ---- natural modes ----
 
-const DlgTemplate kEigenParaTpl = {
-    "振型计算参数输入对话框",
-    260,
-    220,
-    {Chk(kEigCompute, "需要计算振型（周期）", 8, 8, 150), Chk(kEigNegZ, "只把负Z方向的荷载分量转换成质量", 8, 22, 200),
-     Lbl("振型(周期)计算个数:", 8, 36, 90), Edt(kEigCount, 100, 36), Grp("计算方法", 8, 52, 244, 26),
-     Rad(kEigRitz, "Ritz向量法(WYD法)", 14, 62, 80, true), Rad(kEigSubspace, "子空间迭代法", 100, 62, 70, false),
-     Rad(kEigLanczos, "Lanczos方法", 176, 62, 70, false), Chk(kEigSturm, "是否进行Sturm校验(用于防止遗频)", 8, 82, 200),
-     Lbl("各荷载工况转质量因子：", 8, 96, 120), Frm(kEigTable, 8, 110, 180, 104), Btn(IDOK, "确定", 200, 176, 52),
-     Btn(IDCANCEL, "取消", 200, 196, 52)}};
-
 BEGIN_MESSAGE_MAP(CEigenParaDlg, CMyDialog)
 ON_BN_CLICKED(kEigCompute, UpdateEnabling)
 END_MESSAGE_MAP()
@@ -76,52 +65,6 @@ bool EditEigenOptions(CWnd* parent) {
 }
 
 // ---- response spectrum ----
-
-const DlgTemplate kSpectrumParaTpl = {"地震反应谱参数输入对话框",
-                                      400,
-                                      300,
-                                      {Chk(kSpDir1, "计算1方向地震", 8, 8, 80),
-                                       Chk(kSpDir2, "计算2方向地震", 96, 8, 80),
-                                       Chk(kSpVertical, "计算竖向地震", 184, 8, 80),
-                                       Lbl("1向水平地震的角度", 8, 22, 80),
-                                       Edt(kSpAngle1, 90, 22),
-                                       Lbl("2向水平地震的角度", 150, 22, 80),
-                                       Edt(kSpAngle2, 232, 22),
-                                       Grp("反应谱", 8, 38, 180, 24),
-                                       Rad(kSpUser, "自定义曲线", 12, 48, 56, true),
-                                       Rad(kSpBuilding, "按土建规范", 70, 48, 56, false),
-                                       Rad(kSpHydraulic, "按水工规范", 128, 48, 56, false),
-                                       Grp("地震发生频度", 196, 38, 110, 24),
-                                       Rad(kSpFrequent, "多遇地震", 200, 48, 50, true),
-                                       Rad(kSpRare, "罕遇地震", 252, 48, 50, false),
-                                       Lbl("设计烈度值", 8, 66, 80),
-                                       Edt(kSpIntensity, 90, 66),
-                                       Lbl("场地类别(1-4)", 150, 66, 80),
-                                       Edt(kSpSite, 232, 66),
-                                       Lbl("设计地震分组(1-3)", 8, 80, 80),
-                                       Edt(kSpGroup, 90, 80),
-                                       Lbl("周期折减系数", 150, 80, 80),
-                                       Edt(kSpReduction, 232, 80),
-                                       Lbl("抗震等级(0-4)", 8, 94, 80),
-                                       Edt(kSpGrade, 90, 94),
-                                       Lbl("设计反应谱最大值的代表值Beta", 150, 94, 80),
-                                       Edt(kSpBeta, 232, 94),
-                                       {WndKind::Static, kSpTgLabel, "", 8, 110, 300, 10, false, {}},
-                                       Edt(kSpTg, 310, 108),
-                                       {WndKind::Static, kSpAlphaLabel, "", 8, 124, 300, 10, false, {}},
-                                       Edt(kSpAlphaMax, 310, 122),
-                                       Lbl("Rayleigh阻尼Cm", 8, 138, 80),
-                                       Edt(kSpCm, 90, 138),
-                                       Lbl("Rayleigh阻尼Ck", 150, 138, 80),
-                                       Edt(kSpCk, 232, 138),
-                                       Grp("振型组合", 8, 154, 250, 24),
-                                       Rad(kSpSrss, "平方和开方组合SRSS", 12, 164, 100, true),
-                                       Rad(kSpCqc, "完全平方组合CQC", 130, 164, 100, false),
-                                       Frm(kSpModeTable, 8, 184, 120, 90),
-                                       Frm(kSpCurveTable, 136, 184, 120, 90),
-                                       {WndKind::Static, kSpHint, "", 264, 184, 130, 90, false, {}},
-                                       Btn(IDOK, "确定", 280, 280, 52),
-                                       Btn(IDCANCEL, "取消", 340, 280, 52)}};
 
 BEGIN_MESSAGE_MAP(CSpectrumParaDlg, CMyDialog)
 ON_BN_CLICKED(kSpUser, OnKind)
@@ -246,35 +189,6 @@ bool EditSpectrumData(CWnd* parent) {
 }
 
 // ---- time-history parameters ----
-
-const DlgTemplate kHistoryParaTpl = {"时程分析参数",
-                                     330,
-                                     230,
-                                     {Chk(kHiOn, "需要进行时程分析", 8, 4, 120),
-                                      Lbl("积分的步数", 8, 18, 100),
-                                      Edt(kHiSteps, 110, 18),
-                                      Lbl("积分的时间步长(秒)", 170, 18, 90),
-                                      Edt(kHiStep, 262, 18),
-                                      Lbl("计算结果输出的时间点数", 8, 32, 100),
-                                      Edt(kHiOutPoints, 110, 32),
-                                      Lbl("结果输出的起点对应的积分步号", 170, 32, 90),
-                                      Edt(kHiOutStart, 262, 32),
-                                      Grp("计算方法", 8, 48, 314, 34),
-                                      Rad(kHiModal, "振型迭加法", 12, 58, 70, true),
-                                      Rad(kHiWilsonLow, "Wilson逐步积分法(低阻尼)", 86, 58, 110, false),
-                                      Rad(kHiWilsonHigh, "Wilson逐步积分法(高阻尼)", 200, 58, 110, false),
-                                      Rad(kHiNewmark, "Newmark逐步积分法", 12, 70, 110, false),
-                                      Grp("输出", 8, 86, 314, 22),
-                                      Rad(kHiOutDisp, "输出位移", 12, 95, 60, true),
-                                      Rad(kHiOutVel, "输出速度", 86, 95, 60, false),
-                                      Rad(kHiOutAcc, "输出加速度", 160, 95, 60, false),
-                                      Chk(kHiDamping, "考虑阻尼", 8, 112, 60),
-                                      Lbl("Rayleigh阻尼Ck", 80, 112, 60),
-                                      Edt(kHiCk, 142, 112),
-                                      Lbl("Rayleigh阻尼Cm", 200, 112, 60),
-                                      Edt(kHiCm, 262, 112),
-                                      Lbl("振型迭加时所用的振型号及对应的阻尼:", 8, 128, 200),
-                                      Frm(kHiTable, 8, 142, 200, 84)}};
 
 BEGIN_MESSAGE_MAP(CHistoryParaPage, CMyPropertyPage)
 ON_BN_CLICKED(kHiModal, OnMethod)

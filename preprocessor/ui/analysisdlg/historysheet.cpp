@@ -12,14 +12,6 @@ using namespace dlgitems;
 
 // ---- wave picker ----
 
-const DlgTemplate kWaveSelectTpl = {
-    "地震加速度波曲线信息浏览和选择对话框",
-    300,
-    200,
-    {Lbl("以下为DYNAMIC.LIB文件中保存的地震加速度波，请选择其中一条用于时程分析的加速度波", 8, 4, 284),
-     {WndKind::Button, IDOK, "读入选中的地震加速度波（可用双击代替）", 8, 180, 160, 14, true, {}},
-     {WndKind::Button, IDCANCEL, "不读入任何地震加速度波", 176, 180, 116, 14, false, {}}}};
-
 BEGIN_MESSAGE_MAP(CWaveSelectDlg, CDialog)
 ON_CONTROL_CODE(kListDblClk, kWaveList, OnOK)
 END_MESSAGE_MAP()
@@ -49,41 +41,6 @@ bool PickDynamicLibCurve(TimeCurve& curve, CWnd* parent) {
 }
 
 // ---- time curve page ----
-
-const DlgTemplate kTimeCurveTpl = {
-    "时间曲线",
-    330,
-    236,
-    {Lbl("请选择需要编辑或查看的时间曲线，该曲线可能是时间-荷载曲线，也可能是时间-加速度曲线，具体是哪种类型的曲线，"
-         "依赖于施加到节点时的参数，此参数在另一对话框中输入。",
-         8, 2, 314),
-     Cmb(kTcCombo, 8, 24, 80),
-     Btn(kTcAdd, "增加", 94, 24, 40),
-     Btn(kTcDelete, "删除", 138, 24, 40),
-     Lbl("曲线编号，生成KAVEL数据后编号会改成连续分布", 8, 42, 190),
-     {WndKind::Edit, kTcNumber, "", 200, 42, 40, 12, true, {}},
-     {WndKind::GroupBox, kStatic, "曲线的周期性", 8, 58, 314, 24, false, {}},
-     Lbl("曲线在", 12, 66, 26),
-     Edt(kTcPeriodStart, 40, 66, 44),
-     Lbl("秒之后有周期性，周", 88, 66, 74),
-     Edt(kTcPeriod, 164, 66, 44),
-     Lbl("期为，无周期性则填0", 212, 66, 90),
-     {WndKind::GroupBox, kStatic, "叠加谐波（不叠加则填0）", 8, 84, 314, 40, false, {}},
-     Lbl("在时间区段Tf≤t≤Tt内叠加谐波：", 12, 92, 124),
-     Edt(kTcTf, 138, 92, 44),
-     Edt(kTcTt, 186, 92, 44),
-     Edt(kTcA, 12, 106, 44),
-     Lbl("A*e", 58, 106, 14),
-     Edt(kTcB, 74, 106, 44),
-     Lbl("B*t", 120, 106, 14),
-     Lbl("*sin{2π(t-To)/Ts}", 136, 106, 70),
-     Edt(kTcTo, 208, 106, 44),
-     Edt(kTcTs, 256, 106, 44),
-     {WndKind::Frame3D, kTcTable, "", 8, 128, 180, 104, false, {}},
-     Btn(kTcImport, "从文本文件中读取曲线数据", 194, 128, 128),
-     Lbl("文本文件中的数据必须为一列(等时间间隔)或两列(第一列为时间,第二列为曲线幅值)", 194, 144, 128),
-     Btn(kTcLibrary, "从Dynamic.lib文件内读取地震加速度波", 194, 178, 128),
-     Btn(kTcRefresh, "刷新曲线图", 194, 196, 128)}};
 
 BEGIN_MESSAGE_MAP(CTimeCurvePage, CMyPropertyPage)
 ON_BN_CLICKED(kTcAdd, OnAdd)
@@ -246,37 +203,6 @@ void CTimeCurvePage::OnDestroy() {
 void CTimeCurvePage::OnSheetOK() { Model().timeCurves = m_curves; }
 
 // ---- node group loading page ----
-
-const DlgTemplate kNodeGroupTpl = [] {
-  DlgTemplate t{"加载节点组", 330, 236, {}};
-  auto& it = t.items;
-  it.push_back(Cmb(kNgCombo, 8, 2, 150));
-  it.push_back(Btn(kNgAdd, "增加", 164, 2, 40));
-  it.push_back(Btn(kNgDelete, "删除", 208, 2, 40));
-  it.push_back(Lbl("节点号(-1表示所有节点)", 8, 20, 90));
-  it.push_back(Edt(kNgNode, 100, 20, 44));
-  it.push_back(Btn(kNgCopy, "拷贝到其它一些节点上", 150, 20, 100));
-  it.push_back(Lbl("加载曲线", 8, 36, 40));
-  it.push_back(Cmb(kNgCurve, 50, 36, 150));
-  it.push_back(Lbl("把曲线看成时间-力的曲线", 8, 54, 100));
-  for (int i = 0; i < 3; ++i) it.push_back(Edt(kNgForce + (UINT)i, 110 + 46 * i, 54, 44));
-  it.push_back(Lbl("把曲线看成时间-弯矩的曲线", 8, 68, 100));
-  for (int i = 0; i < 3; ++i) it.push_back(Edt(kNgMoment + (UINT)i, 110 + 46 * i, 68, 44));
-  it.push_back(Lbl("把曲线看成时间-加速度曲线", 8, 82, 100));
-  for (int i = 0; i < 3; ++i) it.push_back(Edt(kNgAccDir + (UINT)i, 110 + 46 * i, 82, 44));
-  const char* rows[4] = {"初位移", "初速度", "加速度（对振型迭加法无效）", "非比例阻尼（对振型迭加法无效）"};
-  const UINT first[4] = {kNgDisp, kNgVel, kNgAcc, kNgDamp};
-  for (int r = 0; r < 4; ++r) {
-    it.push_back(Lbl(rows[r], 8, 100 + 14 * r, 60));
-    for (int i = 0; i < 6; ++i) it.push_back(Edt(first[r] + (UINT)i, 70 + 42 * i, 100 + 14 * r, 40));
-  }
-  const char* axes[3] = {"绕X轴角加速度", "绕Y轴角加速度", "绕Z轴角加速度"};
-  for (int i = 0; i < 3; ++i)
-    it.push_back({WndKind::CheckBox, kNgAngular + (UINT)i, axes[i], 8 + 80 * i, 160, 76, 10, true, {}});
-  it.push_back(Lbl("转动中心", 8, 176, 40));
-  for (int i = 0; i < 3; ++i) it.push_back(Edt(kNgCentre + (UINT)i, 50 + 46 * i, 176, 44));
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CNodeGroupPage, CMyPropertyPage)
 ON_BN_CLICKED(kNgAdd, OnAdd)

@@ -10,40 +10,6 @@ namespace {
 CScaleDlg*& Panel() { return Model().part<ScalePanelPart>().panel; }
 }  // namespace
 
-const DlgTemplate kScaleTpl = [] {
-  DlgTemplate t{"按比例缩放参数", 200, 196, {}};
-  auto& it = t.items;
-  it.push_back(Lbl("缩放比例：", 6, 4, 50));
-  it.push_back(Edt(kScFactor, 58, 4, 40));
-  it.push_back({WndKind::GroupBox, kStatic, "缩放的中心", 4, 18, 192, 22, false, {}});
-  it.push_back({WndKind::Radio, kScPoint, "点", 10, 27, 30, 10, true, {}});
-  it.push_back({WndKind::Radio, kScLine, "线", 60, 27, 30, 10, false, {}});
-  it.push_back({WndKind::Radio, kScPlane, "面", 110, 27, 30, 10, false, {}});
-  it.push_back({WndKind::GroupBox, kStatic, "中心点坐标", 4, 42, 192, 36, false, {}});
-  const char* xyz[3] = {"X", "Y", "Z"};
-  for (int i = 0; i < 3; ++i) {
-    it.push_back(Lbl(xyz[i], 8 + 62 * i, 52, 10));
-    it.push_back(Edt(kScCentre + (UINT)i, 20 + 62 * i, 52, 40));
-  }
-  it.push_back({WndKind::Button, kScPickPoint, "捕捉点", 8, 64, 60, 12, false, {}});
-  it.push_back({WndKind::GroupBox, kStatic, "中心线上两点的坐标", 4, 80, 192, 50, false, {}});
-  const char* pts[6] = {"P1x", "P1y", "P1z", "P2x", "P2y", "P2z"};
-  for (int i = 0; i < 6; ++i) {
-    it.push_back(Lbl(pts[i], 8 + 62 * (i % 3), 90 + 14 * (i / 3), 14));
-    it.push_back(Edt(kScP1 + (UINT)i, 24 + 62 * (i % 3), 90 + 14 * (i / 3), 40));
-  }
-  it.push_back({WndKind::Button, kScPickLine, "捕捉中心线上两个点", 8, 116, 90, 12, false, {}});
-  it.push_back({WndKind::GroupBox, kStatic, "中心面参数", 4, 132, 192, 60, false, {}});
-  it.push_back(Lbl("平面:A*X+B*Y+C*Z+D=0", 8, 140, 120));
-  const char* abcd[4] = {"A", "B", "C", "D"};
-  for (int i = 0; i < 4; ++i) {
-    it.push_back(Lbl(abcd[i], 8 + 94 * (i % 2), 154 + 14 * (i / 2), 10));
-    it.push_back(Edt(kScPlaneA + (UINT)i, 20 + 94 * (i % 2), 154 + 14 * (i / 2), 40));
-  }
-  it.push_back({WndKind::Button, kScPickPlane, "捕捉平面上三个点", 8, 180, 90, 12, false, {}});
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CScaleDlg, CModelessDialog)
 ON_BN_CLICKED(kScPoint, OnKind)
 ON_BN_CLICKED(kScLine, OnKind)

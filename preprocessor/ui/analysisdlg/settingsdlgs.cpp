@@ -21,16 +21,6 @@ int Flag(int v) { return v != 0; }
 
 // ---- object snap ----
 
-const char* const kSnapLabels[7] = {"捕捉节点和线段的端点", "捕捉轴网网点", "捕捉线段中点",  "捕捉垂足",
-                                    "捕捉线上(或延长线)点", "捕捉交点",     "跟踪线的垂直线"};
-
-const DlgTemplate kSnapOptionsTpl = [] {
-  DlgTemplate t{"对象捕捉选项对话框", 180, 130, {}};
-  for (int i = 0; i < 7; ++i) t.items.push_back(Chk(kSnapFirst + (UINT)i, kSnapLabels[i], 8, 6 + 14 * i, 164));
-  OkCancel(t);
-  return t;
-}();
-
 CSnapOptionsDlg::CSnapOptionsDlg(CWnd* parent) : CDialog(&kSnapOptionsTpl, parent) {}
 
 void CSnapOptionsDlg::DoDataExchange(CDataExchange* pDX) {
@@ -46,19 +36,6 @@ bool EditSnapOptions(CWnd* parent) {
 }
 
 // ---- unit system ----
-
-const DlgTemplate kUnitSystemTpl = [] {
-  DlgTemplate t{"设置系统采用的单位制", 260, 120, {}};
-  t.items.push_back({WndKind::GroupBox, kStatic, "选择单位制", 6, 4, 248, 80, false, {}});
-  const char* texts[5] = {"力:千牛 长度:米   质量:吨    质量=重量/9.8", "力:千牛 长度:厘米 质量:百吨  质量=重量/980",
-                          "力:牛   长度:米   质量:千克  质量=重量/9.8", "力:毫牛 长度:毫米 质量:千克  质量=重量/9800",
-                          "力:牛   长度:毫米 质量:吨    质量=重量/9800"};
-  for (int i = 0; i < 5; ++i)
-    t.items.push_back({WndKind::Radio, kUnitFirst + (UINT)i, texts[i], 12, 16 + 13 * i, 236, 10, i == 0, {}});
-  t.items.push_back(Chk(kUnitConvert, "转换与单位相关的一些数据", 8, 88, 150));
-  OkCancel(t);
-  return t;
-}();
 
 CUnitSystemDlg::CUnitSystemDlg(CWnd* parent) : CDialog(&kUnitSystemTpl, parent) {}
 
@@ -172,20 +149,6 @@ int LastRecordNumber(int kind) {
   return 0;
 }
 
-const DlgTemplate kNumberRangeTpl = [] {
-  DlgTemplate t{"单元和节点显示号码的范围", 290, 120, {}};
-  const char* heads[3] = {"起始号码", "结束号码", "号码增量"};
-  for (int c = 0; c < 3; ++c) t.items.push_back(Lbl(heads[c], 100 + 60 * c, 4, 56));
-  for (int k = 0; k < 5; ++k) {
-    t.items.push_back(
-        {WndKind::Static, kRangeNodeLabel + 4 * (UINT)k, kRangeLabels[k], 8, 20 + 14 * k, 90, 10, false, {}});
-    for (int c = 0; c < 3; ++c) t.items.push_back(Edt(kRangeFirst + 4 * (UINT)k + (UINT)c, 100 + 60 * c, 18 + 14 * k));
-  }
-  t.items.push_back(Btn(kRangeReset, "重置显示范围", 8, 100, 70));
-  OkCancel(t);
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CNumberRangeDlg, CDialog)
 ON_BN_CLICKED(kRangeReset, OnReset)
 END_MESSAGE_MAP()
@@ -235,61 +198,6 @@ bool EditNumberRanges(CWnd* parent) {
 }
 
 // ---- general options ----
-
-const DlgTemplate kSettingsTpl = [] {
-  DlgTemplate t{"选项设置对话框", 380, 300, {}};
-  const struct {
-    UINT id;
-    const char* label;
-  } edits[] = {{kSetTextSize, "字符显示大小(长度单位)"}, {kSetLoadScale, "荷载显示比例(缺省为1)"},
-               {kSetTarget, "捕捉靶大小(像素点)"},       {kSetZoom, "图形缩放比例"},
-               {kSetAutosave, "定时存盘时间"},           {kSetNodeH, "节点间水平最小间距"},
-               {kSetNodeV, "节点间垂直最小间距"},        {kSetTolerance, "点在面（线）上的误差"},
-               {kSetTempCase, "温度所在工况号"},         {kSetPrestressCase, "预应力钢索所在工况号"}};
-  for (int i = 0; i < 10; ++i) {
-    t.items.push_back(Lbl(edits[i].label, 6, 4 + 14 * i, 100));
-    t.items.push_back(Edt(edits[i].id, 110, 4 + 14 * i, 60));
-  }
-  t.items.push_back(Lbl("撤销的最大子操作次数(程序的单个操作包含多个子操作)", 6, 146, 220));
-  t.items.push_back(Edt(kSetUndo, 230, 146, 60));
-  const struct {
-    UINT id;
-    const char* label;
-  } checks[] = {{kSetFixLevel0, "固定零层节点(只对分层结构)"},
-                {kSetFormComb, "形成荷载组合与位移组合"},
-                {kSetOutputForces, "输出单元内力"},
-                {kSetSplit, "自动拆分单元(生成过程中)"},
-                {kSetSplitMesh, "自动剖分形成的节点也拆分单元"},
-                {kSetSplitStorey, "只拆分本层的墙单元"},
-                {kSetWallMerge, "允许墙竖向合并"},
-                {kSetShellCcw, "板壳生成时节点作逆时针调整"},
-                {kSetSol8r, "三维单元采用带旋转自由度类型"},
-                {kSetBuckling, "需要整体稳定性分析"},
-                {kSetSelfWeight, "考虑材料引起的自重(计入工况1)"},
-                {kSetAutoPan, "鼠标处于窗口边界时图形自动滚动"},
-                {kSetHingedRegions, "铰接梁柱也能围成刚性或导载区域"}};
-  for (int i = 0; i < 13; ++i) t.items.push_back(Chk(checks[i].id, checks[i].label, 180, 4 + 11 * i, 196));
-  t.items.push_back({WndKind::ComboList,
-                     kSetSubdivH,
-                     "",
-                     6,
-                     164,
-                     80,
-                     60,
-                     true,
-                     {"水平细分1个", "水平细分2个", "水平细分3个", "水平细分4个"}});
-  t.items.push_back({WndKind::ComboList,
-                     kSetSubdivV,
-                     "",
-                     92,
-                     164,
-                     80,
-                     60,
-                     true,
-                     {"垂直细分1个", "垂直细分2个", "垂直细分3个", "垂直细分4个"}});
-  OkCancel(t);
-  return t;
-}();
 
 CSettingsDlg::CSettingsDlg(CWnd* parent)
     : CDialog(&kSettingsTpl, parent),
@@ -373,35 +281,6 @@ bool EditSettings(CWnd* parent) {
 }
 
 // ---- reinforcement ----
-
-const DlgTemplate kReinforceParaTpl = [] {
-  DlgTemplate t{"配筋参数输入对话框，单位依赖于当前选择的单位制", 300, 200, {}};
-  t.items.push_back(Chk(kRfForm, "形成配筋信息", 8, 4, 100));
-  const struct {
-    UINT id;
-    const char* label;
-  } edits[] = {{kRfTensile, "钢筋抗拉强度"},
-               {kRfCompressive, "钢筋抗压强度"},
-               {kRfBeamZone, "梁受压区高度限值"},
-               {kRfColumnZone, "柱受压区高度限值"},
-               {kRfSeismicZone, "抗震梁受压区高度限值"},
-               {kRfMinRatio, "柱最小配筋率"},
-               {kRfAxialRatio, "轴压比限值"},
-               {kRfBeamDia, "梁箍筋直径"},
-               {kRfBeamLegs, "梁箍筋肢数"},
-               {kRfColumnDia, "柱箍筋直径"},
-               {kRfColumnLegs, "柱箍筋肢数"},
-               {kRfStirrup, "箍筋强度"},
-               {kRfTorsion, "抗扭纵筋与箍筋强度比(0.6-1.4)"},
-               {kRfTorque, "扭矩折减系数(0.4-1.0)"}};
-  for (int i = 0; i < 14; ++i) {
-    const int x = i < 7 ? 8 : 152, y = 20 + 14 * (i % 7);
-    t.items.push_back(Lbl(edits[i].label, x, y, 84));
-    t.items.push_back(Edt(edits[i].id, x + 86, y, 52));
-  }
-  OkCancel(t);
-  return t;
-}();
 
 CReinforceParaDlg::CReinforceParaDlg(CWnd* parent)
     : CRecordDlg(&kReinforceParaTpl, parent, Model().reinforce), m_form(Model().reinforce.formData != 0) {}

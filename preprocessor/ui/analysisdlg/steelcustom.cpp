@@ -78,29 +78,6 @@ void AddRows(std::vector<DlgItemTemplate>& it, const BlockField (&fields)[N], in
   }
 }
 
-std::vector<DlgItemTemplate> CommonItems() {
-  return {
-      {S,
-       0xFFFF,
-       "钢截面的厚度TD（对于工字钢和槽钢系指腹板厚度；对于圆钢、方钢和扁钢指的是直径或厚度；对于钢板指的是钢板的厚度）",
-       8,
-       8,
-       250,
-       24,
-       false,
-       {}},
-      {E, kCustomTD, "", 262, 12, 60, 12, true, {}},
-      {S, 0xFFFF, "抗扭刚度因子GJ之一J", 8, 38, 250, 8, false, {}},
-      {E, kCustomJ, "", 262, 36, 60, 12, true, {}},
-      {G, 0xFFFF, "钢材号NSTL(3号钢才需要)", 8, 54, 314, 26, false, {}},
-      {R, kCustomSteel0, "角钢、工字钢、槽钢", 14, 64, 100, 10, true, {}},
-      {R, kCustomSteel0 + 1, "圆钢、方钢", 120, 64, 80, 10, false, {}},
-      {R, kCustomSteel0 + 2, "钢板", 206, 64, 60, 10, false, {}},
-      {S, kCustomPicture, "", 8, 86, 200, 120, false, {}},
-      {S, kCustomPreview, "", 214, 86, 108, 80, false, {}},
-      {S, kCustomHint, "", 214, 170, 108, 40, false, {}}};
-}
-
 std::vector<DlgItemTemplate> SolidWebItems() {
   std::vector<DlgItemTemplate> it;
   AddRows(it, kSolidWebFields, 8, 14);
@@ -136,7 +113,6 @@ void ExchangeBlock(CDataExchange* pDX, SfrSect& s, const BlockField* fields, siz
 }
 }  // namespace
 
-const DlgTemplate kSteelCommonTpl = {"截面公共参数", 330, 214, CommonItems()};
 const DlgTemplate kSteelSolidWebTpl = {"实腹式截面参数", 500, 232, SolidWebItems()};
 const DlgTemplate kSteelLatticeTpl = {"格构式截面参数", 500, 224, LatticeItems()};
 

@@ -11,8 +11,6 @@
 #include "analysisdlg/steelcustom.h"
 
 namespace {
-constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, L = WndKind::ComboList,
-                  R = WndKind::Radio, G = WndKind::GroupBox;
 
 const LibraryTexts kSteelTexts = {kSteelCombo,
                                   "钢截面名",
@@ -24,34 +22,6 @@ const LibraryTexts kSteelTexts = {kSteelCombo,
 
 using Manager = DSteelStrManager;
 }  // namespace
-
-const DlgTemplate kSteelSectionLibTpl = {
-    "钢截面库维护对话框",
-    330,
-    250,
-    {{L, kSteelCombo, "", 8, 8, 120, 100, true, {}},
-     {B, kLibAdd, "添加钢截面", 136, 7, 60, 14, true, {}},
-     {B, kSectRename, "修改标识名", 200, 7, 60, 14, true, {}},
-     {S, kSteelPicture, "", 8, 26, 120, 120, false, {}},
-     {S, kSteelTypeText, "钢截面字符串", 136, 28, 186, 8, false, {}},
-     {S, kSteelPattern, "", 136, 40, 50, 50, false, {}},
-     {B, kSteelCustom, "输入自定义截面参数", 226, 96, 96, 14, true, {}},
-     {S, kSectPlacement, "", 8, 150, 120, 8, false, {}},
-     {G, 0xFFFF, "", 136, 114, 186, 28, false, {}},
-     {R, kSteelGrade0, "16Mn, 16Mnq", 140, 124, 56, 10, true, {}},
-     {R, kSteelGrade0 + 1, "15MnV, 15MnVq", 200, 124, 62, 10, false, {}},
-     {R, kSteelGrade0 + 2, "3号钢", 266, 124, 50, 10, false, {}},
-     {S, 0xFFFF, "此处的单位为毫米，其余的（含缀材）取当前单位制：", 136, 146, 186, 8, false, {}},
-     {R, kSteelLacing0, "缀条", 136, 160, 40, 10, true, {}},
-     {R, kSteelLacing0 + 1, "缀板", 180, 160, 40, 10, false, {}},
-     {E, kSteelSpacing, "", 226, 158, 96, 12, true, {}},
-     {S, 0xFFFF, "垂直3轴的截面积", 136, 176, 86, 8, false, {}},
-     {E, kSteelA3, "", 226, 174, 96, 12, true, {}},
-     {S, 0xFFFF, "垂直2轴的截面积", 136, 192, 86, 8, false, {}},
-     {E, kSteelA2, "", 226, 190, 96, 12, true, {}},
-     {B, kLibExport, "输出到文件", 8, 228, 60, 14, true, {}},
-     {B, IDOK, "确定", 202, 228, 56, 14, true, {}},
-     {B, IDCANCEL, "取消", 266, 228, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CSteelSectionLibDlg, CDialog)
 ON_WM_PAINT()

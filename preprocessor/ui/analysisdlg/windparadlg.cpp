@@ -12,59 +12,6 @@ namespace {
 const char* const kColumns[5] = {"点坐标X", "点坐标Y", "点坐标Z", "X向振型值", "Y向振型值"};
 }  // namespace
 
-const DlgTemplate kWindParaTpl = [] {
-  DlgTemplate t{"风载参数对话框(板壳上的体型系数转换成面荷载时采用1风向的参数)", 420, 330, {}};
-  auto& it = t.items;
-  it.push_back(Lbl("1风向", 150, 2, 40));
-  it.push_back(Lbl("2风向", 200, 2, 40));
-  const struct {
-    const char* label;
-    UINT a, b;
-  } pairs[] = {{"基本风压(压强单位):", kWdPressure1, kWdPressure2},
-               {"方向角度(0-360):", kWdAngle1, kWdAngle2},
-               {"结构底部迎风面宽度:", kWdBase1, kWdBase2},
-               {"结构顶部迎风面宽度:", kWdTop1, kWdTop2}};
-  for (int i = 0; i < 4; ++i) {
-    it.push_back(Lbl(pairs[i].label, 8, 14 + 14 * i, 140));
-    it.push_back(Edt(pairs[i].a, 150, 14 + 14 * i, 44));
-    it.push_back(Edt(pairs[i].b, 200, 14 + 14 * i, 44));
-  }
-  const struct {
-    const char* label;
-    UINT id;
-  } singles[] = {{"地面以上结构总高度:", kWdHeight},
-                 {"地面高度在本计算模型中对应的Z坐标:", kWdGroundZ},
-                 {"基本自振周期T1(可采用估算值或计算值):", kWdPeriod},
-                 {"风压高度变化系数的修正值η:", kWdEta}};
-  for (int i = 0; i < 4; ++i) {
-    it.push_back(Lbl(singles[i].label, 8, 72 + 14 * i, 160));
-    it.push_back(Edt(singles[i].id, 170, 72 + 14 * i, 44));
-  }
-  it.push_back({WndKind::GroupBox, kStatic, "结构类型", 250, 2, 164, 48, false, {}});
-  it.push_back(Rad(kWdSteel, "钢结构", 256, 12, 150, true));
-  it.push_back(Rad(kWdSteelInfill, "有填充墙的房屋钢结构", 256, 24, 150, false));
-  it.push_back(Rad(kWdConcrete, "钢筋混凝土及砌体结构", 256, 36, 150, false));
-  it.push_back({WndKind::GroupBox, kStatic, "地面粗糙度", 250, 52, 164, 24, false, {}});
-  it.push_back(Rad(kWdTerrainA, "A类场地", 254, 62, 38, true));
-  it.push_back(Rad(kWdTerrainB, "B类场地", 294, 62, 38, false));
-  it.push_back(Rad(kWdTerrainC, "C类场地", 334, 62, 38, false));
-  it.push_back(Rad(kWdTerrainD, "D类场地", 374, 62, 38, false));
-  it.push_back({WndKind::GroupBox, kStatic, "结构用途", 250, 78, 164, 24, false, {}});
-  it.push_back(Rad(kWdMain, "主要承重结构", 256, 88, 70, true));
-  it.push_back(Rad(kWdCladding, "维护结构", 330, 88, 70, false));
-  it.push_back(Chk(kWdTower, "高耸结构", 250, 106, 60));
-  it.push_back(Chk(kWdVibration, "考虑风振系数βz", 320, 106, 90));
-  it.push_back(Chk(kWdConvert1, "生成数据时转换由\"1风向的迎[背]风面单元\"指定的体型系数(放入工况3)", 8, 132, 400));
-  it.push_back(Chk(kWdConvert2, "生成数据时转换由\"2风向的迎[背]风面单元\"指定的体型系数(放入工况4)", 8, 144, 400));
-  it.push_back(Chk(kWdCodeShape, "采用近似方法计算振型系数(规范GB5009-2001附录F)", 8, 158, 260));
-  it.push_back(Chk(kWdChain, "沿高度变化的一串点(糖葫芦串式)，不选中这表示随机的点集", 8, 170, 300));
-  it.push_back({WndKind::Button, kWdImport, "从文件导入(一行5列,各列之间用空格隔开)", 8, 184, 180, 14, false, {}});
-  it.push_back({WndKind::Frame3D, kWdTable, "", 8, 202, 300, 120, false, {}});
-  it.push_back({WndKind::Button, IDOK, "确定", 356, 288, 56, 14, true, {}});
-  it.push_back({WndKind::Button, IDCANCEL, "取消", 356, 306, 56, 14, false, {}});
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CWindParaDlg, CMyDialog)
 ON_BN_CLICKED(kWdCodeShape, UpdateEnabling)
 ON_BN_CLICKED(kWdImport, OnImport)

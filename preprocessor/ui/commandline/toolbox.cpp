@@ -34,42 +34,6 @@ ON_UPDATE_COMMAND_UI(kTbStorey, OnUpdateStorey)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-const DlgTemplate kToolBoxTpl = {
-    "常用工具与按钮",
-    79,
-    135,
-    {
-        {WndKind::ComboList, kTbGeneration, "", 2, 2, 75, 100, true, {}},
-        {WndKind::ComboList,
-         kTbCurveKind,
-         "",
-         2,
-         16,
-         75,
-         100,
-         true,
-         {"1.起点+圆心+终点", "2.起点+圆心+角度", "3.起点+圆心+弦长", "4.起点+终点+弧上点", "5.起点+终点+角度",
-          "6.起点+终点+半径"}},
-        {WndKind::ComboList, kTbPickMode, "", 2, 30, 75, 60, true, {"捕捉节点", "捕捉网点", "捕捉屏幕点"}},
-        {WndKind::ComboList, kTbStorey, "", 2, 44, 75, 120, true, {}},
-        {WndKind::Button, kTbWorkLevel, "F5:工作层", 2, 58, 75, 13, true, {}},
-        {WndKind::Button, kTbStoreyRange, "选择", 2, 72, 75, 13, true, {}},
-        {WndKind::ComboList,
-         kTbSelection,
-         "",
-         2,
-         86,
-         75,
-         60,
-         true,
-         {"单个选 F9", "窗口选 F9", "区域选 F9", "交线选 F9"}},
-        {WndKind::Button, kTbLoadCase, "工况", 2, 100, 36, 13, true, {}},
-        {WndKind::ComboList, kTbLayer, "", 40, 100, 37, 100, true, {}},
-        {WndKind::Frame3D, kTbAxis, "", 2, 114, 24, 19, true, {}},
-        {WndKind::CheckBox, kTbSnapOn, "启用OS", 28, 114, 49, 9, true, {}},
-        {WndKind::Button, kTbSnapOptions, "捕捉", 28, 124, 49, 10, true, {}},
-    }};
-
 namespace {
 ToolBox* g_toolBox = nullptr;
 

@@ -15,8 +15,6 @@ IMPLEMENT_DYNAMIC(CAreaLoadInputDlg, CDialog)
 IMPLEMENT_DYNAMIC(CAreaLoadDisp, CModelessDialog)
 
 namespace {
-constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
-                  B = WndKind::Button;
 
 const char* Force() { return Model().project.units.force; }
 const char* Length() { return Model().project.units.length; }
@@ -82,54 +80,7 @@ std::vector<CString> SolidLabels(int type) {
   return v;
 }
 
-// The controls of both input templates: the picture column, the value rows, the points.
-std::vector<DlgItemTemplate> InputItems(bool shell) {
-  std::vector<DlgItemTemplate> it = {{S, 0xFFFF, "请选择荷载类型:", 6, 4, 60, 8, false, {}},
-                                     {S, kAreaLoadPicture, "", 6, 14, 52, 226, false, {}}};
-  if (shell) {
-    it.push_back({G, 0xFFFF, "面压荷载值的取法", 64, 4, 150, 38, false, {}});
-    it.push_back({R, kAreaPerElement, "按板壳单元面积取值", 70, 15, 140, 10, true, {}});
-    it.push_back({R, kAreaPerProjection, "按板壳单元在荷载方向的投影面积取值", 70, 27, 140, 10, false, {}});
-    it.push_back({G, 0xFFFF, "作用方式(仅针对当前工况)", 220, 4, 150, 50, false, {}});
-    it.push_back({R, kAreaAdd, "叠加选中类型的荷载", 226, 15, 140, 10, true, {}});
-    it.push_back({R, kAreaReplace, "替换原有同类型的荷载", 226, 27, 140, 10, false, {}});
-    it.push_back({R, kAreaDelete, "删除原有选中类型的荷载", 226, 39, 140, 10, false, {}});
-  } else {
-    it.push_back({G, 0xFFFF, "仅针对当前工况，并且同一表面", 64, 4, 306, 38, false, {}});
-    it.push_back({R, kAreaAdd, "叠加选中类型的荷载", 70, 15, 140, 10, true, {}});
-    it.push_back({R, kAreaReplace, "替换原有同类型的荷载", 70, 27, 140, 10, false, {}});
-  }
-  const int n = shell ? 8 : 7;
-  for (int i = 0; i < n; ++i) {
-    it.push_back({S, static_cast<UINT>(kAreaLabel0 + i), "", 64, 62 + 14 * i, 230, 8, false, {}});
-    it.push_back({E, static_cast<UINT>(kAreaValue0 + i), "", 298, 60 + 14 * i, 72, 12, true, {}});
-  }
-  it.push_back({G, 0xFFFF, "四个插值点的坐标(可捕捉四个插值点代替坐标输入)", 64, 176, 306, 70, false, {}});
-  const char* heads[3] = {"X坐标", "Y坐标", "Z坐标"};
-  for (int c = 0; c < 3; ++c) it.push_back({S, 0xFFFF, heads[c], 120 + 64 * c, 186, 60, 8, false, {}});
-  const char* rows[4] = {"插值点1:", "插值点2:", "插值点3:", "插值点4:"};
-  for (int r = 0; r < 4; ++r) {
-    it.push_back({S, 0xFFFF, rows[r], 70, 198 + 12 * r, 44, 8, false, {}});
-    for (int c = 0; c < 3; ++c)
-      it.push_back({E, static_cast<UINT>(kAreaPoint0 + 3 * r + c), "", 120 + 64 * c, 196 + 12 * r, 60, 11, true, {}});
-  }
-  it.push_back({B, kAreaPickPoints, "退出然后捕捉4个插值点\n（程序将自动填写插值点坐标）", 64, 252, 150, 22, true, {}});
-  it.push_back({B, IDOK, "确定", 254, 256, 54, 14, true, {}});
-  it.push_back({B, IDCANCEL, "取消", 316, 256, 54, 14, true, {}});
-  return it;
-}
-
-std::vector<DlgItemTemplate> PanelItems() {
-  return {{B, kAreaLoadChange, "改变荷载类型与参数", 0, 0, 113, 16, true, {}},
-          {S, kAreaLoadPicture, "", 28, 18, 56, 56, false, {}},
-          {E, kAreaLoadText, "", 0, 76, 113, 100, true, {}}};
-}
 }  // namespace
-
-const DlgTemplate kShellLoadInputTpl = {"板壳荷载输入对话框", 376, 280, InputItems(true)};
-const DlgTemplate kSolidLoadInputTpl = {"三维元荷载作用参数对话框", 376, 280, InputItems(false)};
-const DlgTemplate kShellLoadDispTpl = {"板壳荷载参数", 113, 176, PanelItems()};
-const DlgTemplate kTslabLoadDispTpl = {"三维元荷载参数", 113, 176, PanelItems()};
 
 const AreaLoadFamily kShellLoadFamily = {&kShellLoadInputTpl,
                                          &kShellLoadDispTpl,

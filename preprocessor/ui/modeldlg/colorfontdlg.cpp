@@ -46,8 +46,6 @@ const char* const kColorItemNames[34] = {"节点单元选中时的颜色",
                                          "自动剖分边界的颜色"};
 
 namespace {
-constexpr WndKind S = WndKind::Static, B = WndKind::Button, C = WndKind::CheckBox, L = WndKind::ComboList,
-                  G = WndKind::GroupBox;
 
 // The project's font record field by field against the window font's, once for both
 // directions (the face name, an array, is copied apart).
@@ -93,32 +91,6 @@ class CColorSampleWnd : public CDrawnWnd {
 BEGIN_MESSAGE_MAP(CColorSampleWnd, CDrawnWnd)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
-
-const DlgTemplate kColorFontTpl = {
-    "显示颜色和字体",
-    300,
-    214,
-    {{S, 0xFFFF, "选择需改变颜色的项目：", 8, 8, 140, 8, false, {}},
-     {L, kColorList, "", 8, 20, 150, 160, true, {}},
-     {S, kColorSample, "", 8, 40, 150, 80, false, {}},
-     {B, kColorBack, "背景颜色", 168, 20, 124, 14, true, {}},
-     {B, kColorFore, "当前选定的前景颜色", 168, 40, 124, 14, true, {}},
-     {B, kColorFont, "所有文字的字体(颜色影响当前项)", 168, 60, 124, 14, true, {}},
-     {G, 0xFFFF, "按图层", 164, 80, 132, 40, false, {}},
-     {B, kColorLayers, "改变图层颜色", 168, 96, 124, 14, true, {}},
-     {C,
-      kColorLayerCheck,
-      "按图层中指定的颜色显示节点、梁柱、墙、板壳和三维元(不包括填充颜色)",
-      8,
-      128,
-      284,
-      18,
-      true,
-      {}},
-     {C, kColorPrintBlack, "打印过程中以黑白方式处理线条和文字(彩色打印机可取消)", 8, 150, 284, 18, true, {}},
-     {B, kColorApply, "应用", 116, 190, 56, 14, true, {}},
-     {B, IDOK, "确定", 176, 190, 56, 14, true, {}},
-     {B, IDCANCEL, "取消", 236, 190, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CColorFontDlg, CDialog)
 ON_CBN_SELCHANGE(kColorList, OnSelect)

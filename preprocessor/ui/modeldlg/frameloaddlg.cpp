@@ -10,66 +10,6 @@
 
 IMPLEMENT_DYNAMIC(CLoadInputDlg, CMyDialog)
 
-namespace {
-constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
-                  B = WndKind::Button, C = WndKind::CheckBox;
-}  // namespace
-
-const DlgTemplate kLoadInputTpl = {
-    "荷载加载参数输入对话框",
-    372,
-    262,
-    {{G, 0xFFFF, "荷载类型", 6, 4, 176, 50, false, {}},
-     {R, kLoadKindP, "折线荷载P  （单位：力/长度）", 12, 16, 164, 10, true, {}},
-     {R, kLoadKindM, "跨内集中弯矩M  （单位：力*长度）", 12, 28, 164, 10, false, {}},
-     {R, kLoadKindF, "跨内集中力F  （单位：力）", 12, 40, 164, 10, false, {}},
-     {G, 0xFFFF, "折线荷载线密度方式", 6, 58, 176, 46, false, {}},
-     {R, kLoadPerLength, "沿单元长度", 12, 70, 164, 10, true, {}},
-     {R, kLoadPerProjection, "沿荷载方向的投影长度（施加完毕后将转换成沿单元长度）", 12, 82, 164, 18, false, {}},
-     {G, 0xFFFF, "荷载作用方向", 6, 108, 176, 50, false, {}},
-     {R, kLoadDirX, "整体坐标X方向", 12, 120, 80, 10, true, {}},
-     {R, 1138, "整体坐标Y方向", 12, 132, 80, 10, false, {}},
-     {R, 1139, "整体坐标Z方向", 12, 144, 80, 10, false, {}},
-     {R, 1140, "单元局部坐标1方向", 96, 120, 84, 10, false, {}},
-     {R, 1141, "单元局部坐标2方向", 96, 132, 84, 10, false, {}},
-     {R, kLoadDirLocal3, "单元局部坐标3方向", 96, 144, 84, 10, false, {}},
-     {G, 0xFFFF, "荷载作用方式[只对当前工况]", 6, 162, 176, 74, false, {}},
-     {R, kLoadReplace, "替换原有同方向同类型的荷载", 12, 174, 164, 10, true, {}},
-     {R, kLoadAdd, "叠加当前输入的荷载", 12, 186, 164, 10, false, {}},
-     {R, kLoadSubtract, "减去当前输入的荷载", 12, 198, 164, 10, false, {}},
-     {R, kLoadDeleteKind, "删除选中方向和类型的荷载", 12, 210, 164, 10, false, {}},
-     {R, kLoadDeleteAll, "删除单元所有类型的荷载", 12, 222, 164, 10, false, {}},
-     {S, kLoadTableFrame, "", 190, 6, 176, 90, false, {}},
-     {S,
-      kLoadNote,
-      "作用位置为距离I端的距离,此数可为负数,它表示相对位置,0为起始端I端,-1表示J端,-0.5表示跨中。正负数不能混用！\n"
-      "例如，值为5的均布荷载,其输入方式为:第一行输入0和5,第二行输入-1和5（必须输入两行数据）。",
-      190,
-      98,
-      176,
-      44,
-      false,
-      {}},
-     {C, kLoadInterpolate, "以插值的方式确定梁柱线荷载", 190, 144, 176, 10, true, {}},
-     {G, 0xFFFF, "两个插值点的坐标(可通过捕捉确定插值点)和插值点处的线荷载密度", 190, 156, 176, 62, false, {}},
-     {S, 0xFFFF, "X坐标", 228, 166, 30, 8, false, {}},
-     {S, 0xFFFF, "Y坐标", 262, 166, 30, 8, false, {}},
-     {S, 0xFFFF, "Z坐标", 296, 166, 30, 8, false, {}},
-     {S, 0xFFFF, "荷载线密度值", 328, 166, 36, 8, false, {}},
-     {S, 0xFFFF, "插值点1", 194, 180, 32, 8, false, {}},
-     {E, kLoadPoint1X, "", 228, 178, 32, 12, true, {}},
-     {E, 1237, "", 262, 178, 32, 12, true, {}},
-     {E, 1238, "", 296, 178, 32, 12, true, {}},
-     {E, kLoadValue1, "", 330, 178, 32, 12, true, {}},
-     {S, 0xFFFF, "插值点2", 194, 198, 32, 8, false, {}},
-     {E, 1239, "", 228, 196, 32, 12, true, {}},
-     {E, 1240, "", 262, 196, 32, 12, true, {}},
-     {E, kLoadPoint2Z, "", 296, 196, 32, 12, true, {}},
-     {E, kLoadValue2, "", 330, 196, 32, 12, true, {}},
-     {B, kLoadPickPoints, "退出然后捕捉2个插值点\n(程序将自动填写插值点坐标)", 190, 222, 110, 22, true, {}},
-     {B, IDOK, "确定", 306, 222, 60, 14, true, {}},
-     {B, IDCANCEL, "取消", 306, 240, 60, 14, true, {}}}};
-
 BEGIN_MESSAGE_MAP(CLoadInputDlg, CMyDialog)
 ON_WM_SHOWWINDOW()
 ON_CONTROL_RANGE(BN_CLICKED, kLoadKindP, kLoadKindF, OnChoice)

@@ -9,7 +9,7 @@
 #include "modeldlg/libentries.h"
 
 namespace {
-constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, L = WndKind::ComboList;
+constexpr WndKind E = WndKind::Edit;
 
 const LibraryTexts kMaterialTexts = {kMatCombo,
                                      "材料名",
@@ -21,38 +21,6 @@ const LibraryTexts kMaterialTexts = {kMatCombo,
 }  // namespace
 
 // ==== materials ====
-
-const DlgTemplate kMaterialLibTpl = {
-    "材料数据维护对话框",
-    260,
-    200,
-    {{L, kMatCombo, "", 8, 8, 120, 100, true, {}},
-     {B, kLibAdd, "添加材料", 136, 7, 56, 14, true, {}},
-     {B, kMatRename, "修改材料名", 198, 7, 56, 14, true, {}},
-     {S, 1123, "混凝土强度等级:", 8, 30, 130, 8, false, {}},
-     {E, kMatGrade, "", 150, 28, 100, 12, true, {}},
-     {S, kMatELabel, "", 8, 46, 130, 8, false, {}},
-     {E, kMatE, "", 150, 44, 100, 12, true, {}},
-     {S, 1127, "泊松比:", 8, 62, 130, 8, false, {}},
-     {E, kMatNu, "", 150, 60, 100, 12, true, {}},
-     {S, kMatWeightLabel, "", 8, 78, 130, 8, false, {}},
-     {E, kMatWeight, "", 150, 76, 100, 12, true, {}},
-     {S, kMatMassLabel, "", 8, 94, 130, 8, false, {}},
-     {E, kMatMass, "", 150, 92, 100, 12, true, {}},
-     {S, 1133, "热膨胀系数:", 8, 110, 130, 8, false, {}},
-     {E, kMatAlpha, "", 150, 108, 100, 12, true, {}},
-     {S,
-      0xFFFF,
-      "若输入了混凝土强度等级，其它参数将自动取查询值。如果不想取查询值，可以同时输入其它参数。",
-      8,
-      128,
-      244,
-      24,
-      false,
-      {}},
-     {B, kLibExport, "输出到文件", 8, 176, 60, 14, true, {}},
-     {B, IDOK, "确定", 136, 176, 56, 14, true, {}},
-     {B, IDCANCEL, "取消", 198, 176, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CMaterialLibDlg, CDialog)
 ON_CBN_SELCHANGE(kMatCombo, OnSelect)
@@ -148,54 +116,7 @@ CString SectionKindText(int kind, const double* dims) {
   return FormatC(kFormats[kind - 1], dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]).c_str();
 }
 
-namespace {
-std::vector<DlgItemTemplate> SectionItems() {
-  std::vector<DlgItemTemplate> it = {{L, kSectCombo, "", 8, 8, 120, 100, true, {}},
-                                     {B, kLibAdd, "添加截面", 136, 7, 56, 14, true, {}},
-                                     {B, kSectRename, "修改截面名", 198, 7, 56, 14, true, {}},
-                                     {S, kSectPicture, "", 8, 26, 120, 110, false, {}},
-                                     {S, kSectBigPicture, "", 136, 26, 118, 60, false, {}},
-                                     {S, kSectPlacement, "", 8, 140, 120, 8, false, {}}};
-  for (int i = 0; i < 6; ++i) {
-    it.push_back({S, static_cast<UINT>(kSectLabel0 + i), "", 136, 92 + 14 * i, 70, 8, false, {}});
-    it.push_back({E, static_cast<UINT>(kSectValue0 + i), "", 208, 90 + 14 * i, 46, 12, true, {}});
-  }
-  it.push_back({B, kLibExport, "输出到文件", 8, 186, 60, 14, true, {}});
-  it.push_back({B, IDOK, "确定", 136, 186, 56, 14, true, {}});
-  it.push_back({B, IDCANCEL, "取消", 198, 186, 56, 14, true, {}});
-  return it;
-}
-}  // namespace
-
-const DlgTemplate kSectionLibTpl = {"截面库维护对话框", 260, 206, SectionItems()};
-
 // ==== variable sections ====
-
-namespace {
-std::vector<DlgItemTemplate> VarSectionItems() {
-  std::vector<DlgItemTemplate> it = {
-      {L, kSectCombo, "", 8, 8, 120, 100, true, {}},
-      {B, kLibAdd, "添加截面", 136, 7, 56, 14, true, {}},
-      {B, kSectRename, "修改截面名", 198, 7, 56, 14, true, {}},
-      {S, kSectPicture, "", 8, 26, 120, 110, false, {}},
-      {S, kSectBigPicture, "", 136, 26, 150, 60, false, {}},
-      {S, kSectPlacement, "", 8, 140, 120, 8, false, {}},
-      {S, 0xFFFF, "I端截面", 210, 90, 40, 8, false, {}},
-      {S, 0xFFFF, "J端截面", 254, 90, 40, 8, false, {}},
-      {S, 0xFFFF, "目前只支持矩形、工字形、梯形、倒梯形和圆形截面", 8, 152, 120, 24, false, {}}};
-  for (int i = 0; i < 6; ++i) {
-    it.push_back({S, static_cast<UINT>(kSectLabel0 + i), "", 136, 104 + 14 * i, 70, 8, false, {}});
-    it.push_back({E, static_cast<UINT>(kVarValueI0 + i), "", 210, 102 + 14 * i, 40, 12, true, {}});
-    it.push_back({E, static_cast<UINT>(kVarValueJ0 + i), "", 254, 102 + 14 * i, 40, 12, true, {}});
-  }
-  it.push_back({B, kLibExport, "输出到文件", 8, 196, 60, 14, true, {}});
-  it.push_back({B, IDOK, "确定", 176, 196, 56, 14, true, {}});
-  it.push_back({B, IDCANCEL, "取消", 238, 196, 56, 14, true, {}});
-  return it;
-}
-}  // namespace
-
-const DlgTemplate kVarSectionLibTpl = {"变截面库维护对话框", 300, 216, VarSectionItems()};
 
 // ==== the two shape libraries: what differs by table ====
 

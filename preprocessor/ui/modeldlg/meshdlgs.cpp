@@ -14,20 +14,7 @@
 #include "modeldlg/smalldlgs.h"
 #include "view/viewtransform.h"
 
-namespace {
-constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, C = WndKind::CheckBox,
-                  L = WndKind::ComboList;
-}  // namespace
-
 // ==== boundary panel ====
-
-const DlgTemplate kMeshBoundaryTpl = {"边界维护按钮",
-                                      110,
-                                      78,
-                                      {{B, kMeshAddBoundary, "增加边界(捕捉顶点)", 4, 4, 102, 14, true, {}},
-                                       {B, kMeshBoundaryFromMembers, "梁柱墙围成的区域", 4, 22, 102, 14, true, {}},
-                                       {B, kMeshDeleteBoundary, "删除边界", 4, 40, 102, 14, true, {}},
-                                       {B, kMeshGenerate, "生成单元", 4, 58, 102, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CMeshBoundaryDlg, CModelessDialog)
 ON_BN_CLICKED(kMeshAddBoundary, OnAdd)
@@ -71,18 +58,6 @@ void CMeshBoundaryDlg::OnGenerate() {
 }
 
 // ==== mesh size ====
-
-const DlgTemplate kMeshParamTpl = {"自动剖分的参数设置",
-                                   220,
-                                   96,
-                                   {{S, 0xFFFF, "网格剖分时的全局尺寸(0表示由程序自动选取):", 6, 8, 150, 18, false, {}},
-                                    {E, kMeshSize, "", 160, 8, 54, 12, true, {}},
-                                    {C, kMeshTransition, "是否让程序自动进行尺寸过渡", 6, 30, 200, 10, true, {}},
-                                    {S, kMeshMaterialLabel, "缺省材料：", 6, 46, 50, 8, false, {}},
-                                    {L, kMeshMaterial, "", 60, 44, 100, 60, true, {}},
-                                    {B, kMeshPlaneOptions, "平面单元生成选项", 6, 74, 80, 14, true, {}},
-                                    {B, IDOK, "确定", 104, 74, 50, 14, true, {}},
-                                    {B, IDCANCEL, "取消", 162, 74, 50, 14, true, {}}}};
 
 CMeshParamDlg::CMeshParamDlg(CWnd* parent) : CDialog(&kMeshParamTpl, parent) {}
 

@@ -5,12 +5,6 @@
 #include "modeldlg/modeldlghooks.h"
 #include "viewwindow/scrollingwnd.h"
 
-const DlgTemplate kPicturePickTpl = {"",
-                                     105,
-                                     148,
-                                     {{WndKind::Static, kPickFrame, "", 4, 4, 97, 118, false, {}},
-                                      {WndKind::Button, IDCANCEL, "不做任何选择而退出", 4, 128, 97, 14, true, {}}}};
-
 BEGIN_MESSAGE_MAP(CPicturePickDlg, CDialog)
 ON_WM_SHOWWINDOW()
 ON_MESSAGE(0x400 + 10, OnCellClicked)

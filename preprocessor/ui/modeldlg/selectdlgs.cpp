@@ -20,51 +20,7 @@
 #include "view/viewtransform.h"
 
 namespace {
-constexpr WndKind S = WndKind::Static, E = WndKind::Edit, B = WndKind::Button, C = WndKind::CheckBox,
-                  L = WndKind::ComboList;
 constexpr const char* kNoCondition = "不需要此条件";
-
-std::vector<DlgItemTemplate> SelectByPropertyItems() {
-  std::vector<DlgItemTemplate> it;
-  const struct {
-    UINT id;
-    const char* label;
-  } combos[7] = {{kSelSection, "梁柱截面为"},        {kSelSteel, "梁柱钢截面号为"},
-                 {kSelVarSection, "梁柱变截面号为"}, {kSelMaterial, "材料（对节点无效）为"},
-                 {kSelStorey, "单元和节点的楼层为"}, {kSelLayer, "单元和节点的图层为"},
-                 {kSelNumber, "单元或节点的编号为"}};
-  // The number is typed: the window layer has no editable drop-down, so it is an edit box whose
-  // empty text (or the no-condition text) means no condition.
-  for (int i = 0; i < 7; ++i) {
-    it.push_back({S, 0xFFFF, combos[i].label, 8, 10 + 16 * i, 90, 8, false, {}});
-    if (combos[i].id == kSelNumber)
-      it.push_back({E, kSelNumber, "", 100, 8 + 16 * i, 150, 12, true, {}});
-    else
-      it.push_back({L, combos[i].id, "", 100, 8 + 16 * i, 150, 100, true, {}});
-  }
-  it.push_back(
-      {C,
-       kSelDisplayedOnly,
-       "只选择被显示（包括在屏幕显示区域外）的对象。如果结构为分层结构，并且当前工作平台为平面工作平台，被选择的"
-       "对象还必须处在选择层范围内，即使您输入了楼层条件。节点单元编号条件不受此限制。",
-       8,
-       122,
-       244,
-       34,
-       true,
-       {}});
-  const struct {
-    UINT id;
-    const char* text;
-  } scopes[6] = {{kSelNodes, "节点"},   {kSelBeams, "梁（水平放置）单元"}, {kSelColumns, "柱（包括斜柱斜梁）单元"},
-                 {kSelWalls, "墙单元"}, {kSelShells, "板壳单元"},          {kSelSolids, "三维元"}};
-  for (int i = 0; i < 6; ++i)
-    it.push_back({C, scopes[i].id, scopes[i].text, 8 + 124 * (i % 2), 160 + 12 * (i / 2), 120, 10, true, {}});
-  it.push_back({B, kSelNow, "立即选择但不退出", 8, 202, 76, 14, true, {}});
-  it.push_back({B, kSelAndExit, "退出并作选择", 90, 202, 76, 14, true, {}});
-  it.push_back({B, IDCANCEL, "退出但不做选择", 172, 202, 80, 14, true, {}});
-  return it;
-}
 
 CComboBox* Combo(CWnd* dlg, UINT id) { return static_cast<CComboBox*>(dlg->GetDlgItem(id)); }
 
@@ -138,8 +94,6 @@ int SelectByProperty(PropertySelection s) {
   if (n && VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
   return n;
 }
-
-const DlgTemplate kSelectByPropertyTpl = {"通过对象属性选择对象", 260, 222, SelectByPropertyItems()};
 
 BEGIN_MESSAGE_MAP(CSelectByPropertyDlg, CDialog)
 ON_BN_CLICKED(kSelNow, OnSelectNow)
@@ -221,25 +175,6 @@ const UINT kKindChecks[] = {kOptGridLines, kOptAxisLines,    kOptBeams,   kOptCo
 // Beams and columns are told apart in the plan of a storey model only.
 bool PlanOfStoreyModel() { return VekView().workPlaneKind == 1 && Model().storeyConfig.storeyCount > 0; }
 }  // namespace
-
-const DlgTemplate kSelectOptionTpl = {"对象选择选项",
-                                      150,
-                                      170,
-                                      {{C, kOptExclusive, "同时只能选择其中一种类型的对象", 8, 6, 136, 10, true, {}},
-                                       {B, kOptAll, "全置", 8, 20, 40, 12, true, {}},
-                                       {B, kOptInvert, "反置", 54, 20, 40, 12, false, {}},
-                                       {B, kOptNone, "全否", 100, 20, 40, 12, false, {}},
-                                       {C, kOptBeams, "选择梁单元", 8, 38, 136, 10, true, {}},
-                                       {C, kOptColumns, "选择(斜)柱单元", 8, 50, 136, 10, false, {}},
-                                       {C, kOptBeamColumns, "选择梁柱单元", 8, 62, 136, 10, false, {}},
-                                       {C, kOptNodes, "选择节点", 8, 74, 136, 10, false, {}},
-                                       {C, kOptWalls, "选择墙单元", 8, 86, 136, 10, false, {}},
-                                       {C, kOptShells, "选择板壳单元", 8, 98, 136, 10, false, {}},
-                                       {C, kOptSolids, "选择三维单元", 8, 110, 136, 10, false, {}},
-                                       {C, kOptGridLines, "选择轴网", 8, 122, 136, 10, false, {}},
-                                       {C, kOptAxisLines, "选择轴线", 8, 134, 136, 10, false, {}},
-                                       {C, kOptSmallRegions, "选择小封闭区域", 8, 146, 136, 10, false, {}},
-                                       {C, kOptRegions, "选择刚性区域或导载区域", 8, 158, 136, 10, false, {}}}};
 
 BEGIN_MESSAGE_MAP(CSelectOptionDlg, CModelessDialog)
 ON_CONTROL_RANGE(BN_CLICKED, kOptBeamColumns, kOptRegions, OnKindClicked)
@@ -368,15 +303,6 @@ int NodeListTower(const int32_t* nodes, int count) {
   if (level) return highest;
   return lastAbove ? lastAbove->tower : first->tower;
 }
-
-const DlgTemplate kTowerDisplayTpl = {"多塔结构各塔显示对话框",
-                                      160,
-                                      62,
-                                      {{E, kTowerNumber, "", 8, 8, 40, 12, true, {}},
-                                       {S, 0xFFFF, "号塔", 52, 10, 24, 8, false, {}},
-                                       {B, kTowerShow, "显示", 84, 7, 34, 14, true, {}},
-                                       {B, IDOK, "退出", 122, 7, 34, 14, true, {}},
-                                       {S, 0xFFFF, "显示效果与立体工作平台的当前状态有关", 8, 30, 148, 20, false, {}}}};
 
 BEGIN_MESSAGE_MAP(CTowerDisplayDlg, CDialog)
 ON_WM_SHOWWINDOW()

@@ -7,11 +7,6 @@
 #include "desktop/valueeditdlg.h"
 #include "ui/kitresources.h"
 
-namespace {
-constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
-                  B = WndKind::Button, C = WndKind::CheckBox;
-}  // namespace
-
 // ==== check list ====
 
 void CCheckList::Create(CDialog* dlg, UINT frameId, UINT firstId, const std::vector<CString>& texts) {
@@ -44,39 +39,6 @@ void CCheckList::Create(CDialog* dlg, UINT frameId, UINT firstId, const std::vec
 
 // ==== library import choice ====
 
-const DlgTemplate kLibImportTpl = {
-    "选择需要从KAVEL库文件中导入的项",
-    320,
-    170,
-    {{S, kCheckListFrame, "", 3, 3, 147, 122, false, {}},
-     {S,
-      0xFFFF,
-      "如果选择了单元数据项，则节点数据、楼层图层数据、材料数据等都必须被导入，如果选择了节点数据，楼层图层数据也必须被"
-      "导入。"
-      "如果选择了时程分析数据，则节点数据必须被导入。如果当前数据已经包括楼层数据，并且选择了导入楼层数据，则必须要求导"
-      "入的楼层数据"
-      "能够与当前的楼层数据相匹配，否则不能导入。对于地震反应谱数据，最多只能导入3个方向的地震和一条自定义反应谱曲线。",
-      156,
-      3,
-      160,
-      70,
-      false,
-      {}},
-     {S,
-      0xFFFF,
-      "注意：程序写出的库文件已把导荷区域的荷载转换成梁柱和墙上的荷载，并且缺省地把荷载转换成质量。导入这样的库文件后再"
-      "生成"
-      "计算数据，质量将被重复计算。只为导出而写库文件时，请先在振型计算参数中把所有荷载转换成质量的工况去掉（系数全置为"
-      "0）。",
-      156,
-      76,
-      160,
-      60,
-      false,
-      {}},
-     {B, IDOK, "确定", 200, 148, 50, 14, true, {}},
-     {B, IDCANCEL, "取消", 260, 148, 50, 14, true, {}}}};
-
 CLibImportDlg::CLibImportDlg(CWnd* parent) : CDialog(&kLibImportTpl, parent) {}
 
 BOOL CLibImportDlg::OnInitDialog() {
@@ -101,19 +63,6 @@ bool ChooseItemsByDialog(const CString& title, const std::vector<CString>& label
 }
 
 // ==== storey copy targets ====
-
-const DlgTemplate kStoreyCopyTpl = {
-    "请选择拷贝的目标楼层和拷贝的参数",
-    260,
-    200,
-    {{S, kStoreyCopyList, "", 6, 6, 150, 160, false, {}},
-     {B, kStoreyAll, "选择全部", 164, 6, 90, 14, true, {}},
-     {B, kStoreyInvert, "反向选择", 164, 24, 90, 14, true, {}},
-     {B, kStoreyNone, "不选择任何一项", 164, 42, 90, 14, true, {}},
-     {B, kStoreyRange, "输入需要被选中的楼层范围", 164, 60, 90, 24, true, {}},
-     {C, kStoreyCopyKeepSpan, "跨层的墙和柱在拷贝之后仍旧跨相同层", 6, 170, 150, 20, true, {}},
-     {B, IDOK, "确定", 164, 160, 90, 14, true, {}},
-     {B, IDCANCEL, "取消", 164, 178, 90, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CStoreyCopyDlg, CDialog)
 ON_BN_CLICKED(kStoreyAll, OnAll)
@@ -165,24 +114,6 @@ void CStoreyCopyDlg::OnRange() {
 
 // ==== sort order ====
 
-const DlgTemplate kSortModeTpl = {"请选择排序方式",
-                                  200,
-                                  150,
-                                  {{G, 0xFFFF, "排序方式", 6, 4, 110, 110, false, {}},
-                                   {R, 1267, "按Z,X,Y坐标排序", 12, 16, 100, 10, true, {}},
-                                   {R, 1268, "按Z,Y,X坐标排序", 12, 28, 100, 10, false, {}},
-                                   {R, 1269, "按X,Y,Z坐标排序", 12, 40, 100, 10, false, {}},
-                                   {R, 1270, "按X,Z,Y坐标排序", 12, 52, 100, 10, false, {}},
-                                   {R, 1271, "按Y,X,Z坐标排序", 12, 64, 100, 10, false, {}},
-                                   {R, 1272, "按Y,Z,X坐标排序", 12, 76, 100, 10, false, {}},
-                                   {R, 1273, "按楼层排序", 12, 88, 100, 10, false, {}},
-                                   {R, 1274, "按图层排序", 12, 100, 100, 10, false, {}},
-                                   {G, 0xFFFF, "对什么进行排序", 122, 4, 72, 40, false, {}},
-                                   {R, kSortNodes, "排序节点号", 128, 16, 60, 10, true, {}},
-                                   {R, 1386, "排序单元号", 128, 28, 60, 10, false, {}},
-                                   {B, IDOK, "确定", 80, 128, 50, 14, true, {}},
-                                   {B, IDCANCEL, "取消", 140, 128, 50, 14, true, {}}}};
-
 CSortModeDlg::CSortModeDlg(CWnd* parent) : CDialog(&kSortModeTpl, parent) {}
 
 void CSortModeDlg::DoDataExchange(CDataExchange* pDX) {
@@ -194,14 +125,6 @@ void CSortModeDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 // ==== one line of text ====
-
-const DlgTemplate kLoadCaseNumberTpl = {"工况号输入对话框",
-                                        220,
-                                        80,
-                                        {{S, kTextPrompt, "", 8, 8, 204, 20, false, {}},
-                                         {E, kTextAnswer, "", 8, 32, 204, 12, true, {}},
-                                         {B, IDOK, "确定", 100, 58, 50, 14, true, {}},
-                                         {B, IDCANCEL, "取消", 160, 58, 50, 14, true, {}}}};
 
 CLoadCaseNumberDlg::CLoadCaseNumberDlg(CWnd* parent) : CDialog(&kLoadCaseNumberTpl, parent) {}
 
@@ -223,15 +146,6 @@ bool InputTextByDialog(const CString& prompt, CString& text) {
 }
 
 // ==== merge question ====
-
-const DlgTemplate kForceMergeTpl = {"是否强行合并",
-                                    260,
-                                    90,
-                                    {{S, kMergeMessage, "", 8, 8, 244, 50, false, {}},
-                                     {B, kMergeNoToAll, "全否", 8, 68, 56, 14, true, {}},
-                                     {B, kMergeNo, "否", 70, 68, 56, 14, true, {}},
-                                     {B, kMergeYesToAll, "全是", 132, 68, 56, 14, true, {}},
-                                     {B, kMergeYes, "是", 194, 68, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CForceMergeDlg, CDialog)
 ON_CONTROL_RANGE(BN_CLICKED, kMergeYesToAll, kMergeYes, OnAnswer)
@@ -263,13 +177,6 @@ int AskForceMergeByDialog(const CString& text) {
 }
 
 // ==== two-button question ====
-
-const DlgTemplate kQuestionTpl = {"",
-                                  240,
-                                  90,
-                                  {{S, kTextPrompt, "", 8, 8, 224, 52, false, {}},
-                                   {B, IDOK, "", 60, 68, 56, 14, true, {}},
-                                   {B, IDCANCEL, "", 124, 68, 56, 14, true, {}}}};
 
 CQuestionDlg::CQuestionDlg(const CString& caption, const CString& message, const CString& ok, const CString& cancel,
                            CWnd* parent)

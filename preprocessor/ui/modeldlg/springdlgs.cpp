@@ -11,48 +11,10 @@
 #include "desktop/tablewnd.h"
 
 namespace {
-constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
-                  B = WndKind::Button, C = WndKind::CheckBox;
-
-std::vector<DlgItemTemplate> PanelItems(bool ground) {
-  std::vector<DlgItemTemplate> it = {{S, kSpringUnits, "", 2, 2, 120, 18, false, {}},
-                                     {G, 0xFFFF, "弹簧类型", 2, 22, 120, 24, false, {}},
-                                     {R, kSpringStraight, "直弹簧", 8, 32, 50, 10, true, {}},
-                                     {R, kSpringTorsion, "扭转弹簧", 62, 32, 50, 10, false, {}},
-                                     {S, 0xFFFF, "弹簧刚度:", 4, 52, 50, 8, false, {}},
-                                     {E, kSpringStiffness, "", 58, 50, 62, 12, true, {}},
-                                     {G, 0xFFFF, "拉压特性", 2, 66, 120, 44, false, {}},
-                                     {R, kSpringBoth, "可受拉压", 8, 76, 100, 10, true, {}},
-                                     {R, kSpringTension, "只能受拉", 8, 86, 100, 10, false, {}},
-                                     {R, kSpringCompression, "只能受压", 8, 96, 100, 10, false, {}}};
-  if (ground) {
-    const std::vector<DlgItemTemplate> more = {
-        {C, kSpringToPoint, "弹簧的方向将由所在的节点指向某个点", 2, 114, 120, 18, true, {}},
-        {S, kSpringDirText, "", 2, 134, 120, 18, false, {}},
-        {S, 0xFFFF, "Dx", 4, 156, 14, 8, false, {}},
-        {E, kSpringDx, "", 20, 154, 100, 12, true, {}},
-        {S, 0xFFFF, "Dy", 4, 170, 14, 8, false, {}},
-        {E, 1074, "", 20, 168, 100, 12, true, {}},
-        {S, 0xFFFF, "Dz", 4, 184, 14, 8, false, {}},
-        {E, kSpringDz, "", 20, 182, 100, 12, true, {}},
-        {B, kSpringPick, "", 2, 198, 120, 14, true, {}},
-        {G, 0xFFFF, "作用方式", 2, 214, 120, 34, false, {}},
-        {R, kSpringAddTo, "叠加原有的接地弹簧", 8, 224, 110, 10, true, {}},
-        {R, kSpringReplace, "替换所有的接地弹簧", 8, 236, 110, 10, false, {}},
-        {B, kSpringDelete, "删除当前已处于选中状态的节点的接地弹簧", 2, 252, 120, 22, true, {}}};
-    it.insert(it.end(), more.begin(), more.end());
-  } else {
-    it.push_back({B, kSpringDelete, "删除连接弹簧(需要选择节点，操作只能进行一次)", 2, 114, 120, 22, true, {}});
-  }
-  return it;
-}
 
 // Spring input: the one record both panels and both spring commands share.
 SpringInputRecord& Input() { return Model().springInput; }
 }  // namespace
-
-const DlgTemplate kGroundSpringTpl = {"接地弹簧", 124, 276, PanelItems(true)};
-const DlgTemplate kLinkSpringTpl = {"节点连接弹簧", 124, 138, PanelItems(false)};
 
 BEGIN_MESSAGE_MAP(CSpringPanel, CModelessDialog)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kSpringStiffness, kSpringStiffness, OnStore)
@@ -165,34 +127,6 @@ void CSpringPanel::OnDelete() {
 }
 
 // ==== spring manager ====
-
-const DlgTemplate kSpringManageTpl = {
-    "管理接地弹簧和节点连接弹簧",
-    420,
-    250,
-    {{S, kSpringGridFrame, "", 6, 6, 408, 150, false, {}},
-     {S,
-      0xFFFF,
-      "起始节点号必须输入大于0的数，如果终端节点号输入0，表示该弹簧为接地弹簧，否则该弹簧为连接两节点的弹簧",
-      6,
-      160,
-      408,
-      16,
-      false,
-      {}},
-     {S, 0xFFFF, "拉压特性只能输入0、1、2，0表示可受拉压，1表示只能受拉，2表示只能受压", 6, 178, 408, 10, false, {}},
-     {S, 0xFFFF, "弹簧类型只能输入0、1，0表示直弹簧，1表示扭转弹簧", 6, 190, 408, 10, false, {}},
-     {S,
-      0xFFFF,
-      "弹簧方向dx、dy、dz表示相应方向在坐标轴xyz上的投影值，其平方和并不要求一定等于1。此方向只对接地弹簧有效",
-      6,
-      202,
-      408,
-      16,
-      false,
-      {}},
-     {B, IDOK, "确定", 300, 228, 54, 14, true, {}},
-     {B, IDCANCEL, "取消", 360, 228, 54, 14, true, {}}}};
 
 CSpringManageDlg::CSpringManageDlg(CWnd* parent)
     : CMyDialog(&kSpringManageTpl, parent), m_grid(std::make_unique<CTableWnd>(Model().springs.GetCount() + 1, 9)) {}

@@ -11,8 +11,7 @@
 #include "desktop/tablewnd.h"
 
 namespace {
-constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
-                  B = WndKind::Button, C = WndKind::CheckBox;
+constexpr WndKind B = WndKind::Button, C = WndKind::CheckBox;
 
 // Creates a grid over the frame control less a pixel; false (with the message, the dialog
 // cancelled) when it cannot be made.
@@ -28,26 +27,6 @@ bool PlaceGrid(CDialog* dlg, std::unique_ptr<T>& grid) {
 }  // namespace
 
 // ==== storey heights ====
-
-const DlgTemplate kStoreyHeightTpl = {
-    "各层层高输入对话框",
-    240,
-    220,
-    {{S, kGridFrame, "", 6, 6, 120, 180, false, {}},
-     {S, kStoreyRangeText, "", 132, 6, 102, 10, false, {}},
-     {S,
-      0xFFFF,
-      "层高相同的各层只需输入最低一层的层高。如：1-5层层高3.5，6层以上层高2.9，则只需输入1层层高3.5，6层层高2.9即可。"
-      "如果所有层的层高为3，总层数20层，则只需输入20层层高3。",
-      132,
-      20,
-      102,
-      110,
-      false,
-      {}},
-     {C, kFixLevelZero, "固定零层(底部)节点", 132, 140, 102, 10, true, {}},
-     {B, IDOK, "确定", 132, 196, 48, 14, true, {}},
-     {B, IDCANCEL, "取消", 186, 196, 48, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CStoreyHeightDlg, CMyDialog)
 ON_WM_SHOWWINDOW()
@@ -108,25 +87,6 @@ bool StoreyHeightsByDialog(std::vector<std::vector<double>>& rows) {
 namespace {
 NodeDisplacement& Current() { return Model().nodeDispTemplate; }
 }  // namespace
-
-const DlgTemplate kNodeDispTpl = {
-    "指定任意向的位移或转角",
-    124,
-    250,
-    {{R, kDispRotation, "指定节点转角", 4, 4, 110, 10, true, {}},
-     {R, kDispTranslation, "指定节点平动位移", 4, 16, 110, 10, false, {}},
-     {C, kDispToPoint, "指定位移或转角的方向将由所在的节点指向某个点", 4, 30, 116, 18, true, {}},
-     {S, kDispDirLabel, "", 4, 50, 116, 10, false, {}},
-     {S, 0xFFFF, "X", 4, 64, 10, 8, false, {}},
-     {E, kDispX, "", 16, 62, 104, 12, true, {}},
-     {S, 0xFFFF, "Y", 4, 78, 10, 8, false, {}},
-     {E, 1071, "", 16, 76, 104, 12, true, {}},
-     {S, 0xFFFF, "Z", 4, 92, 10, 8, false, {}},
-     {E, kDispZ, "", 16, 90, 104, 12, true, {}},
-     {B, kDispPick, "", 4, 106, 116, 14, true, {}},
-     {B, kDispValues, "改变指定值", 4, 124, 116, 14, true, {}},
-     {E, kDispText, "", 4, 142, 116, 76, false, {}},
-     {B, kDispDelete, "删除正处于选中状态节点的指定位移或转角", 4, 222, 116, 24, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CNodeDispDlg, CModelessDialog)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kDispX, kDispZ, OnStore)
@@ -211,24 +171,6 @@ void DeleteNodeDispsOfSelectedNodes() {
 
 void CNodeDispDlg::OnDelete() { DeleteNodeDispsOfSelectedNodes(); }
 
-const DlgTemplate kNodeDispValuesTpl = {
-    "输入节点在各工况下给定方向的位移或 转角",
-    260,
-    200,
-    {{S, kGridFrame, "", 6, 6, 130, 186, false, {}},
-     {S,
-      0xFFFF,
-      "没有输入的工况，表示在这些工况下指定位移或转角等于0。\n如果需要指定的位移或转角等于0，并且方向是沿着X、Y、Z轴，"
-      "则请使用节点自由度约束的方式，而不要采用指定位移的方式。",
-      142,
-      6,
-      112,
-      120,
-      false,
-      {}},
-     {B, IDOK, "确定", 142, 178, 52, 14, true, {}},
-     {B, IDCANCEL, "取消", 202, 178, 52, 14, true, {}}}};
-
 CNodeDispValuesDlg::CNodeDispValuesDlg(CWnd* parent)
     : CMyDialog(&kNodeDispValuesTpl, parent), m_table(std::make_unique<CNumberTableWnd>(2, 1)) {}
 CNodeDispValuesDlg::~CNodeDispValuesDlg() = default;
@@ -270,37 +212,6 @@ void CNodeDispValuesDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 // ==== construction stages ====
-
-const DlgTemplate kConstructActTpl = {
-    "施工模拟计算参数输入对话框",
-    300,
-    250,
-    {{C, kStageOn, "进行施工模拟计算", 6, 6, 140, 10, true, {}},
-     {G, 0xFFFF, "施工方式", 6, 20, 140, 54, false, {}},
-     {R, kStageEqual, "每步施工相同层数", 12, 32, 120, 10, true, {}},
-     {R, kStageUnequal, "每步施工层数不等", 12, 44, 120, 10, false, {}},
-     {S, 0xFFFF, "每次施工", 12, 58, 36, 8, false, {}},
-     {E, kStagePerStep, "", 50, 56, 30, 12, true, {}},
-     {S, 0xFFFF, "层", 84, 58, 12, 8, false, {}},
-     {S, 0xFFFF, "不等层数施工时,输入各步施工的层数,各行之和应等于总层数：", 6, 80, 140, 20, false, {}},
-     {S, kGridFrame, "", 6, 102, 140, 120, false, {}},
-     {S,
-      0xFFFF,
-      "提示:工况1的所有荷载都作为施工模拟荷载,对应于工况1将有两种结果,"
-      "即整体计算的结果和施工模拟的最终结果。请您把施工过程中的恒载"
-      "放入工况1(单元材料引起的自重自动放入工况1),其它恒载则归入到其它工况。例如,"
-      "把自重、砖墙重量等荷载放在工况1下，而把使用过程中"
-      "的其它恒载放入工况5,在进行组合时可以包括工况1和工况5(不考虑施工模拟,它们的系数一般相同)"
-      "，或者包含工况5和施工模拟的结果"
-      "(这时不应再组合工况1,否则荷载将重复计算)。",
-      152,
-      6,
-      142,
-      210,
-      false,
-      {}},
-     {B, IDOK, "确定", 180, 228, 52, 14, true, {}},
-     {B, IDCANCEL, "取消", 240, 228, 52, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CConstructActDlg, CMyDialog)
 ON_CONTROL_RANGE(BN_CLICKED, kStageEqual, kStageUnequal, OnMode)
@@ -377,27 +288,6 @@ void CConstructActDlg::OnOK() {
 }
 
 // ==== named elevations ====
-
-const DlgTemplate kNamedElevationTpl = {
-    "有名称立面的编辑对话框",
-    340,
-    220,
-    {{S, kGridFrame, "", 6, 6, 328, 150, false, {}},
-     {S,
-      0xFFFF,
-      "    "
-      "您可以编辑所有有名立面的名称和立面所在平面的参数A、B、C和D，平面上的点（坐标为x、y、z）满足方程Ax+By+Cz+D=0，"
-      "您也可以通过按钮“+”增加新立面，也可以通过按钮“-"
-      "”删除现有立面。注意立面的名称不能相同。\n（A，B，C）代表的方向指向"
-      "观察点（眼睛）。",
-      6,
-      160,
-      328,
-      36,
-      false,
-      {}},
-     {B, IDOK, "确定", 222, 200, 52, 14, true, {}},
-     {B, IDCANCEL, "取消", 282, 200, 52, 14, true, {}}}};
 
 CNamedElevationDlg::CNamedElevationDlg(CWnd* parent)
     : CMyDialog(&kNamedElevationTpl, parent),

@@ -3,11 +3,6 @@
 
 #include "model/interaction.h"
 
-namespace {
-constexpr WndKind S = WndKind::Static, G = WndKind::GroupBox, R = WndKind::Radio, E = WndKind::Edit,
-                  B = WndKind::Button, C = WndKind::CheckBox;
-}  // namespace
-
 const char* const kWindStaticFormatText =
     "静态风压可以取平均风压＋脉动风压×系数，其文件格式如下：\r\n"
     "第1行为所测风压点的总数n\r\n第2行到第n+1行为各测点的数据，每行的格式如下：\r\n"
@@ -39,37 +34,6 @@ const char* const kWindInterpolationText =
     "然后由这四个点的风压值插值求出该点的风压。可能插值点的个数由您输入，为减少计算量，此数最好不超过10；您也可以要求可"
     "能插值点"
     "到板壳所在平面的垂直距离小于给定的距离值。";
-
-const DlgTemplate kWindTunnelTpl = {
-    "处理风洞实验的风压分布结果",
-    300,
-    196,
-    {{C, kWindShownOnly, "风压只作用在当前处于显示状态的板壳单元上", 6, 6, 288, 10, true, {}},
-     {G, 0xFFFF, "风压文件", 6, 20, 288, 36, false, {}},
-     {R, kWindStatic, "文件记录了一些点的静态风压值(计入当前工况)", 12, 30, 276, 10, true, {}},
-     {R, kWindDynamic, "文件记录了一些点随时间变化的动态风压值", 12, 42, 276, 10, false, {}},
-     {C, kWindReplace, "替换作用的板壳单元当前工况下原先的面外分布荷载(静态风压时)", 6, 60, 288, 10, true, {}},
-     {E, kWindFile, "", 6, 74, 230, 12, true, {}},
-     {B, kWindBrowse, "浏览...", 242, 73, 52, 14, true, {}},
-     {S, 0xFFFF, "可能插值点的个数(4-30):", 6, 94, 100, 8, false, {}},
-     {E, kWindCandidates, "", 110, 92, 40, 12, true, {}},
-     {C,
-      kWindLimit,
-      "选取可能插值点时，是否要求插值点到板壳的垂直距离小于后面所输入的距离值",
-      6,
-      108,
-      220,
-      18,
-      true,
-      {}},
-     {S, 0xFFFF, "距离值", 230, 112, 24, 8, false, {}},
-     {E, kWindDistance, "", 256, 110, 38, 12, true, {}},
-     {B, kWindStaticFormat, "静压文件格式说明", 6, 134, 70, 14, true, {}},
-     {B, kWindDynamicFormat, "动压文件格式说明", 80, 134, 70, 14, true, {}},
-     {B, kWindConversion, "转换过程的说明", 154, 134, 68, 14, true, {}},
-     {B, kWindInterpolation, "相关说明", 226, 134, 68, 14, true, {}},
-     {B, IDOK, "形成对应的荷载", 150, 174, 80, 14, true, {}},
-     {B, IDCANCEL, "取消", 238, 174, 56, 14, true, {}}}};
 
 BEGIN_MESSAGE_MAP(CWindTunnelDataWnd, CDialog)
 ON_BN_CLICKED(kWindBrowse, OnBrowse)

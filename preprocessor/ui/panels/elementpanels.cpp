@@ -31,23 +31,6 @@ bool PlanWorkState() { return VekView().workPlaneKind == 1; }
 
 // ==== wall opening ====
 
-const DlgTemplate kWallHoleTpl = [] {
-  DlgTemplate t{"墙洞参数", 150, 178, {}};
-  const struct {
-    UINT id;
-    const char* text;
-  } rows[4] = {{kWhWidth, "洞宽B1:"}, {kWhHeight, "洞高B2:"}, {kWhSill, "台高B3:"}, {kWhDistance, "B4:"}};
-  for (int i = 0; i < 4; ++i) {
-    t.items.push_back(Lbl(rows[i].text, 4, 4 + 14 * i, 40));
-    t.items.push_back(Edt(rows[i].id, 46, 4 + 14 * i, 50));
-  }
-  t.items.push_back(Rad(kWhLeft, "B4为左边距(图示)", 4, 64, 140, true));
-  t.items.push_back(Rad(kWhCentred, "洞口居中(B4无用)", 4, 76, 140, false));
-  t.items.push_back(Rad(kWhRight, "B4为右边距", 4, 88, 140, false));
-  t.items.push_back({WndKind::Static, kWallPicture, "", 32, 102, 86, 70, false, {}});
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CWallHoleDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kWhWidth, kWhDistance, OnStore)
 ON_CONTROL_RANGE(BN_CLICKED, kWhLeft, kWhRight, OnStore)
@@ -119,32 +102,6 @@ void CWallLoadDlg::DoDataExchange(CDataExchange* pDX) {
 
 // ==== beam-column temperature and prestress ====
 
-const DlgTemplate kFrameTempTpl = [] {
-  DlgTemplate t{"梁柱单元温度和预应力", 200, 124, {}};
-  const struct {
-    UINT id;
-    const char* text;
-  } rows[4] = {{kFtPrestress, "预拉力或预压力F(负数表示压力)"},
-               {kFtT1, "轴向升降温T1(负数表示降温)"},
-               {kFtT2, "沿截面2方向的温度梯度T2"},
-               {kFtT3, "沿截面3方向的温度梯度T3"}};
-  for (int i = 0; i < 4; ++i) {
-    t.items.push_back(Lbl(rows[i].text, 4, 4 + 14 * i, 130));
-    t.items.push_back(Edt(rows[i].id, 136, 4 + 14 * i, 60));
-  }
-  t.items.push_back({WndKind::Static,
-                     kStatic,
-                     "指定当前工况下的温度和轴向预应力。预拉压力的单位是力的单位，T1的单位=度，T2、T3的单位=度/长度。"
-                     "施加轴向预应力的梁柱不能是变截面，轴向预拉压力在生成数据文件时会自动转换成轴向的升降温。",
-                     4,
-                     62,
-                     192,
-                     58,
-                     false,
-                     {}});
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CFrameTempDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kFtT1, kFtPrestress, OnStore)
 END_MESSAGE_MAP()
@@ -160,22 +117,6 @@ void CFrameTempDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 // ==== shell kind ====
-
-const DlgTemplate kShellTypeTpl = [] {
-  DlgTemplate t{"请选择板壳单元类型", 130, 40, {}};
-  t.items.push_back({WndKind::ComboList,
-                     kStKind,
-                     "",
-                     4,
-                     4,
-                     122,
-                     60,
-                     true,
-                     {"壳(空间变形)", "膜(面内变形)", "板(弯曲变形,几乎不用)"}});
-  t.items.push_back(Rad(kStTriangle, "三角形", 4, 22, 56, true));
-  t.items.push_back(Rad(kStQuad, "四边形", 64, 22, 56, false));
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CShellTypeDlg, CParamPanel)
 ON_CBN_SELCHANGE(kStKind, OnKindChange)
@@ -228,13 +169,6 @@ void CShellTypeDlg::OnKindChange() {
 
 // ==== shell node order ====
 
-const DlgTemplate kShellNodeOrderTpl = [] {
-  DlgTemplate t{"改变板壳节点编号", 200, 34, {}};
-  t.items.push_back(Rad(kSoReverse, "反转节点编号顺序,板壳单元的方向被反转", 4, 4, 192, true));
-  t.items.push_back(Rad(kSoRotate, "循环节点编号顺序,板壳单元方向不变, 但起始点变了", 4, 18, 192, false));
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CShellNodeOrderDlg, CParamPanel)
 ON_CONTROL_RANGE(BN_CLICKED, kSoReverse, kSoReverse, OnStore)
 ON_CONTROL_RANGE(BN_CLICKED, kSoRotate, kSoRotate, OnStore)
@@ -250,36 +184,6 @@ void CShellNodeOrderDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 // ==== shell distributed spring ====
-
-const DlgTemplate kShellSpringTpl = [] {
-  DlgTemplate t{"板壳分布弹簧", 150, 236, {}};
-  auto& it = t.items;
-  it.push_back(Lbl("弹簧刚度(单位为:力/长度/面积):", 4, 2, 142));
-  it.push_back(Edt(kSsStiffness, 4, 14, 142));
-  it.push_back(Lbl("弹簧方向的坐标投影:", 4, 30, 142));
-  const char* const axes[3] = {"Dx", "Dy", "Dz"};
-  for (int i = 0; i < 3; ++i) {
-    it.push_back(Lbl(axes[i], 4, 42 + 14 * i, 14));
-    it.push_back(Edt(kSsDx + i, 20, 42 + 14 * i, 126));
-  }
-  it.push_back(Btn(kSsPick, "捕捉方向", 4, 86, 142));
-  it.push_back(Rad(kSsBoth, "能受拉压", 4, 104, 46, true));
-  it.push_back(Rad(kSsTension, "只能受拉", 52, 104, 46, false));
-  it.push_back(Rad(kSsCompression, "只能受压", 100, 104, 46, false));
-  it.push_back(Chk(kSsNormal, "弹簧方向垂直于板壳", 4, 118, 142));
-  it.push_back({WndKind::Static,
-                kStatic,
-                "分布弹簧转换成接地弹簧刚度(按Enter后马上转换选中的板壳单元)之后，与原有的接地弹簧的组合方式：",
-                4,
-                132,
-                142,
-                36,
-                false,
-                {}});
-  it.push_back(Rad(kSsAdd, "叠加节点原有的接地弹簧", 4, 170, 142, true));
-  it.push_back(Rad(kSsReplace, "替换节点原有的接地弹簧", 4, 182, 142, false));
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CShellSpringDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kSsStiffness, kSsStiffness, OnStore)
@@ -327,37 +231,6 @@ LRESULT CShellSpringDlg::OnPicked(WPARAM wParam, LPARAM) {
 // ==== solid generation ====
 
 void (*CSolidGenDlg::s_restartOperation)() = nullptr;
-
-const DlgTemplate kSolidGenTpl = [] {
-  DlgTemplate t{"三维元生成选项", 160, 130, {}};
-  auto& it = t.items;
-  it.push_back(
-      {WndKind::Static, kStatic, "单元类型及是否带旋转自由度在\"选项\"对话框中选择", 4, 2, 152, 18, false, {}});
-  it.push_back({WndKind::ComboList,
-                kSgKind,
-                "",
-                4,
-                22,
-                152,
-                60,
-                true,
-                {"线性六面体(8节点四棱柱]", "线性三棱柱[6节点]", "二次六面体[20节点四棱柱]", "二次三棱柱[15节点]"}});
-  it.push_back({WndKind::Static,
-                kStatic,
-                "细分后形成的新节点需与已有节点相重合,即细分层数应跟周围已有的细分层数一致.",
-                4,
-                38,
-                152,
-                18,
-                false,
-                {}});
-  it.push_back({WndKind::Static, kSgLayersLabel, "", 4, 60, 100, 10, false, {}});
-  it.push_back(Edt(kSgLayers, 106, 58, 50));
-  it.push_back({WndKind::Static, kSgHeightLabel, "向下延伸的高度,即细分各层单元厚度之和:", 4, 74, 100, 18, false, {}});
-  it.push_back(Edt(kSgHeight, 106, 76, 50));
-  it.push_back(Btn(kSgCopy, "拷贝下一层的节点到本层", 4, 96, 152));
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CSolidGenDlg, CParamPanel)
 ON_CBN_SELCHANGE(kSgKind, OnKindChange)
@@ -422,25 +295,8 @@ void CSolidGenDlg::OnCopyNodes() { CopyLowerStoreyNodes(); }
 
 // ==== element information ====
 
-namespace {
-DlgTemplate InfoTemplate(const char* title) {
-  DlgTemplate t{title, 240, 120, {}};
-  t.items.push_back({WndKind::Edit, kEiLeft, "", 2, 2, 116, 116, false, {}});
-  t.items.push_back({WndKind::Edit, kEiRight, "", 122, 2, 116, 116, false, {}});
-  return t;
-}
-}  // namespace
-
 // The wall's texts over the picture of the wall loads' meaning (below the left text, so that it
 // stays in view when the panel narrows to that text).
-const DlgTemplate kWallInfoTpl = [] {
-  DlgTemplate t = InfoTemplate("墙单元信息");
-  t.cy = 196;
-  t.items.push_back({WndKind::Static, kWallPicture, "", 4, 122, 86, 70, false, {}});
-  return t;
-}();
-const DlgTemplate kFrameInfoTpl = InfoTemplate("梁柱信息显示");
-
 CElementInfoDlg::CElementInfoDlg(const DlgTemplate* tpl, CWnd* parent)
     : CParamPanel(tpl, parent), m_left(new AutoHeightEdit), m_right(new AutoHeightEdit) {}
 
@@ -476,14 +332,6 @@ void CElementInfoDlg::SetTexts(const char* left, const char* right) {
 
 // ==== member behaviour ====
 
-const DlgTemplate kAxisForceTypeTpl = [] {
-  DlgTemplate t{"指定拉压杆", 200, 44, {}};
-  t.items.push_back(Rad(kAfOrdinary, "删除拉压杆属性，转为能承受拉和压的普通梁柱", 4, 4, 192, true));
-  t.items.push_back(Rad(kAfTension, "只能承受拉力且两端为铰的杆", 4, 16, 192, false));
-  t.items.push_back(Rad(kAfCompression, "只能承受压力且两端为铰的杆", 4, 28, 192, false));
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CAxisForceTypeDlg, CParamPanel)
 ON_CONTROL_RANGE(BN_CLICKED, kAfOrdinary, kAfCompression, OnStore)
 END_MESSAGE_MAP()
@@ -503,31 +351,6 @@ namespace {
 const char* const kThicknessToggle[2] = {"插值  >>", "插值  <<"};
 CShellThickDlg* g_thicknessPanel = nullptr;
 }  // namespace
-
-const DlgTemplate kShellThickTpl = [] {
-  DlgTemplate t{"板壳各顶点的厚度", 170, 196, {}};
-  auto& it = t.items;
-  const char* const h[4] = {"h1", "h2", "h3", "h4"};
-  for (int i = 0; i < 4; ++i) {
-    it.push_back(Lbl(h[i], 4 + 84 * (i % 2), 4 + 14 * (i / 2), 12));
-    it.push_back(Edt(kThFirst + i, 18 + 84 * (i % 2), 4 + 14 * (i / 2), 62));
-  }
-  it.push_back(Chk(kThEqual, "等厚度", 4, 34, 60));
-  it.push_back(Chk(kThInterpolate, "以插值方式施加厚度", 70, 34, 96));
-  it.push_back({WndKind::Static, kThMeshLabel, "剖分的大致尺寸", 4, 50, 70, 10, false, {}});
-  it.push_back(Edt(kThMesh, 76, 48, 50));
-  it.push_back(Btn(kThToggle, "", 4, 64, 60));
-  it.push_back(Grp("四个插值点坐标", 2, 82, 166, 70));
-  for (int p = 0; p < 4; ++p) {
-    static const char* const names[4] = {"P1", "P2", "P3", "P4"};
-    it.push_back(Lbl(names[p], 6, 94 + 14 * p, 12));
-    for (int k = 0; k < 3; ++k) it.push_back(Edt(kThPointFirst + 3 * p + k, 20 + 49 * k, 92 + 14 * p, 46));
-  }
-  it.push_back(Btn(kThPick, "捕捉四个插值点", 4, 154, 162));
-  it.push_back(
-      {WndKind::Static, kThNote, "插值方式下h1-h4为插值点的厚度,而不是板壳各顶点处的厚度", 4, 172, 162, 20, false, {}});
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CShellThickDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kThFirst, kThLast, OnThickness)
@@ -609,25 +432,6 @@ void ShellThicknessPointsPicked(const double (*points)[3], int count) {
 }
 
 // ==== shape factor ====
-
-const DlgTemplate kShapeCoefTpl = [] {
-  DlgTemplate t{"板壳上的体型系数", 170, 110, {}};
-  t.items.push_back(Lbl("板壳单元所处位置的风载体型系数:", 4, 4, 120));
-  t.items.push_back(Edt(kScValue, 126, 4, 40));
-  t.items.push_back({WndKind::Static,
-                     kStatic,
-                     "输入当前工况下的体型系数，依此体型系数，程序可以把它转换成面外垂直分布荷载施加到板壳上。"
-                     "此转换过程可使用“板壳体型系数转换成面荷载”菜单逐步进行，也可在生成KAVEL数据文件时自动转换。"
-                     "如果某板壳在某工况下输入了体型系数（零或非零），则在该工况下此板壳原有的面外垂直分布荷载被删除，"
-                     "以后也不能再施加额外的面外垂直分布荷载。",
-                     4,
-                     20,
-                     162,
-                     86,
-                     false,
-                     {}});
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CShapeCoefDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kScValue, kScValue, OnStore)

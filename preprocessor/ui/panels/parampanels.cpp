@@ -48,17 +48,6 @@ void CParamPanel::EndBelow(UINT id, int margin) {
 
 // ==== restraints ====
 
-const DlgTemplate kRestraintTpl = [] {
-  DlgTemplate t{"节点自由度控制", 110, 96, {}};
-  const char* const labels[6] = {"约束x向平动自由度", "约束y向平动自由度", "约束z向平动自由度",
-                                 "约束x向转动自由度", "约束y向转动自由度", "约束z向转动自由度"};
-  for (int i = 0; i < 6; ++i) t.items.push_back(Chk(kRsFirst + i, labels[i], 6, 4 + 12 * i, 100));
-  t.items.push_back(Btn(kRsAll, "全选", 4, 78, 32));
-  t.items.push_back(Btn(kRsNone, "全否", 39, 78, 32));
-  t.items.push_back(Btn(kRsInvert, "反选", 74, 78, 32));
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CRestraintDlg, CParamPanel)
 ON_CONTROL_RANGE(BN_CLICKED, kRsFirst, kRsLast, OnStore)
 ON_BN_CLICKED(kRsAll, OnAll)
@@ -94,23 +83,6 @@ void CRestraintDlg::OnInvert() {
 }
 
 // ==== local axes ====
-
-const DlgTemplate kLocalAxisTpl = [] {
-  DlgTemplate t{"局部坐标轴的方向", 150, 150, {}};
-  auto& it = t.items;
-  it.push_back({WndKind::ComboList, kLaAxis, "", 4, 4, 70, 60, true, {"定义2轴", "定义3轴"}});
-  it.push_back(Chk(kLaPointFlag, "输入此轴与梁柱形成的平面上的一点", 4, 20, 142));
-  const UINT labels[3] = {kLaLabelX, kLaLabelY, kLaLabelZ}, edits[3] = {kLaX, kLaY, kLaZ};
-  for (int i = 0; i < 3; ++i) {
-    it.push_back({WndKind::Static, labels[i], "", 4, 36 + 14 * i, 60, 10, false, {}});
-    it.push_back(Edt(edits[i], 66, 34 + 14 * i, 80));
-  }
-  it.push_back(Btn(kLaAlongX, "局部坐标轴与X轴一致", 4, 78, 142));
-  it.push_back(Btn(kLaAlongY, "局部坐标轴与Y轴一致", 4, 94, 142));
-  it.push_back(Btn(kLaAlongZ, "局部坐标轴与Z轴一致", 4, 110, 142));
-  it.push_back(Btn(kLaPick, "", 4, 128, 142));
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CLocalAxisDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kLaX, kLaZ, OnStore)
@@ -172,27 +144,6 @@ LRESULT CLocalAxisDlg::OnPicked(WPARAM wParam, LPARAM) {
 }
 
 // ==== end releases ====
-
-namespace {
-const char* const kReleaseLabels[6] = {"I端1-2面内(即3方向)的弯矩放松:",
-                                       "J端1-2面内(即3方向)的弯矩放松:",
-                                       "轴力的放松(只能取0或100,若取100,可能需要约束相应的节点自由度):",
-                                       "I端1-3面内(即2方向)的弯矩放松:",
-                                       "J端1-3面内(即2方向)的弯矩放松:",
-                                       "扭矩的放松(只能取0或100,若取100,可能需要约束相应的节点自由度):"};
-}  // namespace
-
-const DlgTemplate kEndReleaseTpl = [] {
-  DlgTemplate t{"梁柱单元刚端放松信息", 200, 150, {}};
-  t.items.push_back(Lbl("0表示不放松(刚接),100表示完全放松(铰接)", 4, 2, 190));
-  for (int i = 0; i < 6; ++i) {
-    t.items.push_back({WndKind::Static, kStatic, kReleaseLabels[i], 4, 16 + 18 * i, 150, 16, false, {}});
-    t.items.push_back(Edt(kErFirst + i, 158, 16 + 18 * i, 28));
-  }
-  t.items.push_back(Btn(kErHinged, "置完全铰接", 4, 130, 90));
-  t.items.push_back(Btn(kErRigid, "置完全刚接", 104, 130, 90));
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CEndReleaseDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kErFirst, kErLast, OnStore)
@@ -273,22 +224,6 @@ void CEndReleaseDlg::OnRigid() {
 
 // ==== node load ====
 
-const DlgTemplate kNodeLoadTpl = [] {
-  DlgTemplate t{"节点集中荷载参数", 150, 170, {}};
-  auto& it = t.items;
-  it.push_back(Grp("荷载类型", 2, 2, 146, 50));
-  const UINT types[6] = {kNlFx, kNlFy, kNlFz, kNlMx, kNlMy, kNlMz};
-  const char* const typeText[6] = {"X向力", "Y向力", "Z向力", "X向弯矩", "Y向弯矩", "Z向弯矩"};
-  for (int i = 0; i < 6; ++i) it.push_back(Rad(types[i], typeText[i], 8 + 70 * (i / 3), 12 + 12 * (i % 3), 64, i == 0));
-  it.push_back(Grp("作用方式[只对当前工况]", 2, 54, 146, 72));
-  const char* const modes[5] = {"替换原有同类型的荷载", "叠加当前输入的荷载", "减去当前输入的荷载",
-                                "删除选中类型的荷载", "删除节点所有集中荷载"};
-  for (int i = 0; i < 5; ++i) it.push_back(Rad(kNlReplace + i, modes[i], 8, 64 + 12 * i, 136, i == 0));
-  it.push_back(Lbl("相应类型的荷载值:", 4, 132, 80));
-  it.push_back(Edt(kNlValue, 86, 132, 60));
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CNodeLoadDlg, CParamPanel)
 ON_CONTROL_RANGE(BN_CLICKED, kNlFx, kNlFz, OnStore)
 ON_CONTROL_RANGE(BN_CLICKED, kNlMx, kNlMz, OnStore)
@@ -330,16 +265,6 @@ void ColumnAnglePicked(const double (*points)[3], int count) {
   }
 }
 }  // namespace
-
-const DlgTemplate kColumnParaTpl = [] {
-  DlgTemplate t{"柱单元参数", 130, 66, {}};
-  t.items.push_back(Lbl("转角(逆时针为正)：", 4, 4, 70));
-  t.items.push_back(Edt(kCpAngle, 76, 4, 50));
-  t.items.push_back({WndKind::Static, kCpSecondLabel, "", 4, 20, 70, 10, false, {}});
-  t.items.push_back(Edt(kCpSecond, 76, 20, 50));
-  t.items.push_back(Btn(kCpPick, "捕捉两点确定角度", 4, 40, 122));
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CColumnParaDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kCpAngle, kCpSecond, OnStore)
@@ -388,15 +313,6 @@ void CColumnParaDlg::OnPick() { StartPointPick(90, 2, 156, ColumnAnglePicked); }
 
 // ==== wind data ====
 
-const DlgTemplate kWindLoadTpl = [] {
-  DlgTemplate t{"风荷载参数", 140, 36, {}};
-  t.items.push_back(Lbl("作用面向下延伸的层数：", 4, 4, 84));
-  t.items.push_back(Edt(kWlStoreys, 90, 4, 46));
-  t.items.push_back(Lbl("此处的体型系数：", 4, 20, 84));
-  t.items.push_back(Edt(kWlShape, 90, 20, 46));
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CWindLoadDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kWlStoreys, kWlShape, OnStore)
 END_MESSAGE_MAP()
@@ -417,16 +333,6 @@ void CWindLoadDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 // ==== generic values ====
-
-const DlgTemplate kMultiEditTpl = [] {
-  DlgTemplate t{"编辑对话框", 140, 112, {}};
-  t.items.push_back({WndKind::Static, kMeTitle, "", 4, 2, 132, 18, false, {}});
-  for (int i = 0; i < CMultiEditDlg::kMaxFields; ++i) {
-    t.items.push_back({WndKind::Static, kMeFirstLabel + i, "", 4, 24 + 14 * i, 72, 10, false, {}});
-    t.items.push_back(Edt(kMeFirstEdit + i, 78, 22 + 14 * i, 58));
-  }
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CMultiEditDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kMeFirstEdit, kMeFirstEdit + CMultiEditDlg::kMaxFields - 1, OnStore)
@@ -483,13 +389,6 @@ void CMultiEditDlg::DoDataExchange(CDataExchange* pDX) {
 // ==== small-region load ====
 
 // The distribution picture takes the top of the panel; the title and the table stand below it.
-const DlgTemplate kRegionLoadTpl = [] {
-  DlgTemplate t{"小区域荷载", 140, 170, {}};
-  t.items.push_back({WndKind::Static, kRlTitle, "", 4, 48, 132, 26, false, {}});
-  t.items.push_back(Frm(kRlFrame, 4, 78, 132, 86));
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CRegionLoadDlg, CParamPanel)
 ON_NOTIFY(NM_KILLFOCUS, kRlTable, OnTableKillFocus)
 ON_WM_SHOWWINDOW()

@@ -72,19 +72,6 @@ CString SectionDescription(int family, int number) {
 
 // ==== section ====
 
-const DlgTemplate kSectionParaTpl = [] {
-  DlgTemplate t{"截面参数", 130, 204, {}};
-  t.items.push_back(Rad(kPpConcrete, "普通截面", 4, 4, 40, true));
-  t.items.push_back(Rad(kPpSteel, "钢截面", 46, 4, 36, false));
-  t.items.push_back(Rad(kPpVariable, "变截面", 86, 4, 40, false));
-  t.items.push_back({WndKind::ComboList, kMpCombo, "", 4, 18, 122, 80, true, {}});
-  t.items.push_back({WndKind::Edit, kMpText, "", 4, 34, 122, 60, false, {}});
-  t.items.push_back({WndKind::Static, kSpPicture, "", 4, 98, 122, 64, false, {}});
-  t.items.push_back(Btn(kMpLibrary, "管理所选截面类型库", 4, 166, 122));
-  t.items.push_back(Btn(kPpHint, "提示", 4, 184, 122));
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CSectionParaDlg, CParamPanel)
 ON_WM_PAINT()
 ON_CBN_SELCHANGE(kMpCombo, OnSelect)
@@ -195,14 +182,6 @@ CString MaterialDescription(int number) {
 
 // ==== material ====
 
-const DlgTemplate kMaterialParaTpl = [] {
-  DlgTemplate t{"材料参数", 120, 130, {}};
-  t.items.push_back({WndKind::ComboList, kMpCombo, "", 4, 4, 112, 80, true, {}});
-  t.items.push_back({WndKind::Edit, kMpText, "", 4, 20, 112, 84, false, {}});
-  t.items.push_back(Btn(kMpLibrary, "管理材料库", 4, 110, 112));
-  return t;
-}();
-
 BEGIN_MESSAGE_MAP(CMaterialParaDlg, CParamPanel)
 ON_CBN_SELCHANGE(kMpCombo, OnSelect)
 ON_BN_CLICKED(kMpLibrary, OnLibrary)
@@ -240,17 +219,6 @@ void CMaterialParaDlg::OnLibrary() {
 }
 
 // ==== material and section ====
-
-const DlgTemplate kPropertyTpl = [] {
-  DlgTemplate t{"材料与截面属性", 130, 84, {}};
-  t.items.push_back({WndKind::ComboList, kPpMaterial, "", 4, 4, 122, 80, true, {}});
-  t.items.push_back(Rad(kPpConcrete, "普通截面", 4, 22, 40, true));
-  t.items.push_back(Rad(kPpSteel, "钢截面", 46, 22, 36, false));
-  t.items.push_back(Rad(kPpVariable, "变截面", 86, 22, 40, false));
-  t.items.push_back({WndKind::ComboList, kPpSection, "", 4, 36, 122, 80, true, {}});
-  t.items.push_back(Btn(kPpHint, "提示", 4, 54, 122));
-  return t;
-}();
 
 BEGIN_MESSAGE_MAP(CPropertyDlg, CParamPanel)
 ON_CBN_SELCHANGE(kPpMaterial, OnMaterial)
