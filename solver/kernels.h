@@ -897,7 +897,8 @@ void forward_kernel(const int32_t* list, const double* trap, int n, int m, const
   forward_rows<W, NC>(list, trap, m, g + 1, W, n, 0, 1 << 30, SUPER1, B, ldb);
 }
 
-// Back kernel: t = L21ᵀ·x2 gathered in row-list order, then x1 = L11⁻ᵀ(b1 − t) from the last row up.
+// Back kernel: t = L21ᵀ·x2 gathered in row-list order, each product through one multiply-add as in
+// the forward kernel, then x1 = L11⁻ᵀ(b1 − t) from the last row up.
 template <int W, int NC>
 void back_kernel(const int32_t* list, const double* trap, int n, int m, const int32_t* SUPER1, double* B, long ldb,
                  int g) {
@@ -906,17 +907,47 @@ void back_kernel(const int32_t* list, const double* trap, int n, int m, const in
   const int e0 = SUPER1[list[0] - 1];
   double t[NC][W] = {};
   int rho = W;
-  for (int e = g + 1; e <= n;) {
-    const int k = list[2 * (e - 1)], u = list[2 * (e - 1) + 1];
-    const int eq = SUPER1[k - 1];
-    const int h = SUPER1[k + u] - eq;
-    for (int y = 0; y < h; ++y)
-      for (int c = 0; c < NC; ++c) {
-        const double bv = B[c * ldb + eq + y];
-        for (int q = 0; q < W; ++q) t[c][q] += L[q][rho + y] * bv;
+  if constexpr (W >= 3) {
+    // A row's W coefficients side by side in vectors of four (the last padded with zeros), so that
+    // one multiply-add takes four of a column's sums at once; each sum still takes its rows one
+    // after the other, through the same multiply-add as the single sums below.
+    constexpr int Q = (W + 3) / 4;
+    v4d tv[NC][Q] = {};
+    for (int e = g + 1; e <= n;) {
+      const int k = list[2 * (e - 1)], u = list[2 * (e - 1) + 1];
+      const int eq = SUPER1[k - 1];
+      const int h = SUPER1[k + u] - eq;
+      for (int y = rho; y < rho + h; ++y) {
+        v4d l[Q];
+        for (int j = 0; j < Q; ++j) {
+          double r[4] = {};
+          for (int q = 4 * j; q < W && q < 4 * j + 4; ++q) r[q - 4 * j] = L[q][y];
+          l[j] = v4d{r[0], r[1], r[2], r[3]};
+        }
+        const double* b = B + eq + (y - rho);
+        for (int c = 0; c < NC; ++c) {
+          const v4d bv = splat(b[c * ldb]);
+          for (int j = 0; j < Q; ++j) tv[c][j] = madd(l[j], bv, tv[c][j]);
+        }
       }
-    rho += h;
-    e += u + 1;
+      rho += h;
+      e += u + 1;
+    }
+    for (int c = 0; c < NC; ++c)
+      for (int q = 0; q < W; ++q) t[c][q] = tv[c][q / 4][q % 4];
+  } else {
+    for (int e = g + 1; e <= n;) {
+      const int k = list[2 * (e - 1)], u = list[2 * (e - 1) + 1];
+      const int eq = SUPER1[k - 1];
+      const int h = SUPER1[k + u] - eq;
+      for (int y = 0; y < h; ++y)
+        for (int c = 0; c < NC; ++c) {
+          const double bv = B[c * ldb + eq + y];
+          for (int q = 0; q < W; ++q) t[c][q] = madd(L[q][rho + y], bv, t[c][q]);
+        }
+      rho += h;
+      e += u + 1;
+    }
   }
   for (int c = 0; c < NC; ++c) {
     double* b = B + c * ldb + e0;
