@@ -131,7 +131,10 @@ struct VekViewState {
   // value, saved with the project, read by the element kinds and reset with the settings), so
   // the view and the model can never disagree on the platform.
   int32_t& workPlaneKind = Model().viewSettings.viewMode;
-  double planPlatformHeight = 0;                                     // z of the plan platform
+  // The z of the plan platform, likewise the view settings' work plane height: points typed or
+  // picked on the platform and the element kinds' work plane meshes lie at one height, which a
+  // new project resets and a project file restores.
+  double& planPlatformHeight = Model().viewSettings.workPlaneZ;
   double modelBoxMax[3] = {50, 50, 50}, modelBoxMin[3] = {0, 0, 0};  // box of the shown nodes
   double zoomStepRatio = 0.8;                                        // zoom step f, kept in [0.1, 0.9]
   int pickTolerance = 4;                                             // pick tolerance in pixels (a drawing option)

@@ -285,3 +285,18 @@ TEST_F(ViewFixture, WorkPlatformIsTheViewSettingsMode) {
   Model().viewSettings = ViewSettings();
   EXPECT_EQ(VekView().workPlaneKind, 1);
 }
+
+// The plan platform's height is the view settings' work plane height: the storey chosen as the
+// work level moves both, and a new project (the settings reset) takes the platform back to z = 0,
+// where points typed afterwards land.
+TEST_F(ViewFixture, PlanPlatformHeightIsTheViewSettingsWorkPlane) {
+  Model().viewSettings.workPlaneZ = 4.2;
+  EXPECT_EQ(VekView().planPlatformHeight, 4.2);
+  double p[3];
+  VekView().transform.PixelToWorld(400, 300, p);
+  EXPECT_EQ(p[2], 4.2);
+  Model().viewSettings = ViewSettings();
+  EXPECT_EQ(VekView().planPlatformHeight, 0);
+  VekView().transform.PixelToWorld(400, 300, p);
+  EXPECT_EQ(p[2], 0);
+}
