@@ -1,6 +1,7 @@
 // memory_io: solver records held in memory, one growing table per unit (in-core runs and tests).
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -15,26 +16,21 @@ namespace kavel::solver {
 class MemoryIO : public SolverIO {
  public:
   bool read(int unit, int64_t record, void* data, int64_t bytes) override {
-    auto u = units_.find(unit);
-    if (u == units_.end() || record < 1 || record > int64_t(u->second.size())) return false;
-    const auto& r = u->second[record - 1];
-    if (int64_t(r.size()) < bytes) return false;
+    const Stored* r = find(unit, record);
+    if (!r || r->size < bytes || bytes < 0) return false;
     ++reads;
-    std::memcpy(data, r.data(), bytes);
+    copy_out(*r, 0, static_cast<unsigned char*>(data), bytes);
     return true;
   }
   bool write(int unit, int64_t record, const void* data, int64_t bytes) override {
     return write_parts(unit, record, data, bytes, nullptr, 0, bytes);
   }
   bool read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes) override {
-    auto u = units_.find(unit);
-    if (u == units_.end() || record < 1 || record > int64_t(u->second.size()) || head_bytes < 0 || tail_bytes < 0)
-      return false;
-    const auto& r = u->second[record - 1];
-    if (int64_t(r.size()) < head_bytes + tail_bytes) return false;
+    const Stored* r = find(unit, record);
+    if (!r || head_bytes < 0 || tail_bytes < 0 || r->size < head_bytes + tail_bytes) return false;
     ++reads;
-    std::memcpy(head, r.data(), size_t(head_bytes));
-    std::memcpy(tail, r.data() + head_bytes, size_t(tail_bytes));
+    copy_out(*r, 0, static_cast<unsigned char*>(head), head_bytes);
+    copy_out(*r, head_bytes, static_cast<unsigned char*>(tail), tail_bytes);
     return true;
   }
   bool write_parts(int unit, int64_t record, const void* head, int64_t head_bytes, const void* tail, int64_t tail_bytes,
@@ -47,25 +43,28 @@ class MemoryIO : public SolverIO {
       u = units_.try_emplace(unit).first;
       u->second.resize(record);
     }
-    auto& r = u->second[record - 1];
-    if (int64_t(r.capacity()) < bytes) {
+    // The zeros after the parts are not kept: a block's reals may end short of its record, and
+    // fresh memory costs its first touch.
+    Stored& r = u->second[record - 1];
+    const int64_t kept = head_bytes + tail_bytes;
+    if (int64_t(r.bytes.capacity()) < kept) {
       // Storage readied for this record (already faulted in) replaces a fresh allocation.
       std::lock_guard<std::mutex> lock(ready_mutex_);
       auto k = ready_.find({unit, record});
       if (k != ready_.end()) {
-        if (int64_t(k->second.size()) >= bytes) {
-          r = std::move(k->second);
+        if (int64_t(k->second.size()) >= kept) {
+          r.bytes = std::move(k->second);
           ++readied;
         }
         ready_.erase(k);
       }
     }
-    // Every byte is written below: the record's storage is not cleared first.
-    r.resize(size_t(bytes));
-    unsigned char* d = r.data();
+    // Every byte kept is written below: the record's storage is not cleared first.
+    r.bytes.resize(size_t(kept));
+    r.size = bytes;
+    unsigned char* d = r.bytes.data();
     if (head_bytes > 0) std::memcpy(d, head, size_t(head_bytes));
     if (tail_bytes > 0) std::memcpy(d + head_bytes, tail, size_t(tail_bytes));
-    std::memset(d + head_bytes + tail_bytes, 0, size_t(bytes - head_bytes - tail_bytes));
     return true;
   }
   bool concurrent_writes(int unit, int64_t last) override {
@@ -73,15 +72,15 @@ class MemoryIO : public SolverIO {
     if (int64_t(u.size()) < last) u.resize(last);
     return true;
   }
-  // Records without storage of `bytes` get it on the helper thread, touched page by page there
-  // (a write per page: the helper may run at idle priority), and kept aside until their write takes
-  // it: the table itself is not changed meanwhile.
+  // Records without storage of `bytes` (what their writes will keep) get it on the helper thread,
+  // touched page by page there (a write per page: the helper may run at idle priority), and kept
+  // aside until their write takes it: the table itself is not changed meanwhile.
   std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override {
     if (first < 1 || count < 1 || bytes < 1) return {};
     std::vector<int64_t> want;
     auto u = units_.find(unit);
     for (int64_t k = first; k < first + count; ++k)
-      if (u == units_.end() || k > int64_t(u->second.size()) || int64_t(u->second[k - 1].capacity()) < bytes)
+      if (u == units_.end() || k > int64_t(u->second.size()) || int64_t(u->second[k - 1].bytes.capacity()) < bytes)
         want.push_back(k);
     if (want.empty()) return {};
     return [this, unit, bytes, want = std::move(want)] {
@@ -98,6 +97,14 @@ class MemoryIO : public SolverIO {
     auto u = units_.find(unit);
     return u == units_.end() ? 0 : int64_t(u->second.size());
   }
+  // Bytes the store keeps for records first..first+count-1 of `unit` (their zeros after the parts
+  // written are not kept).
+  int64_t kept_bytes(int unit, int64_t first, int64_t count) const {
+    int64_t sum = 0;
+    for (int64_t k = first; k < first + count; ++k)
+      if (const Stored* r = find(unit, k)) sum += int64_t(r->bytes.size());
+    return sum;
+  }
   int64_t reads = 0;    // successful reads, for tests of the resident-block table
   int64_t readied = 0;  // writes that took storage readied for them, for tests of the reservation
 
@@ -113,7 +120,23 @@ class MemoryIO : public SolverIO {
     void construct(unsigned char* p, unsigned char v) { *p = v; }
   };
   using Record = std::vector<unsigned char, RecordAllocator>;
-  std::map<int, std::vector<Record>> units_;
+  // A record: its first bytes as written, and its size; the bytes past those kept read as zeros.
+  struct Stored {
+    Record bytes;
+    int64_t size = 0;
+  };
+  const Stored* find(int unit, int64_t record) const {
+    auto u = units_.find(unit);
+    if (u == units_.end() || record < 1 || record > int64_t(u->second.size())) return nullptr;
+    return &u->second[size_t(record - 1)];
+  }
+  // Bytes from..from+n-1 of record r into `to`.
+  static void copy_out(const Stored& r, int64_t from, unsigned char* to, int64_t n) {
+    const int64_t kept = std::clamp<int64_t>(int64_t(r.bytes.size()) - from, 0, n);
+    if (kept > 0) std::memcpy(to, r.bytes.data() + from, size_t(kept));
+    if (n > kept) std::memset(to + kept, 0, size_t(n - kept));
+  }
+  std::map<int, std::vector<Stored>> units_;
   std::mutex ready_mutex_;
   std::map<std::pair<int, int64_t>, Record> ready_;  // readied storage by unit and record
 };

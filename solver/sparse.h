@@ -36,13 +36,14 @@ class SolverIO {
   virtual ~SolverIO() = default;
   virtual bool read(int unit, int64_t record, void* data, int64_t bytes) = 0;
   virtual bool write(int unit, int64_t record, const void* data, int64_t bytes) = 0;
-  // Work that readies records first..first+count-1 of `unit` to take `bytes` bytes each, so that
-  // their writes land on storage already in memory: fresh memory costs a page fault per page on
-  // its first use (some seconds per GB on virtual machines). The factorization runs it on a helper
-  // thread while it computes the reduction block those records will hold. The work must not
-  // disturb reads and writes of other records made meanwhile, and leaves any failure for the
-  // write to report. Empty when the store has nothing to ready. A store that takes concurrent writes
-  // is asked for one record at a time, and those works may run on several threads at once.
+  // Work that readies records first..first+count-1 of `unit` to take `bytes` bytes each (of a
+  // write_parts, its head and tail), so that their writes land on storage already in memory: fresh
+  // memory costs a page fault per page on its first use (some seconds per GB on virtual machines).
+  // The factorization runs it on a helper thread while it computes the reduction block those
+  // records will hold. The work must not disturb reads and writes of other records made meanwhile,
+  // and leaves any failure for the write to report. Empty when the store has nothing to ready. The
+  // factorization asks for one record at a time; with a store that takes concurrent writes, those
+  // works may run on several threads at once.
   virtual std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes);
   // A block record in its two parts, which lie apart in the work area: the first head_bytes bytes
   // (the row list) and the next tail_bytes (the reals). write_parts stores a record of `bytes` bytes:

@@ -175,23 +175,46 @@ double lap(double& t) {
   return s;
 }
 
+// Where factored block i of the reduction block after supernode a lies in the work area: its row
+// list entries e..e1-1 and reals q..q1-1.
+void block_bounds(const SparseState& st, int a, int i, long& e, long& q, long& e1, long& q1) {
+  const int base = st.w47 + st.w49 + st.w50, ns = st.ns;
+  const int32_t *IU1 = st.IU, *IU2 = st.IU + ns + 1;
+  const int s0 = blk_before(st, base + i), s = blk(st, base + i);
+  e = IU1[std::max(s0, a)] - IU1[a];
+  q = IU2[std::max(s0, a)] - IU2[a];
+  e1 = IU1[s] - IU1[a];
+  q1 = IU2[s] - IU2[a];
+}
+
+// Bytes of the parts of block i's record (its row list, padded to W45, and its reals): what its
+// write gives; the rest of the record is zeros.
+int64_t record_parts(const SparseState& st, int a, int i) {
+  long e, q, e1, q1;
+  block_bounds(st, a, i, e, q, e1, q1);
+  return 4 * int64_t(st.w45) + 8 * std::clamp<int64_t>(q1 - q, 0, st.w46);
+}
+
 // Storage of the factored records of one reduction block, readied on a helper thread while the
 // block is assembled and factored (SolverIO::reserver). finish() before the records are written.
 //
-// A store that takes concurrent writes readies each record on its own, so the work can be shared:
-// the helper then runs at idle priority, on whatever core the factorization leaves free (the waits
-// of its threads, the serial assembly), instead of taking a core from a thread that all the others
-// wait for; what it has not begun when the block is factored is done by all of the block's threads.
-// Fresh memory costs 0.5 to 2.5 s per GB on virtual machines, so this is seconds on large models.
-// The destructor abandons what is not begun and waits for the rest, so a pass left through a stop
-// never leaves the helper running.
+// Each record is readied on its own, of the bytes its write will keep. With a store that takes
+// concurrent writes the work is shared: the helper then runs at idle priority, on whatever core the
+// factorization leaves free (the waits of its threads, the serial assembly), instead of taking a
+// core from a thread that all the others wait for; what it has not begun when the block is factored
+// is done by all of the block's threads. Fresh memory costs 0.5 to 2.5 s per GB on virtual
+// machines, so this is seconds on large models. The destructor abandons what is not begun and
+// waits for the rest, so a pass left through a stop never leaves the helper running.
 class Reservation {
  public:
-  Reservation(SparseState& st, int64_t first, int64_t count, bool split) : split_(split) {
-    const int64_t bytes = 4 * int64_t(st.w45) + 8 * int64_t(st.w46);
-    if (!st.io || count < 1 || count * bytes < st.reserve_bytes) return;
-    for (int64_t k = split ? first : 0; k < (split ? first + count : 1); ++k) {
-      std::function<void()> work = st.io->reserver(st.block_unit, split ? k : first, split ? 1 : count, bytes);
+  // Records of blocks f..l of the reduction block after supernode a, each of the bytes its write
+  // gives (record_parts).
+  Reservation(SparseState& st, int a, int f, int l, bool split) : split_(split) {
+    int64_t total = 0;
+    for (int i = f; i <= l; ++i) total += record_parts(st, a, i);
+    if (!st.io || l < f || total < st.reserve_bytes) return;
+    for (int i = f; i <= l; ++i) {
+      std::function<void()> work = st.io->reserver(st.block_unit, st.block_offset + i, 1, record_parts(st, a, i));
       if (work) work_.push_back(std::move(work));
     }
     if (work_.empty()) return;
@@ -271,15 +294,7 @@ void clear_reals(double* reals, int64_t count, int threads) {
 // is one thread's, and each holds the same bytes whoever writes it.
 void write_blocks(SparseState& st, const int32_t* ints, const double* reals, int a, int f, int l, int threads,
                   bool concurrent) {
-  const int base = st.w47 + st.w49 + st.w50, ns = st.ns;
-  const int32_t *IU1 = st.IU, *IU2 = st.IU + ns + 1;
-  auto bounds = [&](int i, long& e, long& q, long& e1, long& q1) {
-    const int s0 = blk_before(st, base + i), s = blk(st, base + i);
-    e = IU1[std::max(s0, a)] - IU1[a];
-    q = IU2[std::max(s0, a)] - IU2[a];
-    e1 = IU1[s] - IU1[a];
-    q1 = IU2[s] - IU2[a];
-  };
+  auto bounds = [&](int i, long& e, long& q, long& e1, long& q1) { block_bounds(st, a, i, e, q, e1, q1); };
   if (threads < 2 || l <= f || !concurrent) {
     for (int i = f; i <= l; ++i) {
       long e, q, e1, q1;
@@ -345,7 +360,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     const int a = b;
     b = blk(st, base + l);
     const bool concurrent = threads > 1 && st.io && st.io->concurrent_writes(st.block_unit, st.block_offset + l);
-    Reservation reservation(st, st.block_offset + f, l - f + 1, concurrent);
+    Reservation reservation(st, a, f, l, concurrent);
     read_row_lists(st, ints, a, b);
     clear_reals(reals, IU2[b] - IU2[a], threads);
     mark_contiguous_rows(ints, st.IU, a, b, ns);

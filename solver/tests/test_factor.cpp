@@ -402,4 +402,33 @@ TEST(SparseFactor, RecordsWrittenOnSeveralThreadsEqualOneWriter) {
   }
 }
 
+// The in-memory store keeps a record's parts and not the zeros after them: a record rewritten
+// shorter reads those zeros back, whole or in parts split anywhere, and no read passes the record.
+TEST(SparseFactor, InMemoryRecordsReadTheirUnkeptZeros) {
+  MemoryIO io;
+  const std::vector<unsigned char> old(40, 0x55);
+  ASSERT_TRUE(io.write(2, 3, old.data(), 40));
+  unsigned char head[8], tail[12];
+  for (int k = 0; k < 8; ++k) head[k] = static_cast<unsigned char>(1 + k);
+  for (int k = 0; k < 12; ++k) tail[k] = static_cast<unsigned char>(101 + k);
+  ASSERT_TRUE(io.write_parts(2, 3, head, 8, tail, 12, 40));
+  EXPECT_EQ(io.kept_bytes(2, 1, 3), 20);
+  std::vector<unsigned char> want(head, head + 8);
+  want.insert(want.end(), tail, tail + 12);
+  want.resize(40, 0);
+  const struct { int64_t head, tail; } splits[] = {{40, 0}, {10, 0}, {8, 32}, {16, 24}, {0, 40}, {30, 10}, {21, 3}};
+  for (const auto& c : splits) {
+    std::vector<unsigned char> a(size_t(c.head), 0xEE), b(size_t(c.tail), 0xEE);
+    ASSERT_TRUE(io.read_parts(2, 3, a.data(), c.head, b.data(), c.tail)) << c.head << "+" << c.tail;
+    a.insert(a.end(), b.begin(), b.end());
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), want.begin())) << c.head << "+" << c.tail;
+  }
+  std::vector<unsigned char> whole(41);
+  ASSERT_TRUE(io.read(2, 3, whole.data(), 40));
+  EXPECT_TRUE(std::equal(want.begin(), want.end(), whole.begin()));
+  EXPECT_FALSE(io.read(2, 3, whole.data(), 41));
+  EXPECT_FALSE(io.read_parts(2, 3, whole.data(), 30, whole.data(), 11));
+  EXPECT_FALSE(io.read(2, 2, whole.data(), 1));  // sized by the table, never written
+}
+
 }  // namespace

@@ -524,6 +524,9 @@ TEST(SparseThreads, ReadiedRecordStorageHoldsTheSameFactor) {
       run.factor();
       EXPECT_EQ(run.io.readied, d.w48) << what;  // every factored record went into readied storage
       EXPECT_TRUE(records(run) == want) << what;
+      // The store keeps each record's row list and its block's reals, not the zeros after them.
+      const int64_t reals = run.st.IU[2 * (d.ns + 1) - 1] - run.st.IU[d.ns + 1];
+      EXPECT_EQ(run.io.kept_bytes(2, d.w47 + 1, d.w48), int64_t(d.w48) * 4 * d.w45 + 8 * reals) << what;
       run.factor();  // the records have their storage now: nothing more is readied
       EXPECT_EQ(run.io.readied, d.w48) << what;
       EXPECT_TRUE(records(run) == want) << what;
