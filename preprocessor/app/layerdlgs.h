@@ -9,20 +9,10 @@
 
 #include <vector>
 
+#include "app/vekresources.h"
 #include "desktop/dialogbases.h"
 #include "desktop/displaylist.h"
 #include "model/storeys.h"
-
-enum : UINT {
-  kLayerList = 1066,
-  kCurrentLayerText = 1046,
-  kSetCurrentLayer = 1047,
-  kShowAllRows = 1067,
-  kInvertRows = 1068,
-  kAddLayer = 1049,
-  kDeleteLayer = 1048,
-  kStoreyList = 1051,
-};
 
 class CLayerDlg : public CDialog {
  public:
@@ -66,5 +56,3 @@ class CStoreyDisplayDlg : public CDialog {
   void ShowRow(int row);
   DECLARE_MESSAGE_MAP()
 };
-
-extern const DlgTemplate kLayerDlgTemplate, kStoreyDisplayTemplate;

@@ -1,5 +1,7 @@
 // vekresources: the resources of Vek's main window: the main menu 280, the accelerator table 280,
-// the eight toolbars with their button images and the texts of the status bar panes.
+// the eight toolbars with their button images, the texts of the status bar panes, and the control
+// ids of the window's layer manager and storey display, stated once for their layouts (vekapp.rc)
+// and the dialogs' code.
 //
 // The resources are registered with the platform layer once (RegisterVekResources) and loaded from
 // there by id, as the frame, the owner-drawn menu and the tests do.
@@ -18,7 +20,17 @@ enum : UINT {
   kPaneProgress = 150,
   kStatusBarCommand = 59393,
   kStringIdlePrompt = 57345,
+  // the layer manager and the storey display (layerdlgs)
+  kLayerList = 1066,
+  kCurrentLayerText = 1046,
+  kSetCurrentLayer = 1047,
+  kShowAllRows = 1067,
+  kInvertRows = 1068,
+  kAddLayer = 1049,
+  kDeleteLayer = 1048,
+  kStoreyList = 1051,
 };
+extern const DlgTemplate kLayerDlgTemplate, kStoreyDisplayTemplate;
 
 // The eight toolbars in the frame's order: id, title.
 struct VekToolbar {

@@ -4,28 +4,9 @@
 // by them, Cancel leaves the model's grids as they were.
 #pragma once
 
+#include "analysisdlg/analysisdlgids.h"
 #include "analysisdlg/axisgridfields.h"
 #include "analysisdlg/dlgcommon.h"
-
-enum : UINT {
-  kAgCombo = 1064,
-  kAgAdd = 1049,
-  kAgDelete = 1048,
-  kAgOrtho = 1067,
-  kAgPolar = 1068,
-  kAgEccentric = 1069,
-  kAgX = 1070,
-  kAgY = 1071,
-  kAgRotation = 1072,
-  kAgDx = 1073,
-  kAgDy = 1074,
-  kAgCaption1 = 1075,
-  kAgCaption2 = 1076,
-  kAgFrame1 = 1077,
-  kAgFrame2 = 1078,
-  kAgShow = 1256,
-  kAgElevations = 1257,
-};
 
 class CAxisGridDlg : public CMyDialog {
  public:
@@ -53,5 +34,3 @@ class CAxisGridDlg : public CMyDialog {
 
 // The view command: true after OK.
 bool EditAxisGrids(CWnd* parent = nullptr);
-
-extern const DlgTemplate kAxisGridTpl;

@@ -4,24 +4,9 @@
 // other list too when "the same combinations" is checked), Cancel leaves both lists.
 #pragma once
 
+#include "analysisdlg/analysisdlgids.h"
 #include "analysisdlg/dlgcommon.h"
 #include "model/othersections.h"
-
-enum : UINT {
-  kCbList = 1086,
-  kCbAdd = 1087,
-  kCbModify = 1091,
-  kCbDelete = 1048,
-  kCbClear = 1049,
-  kCbSame = 1396,
-  kCbLibrary = 1090,
-  kCbNotepad = 1263,
-  kCfE1 = 1085,
-  kCfE2 = 1086,
-  kCfE3 = 1087,
-  kCfCact = 1088,
-  kCfTable = 1084,
-};
 
 class CCombFactorDlg : public CMyDialog {
  public:
@@ -67,5 +52,3 @@ class CCombinationDlg : public CDialog {
 
 // The view commands: true after OK (the model was changed).
 bool EditCombinations(int mode, CWnd* parent = nullptr);
-
-extern const DlgTemplate kCombinationTpl, kCombFactorTpl;

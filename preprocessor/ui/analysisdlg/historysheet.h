@@ -7,48 +7,11 @@
 
 #include <vector>
 
+#include "analysisdlg/analysisdlgids.h"
 #include "analysisdlg/curvepreview.h"
 #include "analysisdlg/dlgcommon.h"
 #include "analysisdlg/dynparadlgs.h"
 #include "model/timehistory.h"
-
-enum : UINT {
-  // time curve page, template 255
-  kTcNumber = 1168,
-  kTcPeriod = 1169,
-  kTcPeriodStart = 1302,
-  kTcA = 1184,
-  kTcB = 1146,
-  kTcTs = 1185,
-  kTcTo = 1147,
-  kTcTf = 1186,
-  kTcTt = 1148,
-  kTcTable = 1084,
-  kTcCombo = 1300,
-  kTcAdd = 1087,
-  kTcDelete = 1048,
-  kTcImport = 1305,
-  kTcLibrary = 1304,
-  kTcRefresh = 1307,
-  // node group page, template 254
-  kNgCombo = 1308,
-  kNgCurve = 1453,
-  kNgNode = 1193,
-  kNgAdd = 1087,
-  kNgDelete = 1048,
-  kNgCopy = 1318,
-  kNgForce = 1309,
-  kNgMoment = 1312,
-  kNgDisp = 1195,
-  kNgVel = 1201,
-  kNgAcc = 1207,
-  kNgDamp = 1213,
-  kNgAccDir = 1073,
-  kNgCentre = 1076,
-  kNgAngular = 1315,
-  // wave picker, template 187
-  kWaveList = 1298,
-};
 
 class CWaveSelectDlg : public CDialog {
  public:
@@ -122,5 +85,3 @@ class CNodeGroupPage : public CMyPropertyPage {
 
 // The view command: the three pages in one sheet; true after OK (the model was changed).
 bool EditTimeHistory(CWnd* parent = nullptr);
-
-extern const DlgTemplate kWaveSelectTpl, kTimeCurveTpl, kNodeGroupTpl;

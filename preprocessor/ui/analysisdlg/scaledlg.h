@@ -4,20 +4,8 @@
 // every radio click stores and shows them again, so the running command reads what is typed.
 #pragma once
 
+#include "analysisdlg/analysisdlgids.h"
 #include "analysisdlg/dlgcommon.h"
-
-enum : UINT {
-  kScFactor = 1384,
-  kScPoint = 1371,
-  kScLine = 1372,
-  kScPlane = 1373,
-  kScCentre = 1374,
-  kScP1 = 1236,
-  kScPickPoint = 1377,
-  kScPickLine = 1378,
-  kScPlaneA = 1379,
-  kScPickPlane = 1383,
-};
 
 class CScaleDlg : public CModelessDialog {
  public:
@@ -49,5 +37,3 @@ struct ScalePanelPart {
   static constexpr PartLife kLife = PartLife::kSession;
   CScaleDlg* panel = nullptr;
 };
-
-extern const DlgTemplate kScaleTpl;

@@ -5,60 +5,8 @@
 // from the model and store them on OK only, so Cancel changes nothing.
 #pragma once
 
+#include "analysisdlg/analysisdlgids.h"
 #include "analysisdlg/dlgcommon.h"
-
-enum : UINT {
-  kSnapFirst = 1029,  // 1029 .. 1035
-  kUnitFirst = 1031,
-  kUnitConvert = 1036,  // radios 1031 .. 1035
-  kDispNodes = 1029,
-  kDispNodeNumbers = 1039,
-  kDispLabelNames = 1404,
-  kRangeNodeLabel = 1042,
-  kRangeFirst = 1043,
-  kRangeReset = 1402,  // edits 1043 + 4k .. 1045 + 4k
-  kSetTextSize = 1110,
-  kSetLoadScale = 1111,
-  kSetTarget = 1112,
-  kSetZoom = 1113,
-  kSetAutosave = 1114,
-  kSetNodeH = 1115,
-  kSetNodeV = 1116,
-  kSetTolerance = 1117,
-  kSetTempCase = 1119,
-  kSetFixLevel0 = 1120,
-  kSetPrestressCase = 1121,
-  kSetFormComb = 1122,
-  kSetOutputForces = 1123,
-  kSetSplit = 1124,
-  kSetSplitMesh = 1125,
-  kSetSplitStorey = 1126,
-  kSetWallMerge = 1127,
-  kSetShellCcw = 1128,
-  kSetSol8r = 1129,
-  kSetBuckling = 1130,
-  kSetSelfWeight = 1131,
-  kSetAutoPan = 1132,
-  kSetHingedRegions = 1133,
-  kSetUndo = 1403,
-  kSetSubdivH = 1476,
-  kSetSubdivV = 1477,
-  kRfForm = 1121,
-  kRfTensile = 1398,
-  kRfCompressive = 1310,
-  kRfBeamZone = 1400,
-  kRfColumnZone = 1401,
-  kRfSeismicZone = 1402,
-  kRfMinRatio = 1072,
-  kRfAxialRatio = 1073,
-  kRfBeamDia = 1405,
-  kRfBeamLegs = 1406,
-  kRfColumnDia = 1407,
-  kRfColumnLegs = 1408,
-  kRfStirrup = 1403,
-  kRfTorsion = 1063,
-  kRfTorque = 1062,
-};
 
 class CSnapOptionsDlg : public CDialog {
  public:
@@ -128,6 +76,3 @@ class CReinforceParaDlg : public CRecordDlg<CDialog, ReinforceOptions> {
   int m_form = 0;
 };
 bool EditReinforceOptions(CWnd* parent = nullptr);
-
-extern const DlgTemplate kSnapOptionsTpl, kUnitSystemTpl, kDisplayOptionsTpl, kNumberRangeTpl, kSettingsTpl,
-    kReinforceParaTpl;

@@ -7,22 +7,12 @@
 
 #include <memory>
 
+#include "analysisdlg/analysisdlgids.h"
 #include "gdi/dibimage.h"
 #include "analysisdlg/dlgcommon.h"
 #include "model/tables.h"
 
 class PictureCellWnd;
-
-enum {
-  kCustomJ = 1167,
-  kCustomTD = 1168,
-  kCustomSteel0 = 1164,
-  kCustomPicture = 1132,
-  kCustomHint = 1169,
-  kCustomPreview = 1170,
-  kLimb1First = 1172,
-  kLimb2First = 1178,
-};
 
 // The section types of the block: shapes 1 .. n - 1 are solid-web, 81 a lattice column, 82 a
 // lattice column of two like I-section limbs.
@@ -77,5 +67,3 @@ int LimbRadio(int limb, int code);
 // Runs the sheet on the section's block; on OK the block is stored (a web thickness left 0
 // takes the thickness TD). cellCount < 0: from the picture.
 bool EditCustomSteelSection(SfrSect& s, CWnd* parent, int cellCount = -1);
-
-extern const DlgTemplate kSteelCommonTpl, kSteelSolidWebTpl, kSteelLatticeTpl;

@@ -7,24 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "analysisdlg/analysisdlgids.h"
 #include "gdi/dibimage.h"
 #include "model/tables.h"
 #include "modeldlg/libentries.h"
 #include "ui/afxwin.h"
-
-enum {
-  kSteelCombo = 1151,
-  kSteelPicture = 1152,
-  kSteelPattern = 1153,
-  kSteelTypeText = 1154,
-  kSteelCustom = 1163,
-  kSteelGrade0 = 1155,
-  kSteelLacing0 = 1158,
-  kSteelSpacing = 1160,
-  kSteelA3 = 1161,
-  kSteelA2 = 1162,
-  kSteelField0 = 700,
-};
 
 class PictureCellWnd;
 
@@ -54,5 +41,3 @@ class CSteelSectionLibDlg : public CLibraryDlg<SfrSect> {
  protected:
   DECLARE_MESSAGE_MAP()
 };
-
-extern const DlgTemplate kSteelSectionLibTpl;

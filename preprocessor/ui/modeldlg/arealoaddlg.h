@@ -11,22 +11,11 @@
 
 #include "desktop/dialogbases.h"
 #include "gdi/dibimage.h"
+#include "modeldlg/modeldlgids.h"
 #include "shell/shell.h"
 #include "solid/solid.h"
 
 enum {
-  kAreaLoadChange = 1149,
-  kAreaLoadText = 1012,
-  kAreaLoadPicture = 1219,
-  kAreaPerElement = 1143,
-  kAreaPerProjection = 1148,
-  kAreaAdd = 1145,
-  kAreaReplace = 1146,
-  kAreaDelete = 1147,
-  kAreaLabel0 = 1220,
-  kAreaValue0 = 1228,
-  kAreaPoint0 = 1236,
-  kAreaPickPoints = 1251,
   kPictureCellMessage = 0x400 + 10,  // WM_USER + 10: a picture cell was clicked (wParam: index)
 };
 
@@ -160,5 +149,3 @@ CAreaLoadDisp* FindAreaLoadPanel(const AreaLoadFamily& family);
 // open panel, whose text is rebuilt.
 void ShellLoadPointsPicked(const double (*points)[3], int count);
 void SolidLoadPointsPicked(const double (*points)[3], int count);
-
-extern const DlgTemplate kShellLoadInputTpl, kSolidLoadInputTpl, kShellLoadDispTpl, kTslabLoadDispTpl;

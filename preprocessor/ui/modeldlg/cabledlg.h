@@ -5,8 +5,7 @@
 #pragma once
 
 #include "desktop/dialogbases.h"
-
-enum { kCableTi = 1013, kCableTc = 1014, kCableTj = 1015, kCableT1 = 1016, kCableAdd = 1017, kCableDelete = 1018 };
+#include "modeldlg/modeldlgids.h"
 
 class CCableDlg : public CModelessDialog {
  public:
@@ -19,5 +18,3 @@ class CCableDlg : public CModelessDialog {
  protected:
   DECLARE_MESSAGE_MAP()
 };
-
-extern const DlgTemplate kCableTpl;

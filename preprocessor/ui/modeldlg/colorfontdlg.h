@@ -7,19 +7,8 @@
 #include <memory>
 
 #include "gdi/gdiobj.h"
+#include "modeldlg/modeldlgids.h"
 #include "ui/afxwin.h"
-
-enum {
-  kColorList = 1358,
-  kColorLayerCheck = 1359,
-  kColorPrintBlack = 1406,
-  kColorSample = 1361,
-  kColorBack = 1362,
-  kColorFore = 1363,
-  kColorFont = 1364,
-  kColorLayers = 1360,
-  kColorApply = 1005,
-};
 
 // The item texts of the 34 numbered colours, in their order.
 extern const char* const kColorItemNames[34];
@@ -54,5 +43,3 @@ class CColorFontDlg : public CDialog {
  protected:
   DECLARE_MESSAGE_MAP()
 };
-
-extern const DlgTemplate kColorFontTpl;

@@ -8,33 +8,9 @@
 
 #include "desktop/dialogbases.h"
 #include "frame/frameload.h"
+#include "modeldlg/modeldlgids.h"
 
 class CNumberTableWnd;
-
-enum {
-  kLoadInputTemplate = 176,
-  kLoadKindP = 1067,
-  kLoadKindM = 1068,
-  kLoadKindF = 1069,
-  kLoadDirX = 1137,
-  kLoadDirLocal3 = 1142,
-  kLoadPerLength = 1143,
-  kLoadPerProjection = 1144,
-  kLoadReplace = 1145,
-  kLoadAdd = 1146,
-  kLoadSubtract = 1147,
-  kLoadDeleteKind = 1148,
-  kLoadDeleteAll = 1149,
-  kLoadTableFrame = 1084,
-  kLoadNote = 1461,
-  kLoadInterpolate = 1414,
-  kLoadPoint1X = 1236,
-  kLoadPoint2Z = 1241,
-  kLoadValue1 = 1200,
-  kLoadValue2 = 1201,
-  kLoadPickPoints = 1251,
-  kGridId = 502,
-};
 
 class CLoadInputDlg : public CMyDialog {
   DECLARE_DYNAMIC(CLoadInputDlg)
@@ -59,8 +35,6 @@ class CLoadInputDlg : public CMyDialog {
  protected:
   DECLARE_MESSAGE_MAP()
 };
-
-extern const DlgTemplate kLoadInputTpl;
 
 // The callback of the two-point pick: the points become the definition's interpolation points
 // and the open parameter display panel shows the definition again.

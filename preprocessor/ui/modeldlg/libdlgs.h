@@ -10,32 +10,8 @@
 #include "gdi/dibimage.h"
 #include "model/tables.h"
 #include "modeldlg/libentries.h"
+#include "modeldlg/modeldlgids.h"
 #include "ui/afxwin.h"
-
-enum {
-  kMatCombo = 1064,
-  kMatGrade = 1124,
-  kMatE = 1126,
-  kMatNu = 1128,
-  kMatWeight = 1130,
-  kMatMass = 1132,
-  kMatAlpha = 1134,
-  kMatELabel = 1125,
-  kMatWeightLabel = 1129,
-  kMatMassLabel = 1131,
-  kSectCombo = 1129,
-  kSectLabel0 = 1134,
-  kSectValue0 = 1140,
-  kSectPicture = 1132,
-  kSectBigPicture = 1133,
-  kSectPlacement = 1427,
-  kLibAdd = 1087,
-  kMatRename = 1122,
-  kSectRename = 1091,
-  kLibExport = 1368,
-  kVarValueI0 = 1415,
-  kVarValueJ0 = 1421,
-};
 
 class CMaterialLibDlg : public CLibraryDlg<MaterialRecord> {
  public:
@@ -89,5 +65,3 @@ std::vector<const char*> SectionKindLabels(int kind);
 // The dimensions of a section of the kind as the property panels describe them (a line each,
 // every line led by CR LF); empty for an unknown kind.
 CString SectionKindText(int kind, const double* dims);
-
-extern const DlgTemplate kMaterialLibTpl, kSectionLibTpl, kVarSectionLibTpl;

@@ -5,20 +5,9 @@
 #pragma once
 
 #include "desktop/dialogbases.h"
+#include "modeldlg/modeldlgids.h"
 
 class AreaMesher;
-
-enum {
-  kMeshAddBoundary = 1087,
-  kMeshBoundaryFromMembers = 1088,
-  kMeshDeleteBoundary = 1048,
-  kMeshGenerate = 1089,
-  kMeshSize = 1258,
-  kMeshTransition = 1259,
-  kMeshPlaneOptions = 1436,
-  kMeshMaterial = 1453,
-  kMeshMaterialLabel = 1454,
-};
 
 class CMeshBoundaryDlg : public CModelessDialog {
  public:
@@ -63,5 +52,3 @@ void InstallMeshDialogs();
 // point of the mesh. Unless noDialogs the mesh size is asked first and the mesh put to the user.
 // True when the mesh was made and accepted.
 bool ConfirmAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs, bool noInnerNodes);
-
-extern const DlgTemplate kMeshBoundaryTpl, kMeshParamTpl;

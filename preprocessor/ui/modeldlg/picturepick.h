@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "modeldlg/modeldlgids.h"
 #include "ui/afxwin.h"
 
 class PictureCellWnd;
-
-enum { kPickFrame = 1201 };
 
 class CPicturePickDlg : public CDialog {
  public:
@@ -26,5 +25,3 @@ class CPicturePickDlg : public CDialog {
  protected:
   DECLARE_MESSAGE_MAP()
 };
-
-extern const DlgTemplate kPicturePickTpl;

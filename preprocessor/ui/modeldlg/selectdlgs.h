@@ -8,46 +8,8 @@
 
 #include "desktop/dialogbases.h"
 #include "model/vekstore.h"
+#include "modeldlg/modeldlgids.h"
 #include "ui/afxwin.h"
-
-enum {
-  kSelSection = 1291,
-  kSelSteel = 1292,
-  kSelVarSection = 1295,
-  kSelMaterial = 1293,
-  kSelStorey = 1294,
-  kSelLayer = 1007,
-  kSelNumber = 1008,
-  kSelDisplayedOnly = 1287,
-  kSelNodes = 1029,
-  kSelBeams = 1053,
-  kSelColumns = 1054,
-  kSelWalls = 1055,
-  kSelShells = 1056,
-  kSelSolids = 1060,
-  kSelNow = 1289,
-  kSelAndExit = 1290,
-  kTowerNumber = 1367,
-  kTowerShow = 1366,
-};
-
-enum {
-  kOptBeams = 1282,
-  kOptColumns = 1283,
-  kOptBeamColumns = 1055,
-  kOptNodes = 1284,
-  kOptShells = 1057,
-  kOptSolids = 1058,
-  kOptWalls = 1056,
-  kOptExclusive = 1285,
-  kOptGridLines = 1060,
-  kOptAxisLines = 1059,
-  kOptSmallRegions = 1061,
-  kOptRegions = 1062,
-  kOptAll = 1270,
-  kOptInvert = 1277,
-  kOptNone = 1279,
-};
 
 // Whether a selection may take only one kind of object at a time (the panel's option).
 struct SelectOptionState {
@@ -120,5 +82,3 @@ class CTowerDisplayDlg : public CDialog {
  protected:
   DECLARE_MESSAGE_MAP()
 };
-
-extern const DlgTemplate kSelectOptionTpl, kSelectByPropertyTpl, kTowerDisplayTpl;

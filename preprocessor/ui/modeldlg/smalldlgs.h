@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "modeldlg/modeldlgids.h"
 #include "ui/afxwin.h"
 
 // A list of check boxes laid out in columns over the frame of a placeholder control, each
@@ -28,26 +29,6 @@ class CCheckList {
  private:
   std::vector<std::unique_ptr<CWnd>> m_boxes;
   int m_columnWidth = 10;
-};
-
-enum {
-  kCheckListFrame = 1395,
-  kCheckListFirst = 2000,
-  kStoreyCopyList = 1051,
-  kStoreyCopyKeepSpan = 1274,
-  kStoreyAll = 1270,
-  kStoreyInvert = 1271,
-  kStoreyNone = 1272,
-  kStoreyRange = 1275,
-  kSortFirst = 1267,
-  kSortNodes = 1385,
-  kTextPrompt = 1022,
-  kTextAnswer = 1264,
-  kMergeMessage = 1212,
-  kMergeNoToAll = 1214,
-  kMergeNo = 1216,
-  kMergeYesToAll = 1213,
-  kMergeYes = 1217,
 };
 
 class CLibImportDlg : public CDialog {
@@ -111,8 +92,6 @@ class CQuestionDlg : public CDialog {
   BOOL OnInitDialog() override;
   CString m_caption, m_message, m_ok, m_cancel;
 };
-
-extern const DlgTemplate kLibImportTpl, kStoreyCopyTpl, kSortModeTpl, kLoadCaseNumberTpl, kForceMergeTpl, kQuestionTpl;
 
 // The model store's questions answered by these dialogs (for the window shell's interaction):
 // the import choice (true on OK, checked filled), the merge question (1 .. 4) and a text line.

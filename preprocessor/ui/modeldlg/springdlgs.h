@@ -7,26 +7,11 @@
 #include <memory>
 
 #include "desktop/dialogbases.h"
+#include "modeldlg/modeldlgids.h"
 
 class CTableWnd;
 
 enum {
-  kSpringUnits = 1333,
-  kSpringStraight = 1387,
-  kSpringTorsion = 1068,
-  kSpringStiffness = 1386,
-  kSpringBoth = 1460,
-  kSpringTension = 1461,
-  kSpringCompression = 1462,
-  kSpringDx = 1073,
-  kSpringDz = 1075,
-  kSpringToPoint = 1410,
-  kSpringDirText = 1022,
-  kSpringPick = 1326,
-  kSpringAddTo = 1340,
-  kSpringReplace = 1341,
-  kSpringDelete = 1048,
-  kSpringGridFrame = 1084,
   kPickedDirectionMessage = 0x400 + 3,
 };
 
@@ -72,5 +57,3 @@ class CSpringManageDlg : public CMyDialog {
 // Removes the ground springs (link springs) of every selected node and deselects the nodes.
 void DeleteGroundSpringsOfSelectedNodes();
 void DeleteLinkSpringsOfSelectedNodes();
-
-extern const DlgTemplate kGroundSpringTpl, kLinkSpringTpl, kSpringManageTpl;

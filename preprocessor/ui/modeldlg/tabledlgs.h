@@ -8,29 +8,10 @@
 
 #include "desktop/dialogbases.h"
 #include "model/vekstore.h"
+#include "modeldlg/modeldlgids.h"
 
 class CNumberTableWnd;
 class CTableWnd;
-
-enum {
-  kGridFrame = 1084,
-  kStoreyRangeText = 1212,
-  kFixLevelZero = 1120,
-  kDispRotation = 1324,
-  kDispTranslation = 1325,
-  kDispX = 1070,
-  kDispZ = 1072,
-  kDispToPoint = 1410,
-  kDispText = 1323,
-  kDispDirLabel = 1327,
-  kDispPick = 1326,
-  kDispValues = 1149,
-  kDispDelete = 1048,
-  kStageOn = 1414,
-  kStageEqual = 1457,
-  kStageUnequal = 1458,
-  kStagePerStep = 1459,
-};
 
 class CStoreyHeightDlg : public CMyDialog {
  public:
@@ -108,5 +89,3 @@ class CNamedElevationDlg : public CMyDialog {
 
 // Removes every prescribed displacement of the selected nodes and deselects them.
 void DeleteNodeDispsOfSelectedNodes();
-
-extern const DlgTemplate kStoreyHeightTpl, kNodeDispTpl, kNodeDispValuesTpl, kConstructActTpl, kNamedElevationTpl;

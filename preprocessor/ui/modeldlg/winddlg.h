@@ -3,24 +3,9 @@
 // values travel in the import's dialog record (windtunnel.h), which the window fills on OK.
 #pragma once
 
+#include "modeldlg/modeldlgids.h"
 #include "ui/afxwin.h"
 #include "windtunnel/windtunnel.h"
-
-enum {
-  kWindShownOnly = 1414,
-  kWindStatic = 1470,
-  kWindDynamic = 1471,
-  kWindReplace = 1415,
-  kWindFile = 1472,
-  kWindBrowse = 1468,
-  kWindCandidates = 1478,
-  kWindLimit = 1480,
-  kWindDistance = 1481,
-  kWindStaticFormat = 1436,
-  kWindDynamicFormat = 1437,
-  kWindConversion = 1477,
-  kWindInterpolation = 1479,
-};
 
 class CWindTunnelDataWnd : public CDialog {
  public:
@@ -43,5 +28,3 @@ extern const char* const kWindStaticFormatText;
 extern const char* const kWindDynamicFormatText;
 extern const char* const kWindConversionText;
 extern const char* const kWindInterpolationText;
-
-extern const DlgTemplate kWindTunnelTpl;

@@ -8,83 +8,11 @@
 
 #include <memory>
 
+#include "panels/panelids.h"
 #include "panels/parampanels.h"
 
 class AutoHeightEdit;
 struct SolidInput;
-
-enum : UINT {
-  // wall opening
-  kWhWidth = 1140,
-  kWhHeight = 1141,
-  kWhSill = 1142,
-  kWhDistance = 1143,
-  kWhLeft = 1407,
-  kWhCentred = 1408,
-  kWhRight = 1409,
-  // wall load
-  kWallPicture = 1005,  // the frame of the wall panels' picture
-  kWlS1 = 1344,
-  kWlS2 = 1175,
-  kWlS3 = 1176,
-  kWlS4 = 1345,
-  kWlS5 = 1346,
-  kWlS6 = 1177,
-  kWlS7 = 1347,
-  kWlUnits = 1333,
-  // beam-column temperature and prestress
-  kFtPrestress = 1065,
-  kFtT1 = 1062,
-  kFtT2 = 1063,
-  kFtT3 = 1064,
-  // shell kind
-  kStKind = 1218,
-  kStTriangle = 1455,
-  kStQuad = 1456,
-  // shell node order
-  kSoReverse = 1297,
-  kSoRotate = 1138,
-  // shell distributed spring
-  kSsStiffness = 1265,
-  kSsDx = 1073,
-  kSsDy = 1074,
-  kSsDz = 1075,
-  kSsPick = 1326,
-  kSsBoth = 1460,
-  kSsTension = 1461,
-  kSsCompression = 1462,
-  kSsNormal = 1401,
-  kSsAdd = 1266,
-  kSsReplace = 1102,
-  // solid generation
-  kSgKind = 1218,
-  kSgLayersLabel = 1253,
-  kSgLayers = 1254,
-  kSgHeightLabel = 1255,
-  kSgHeight = 1256,
-  kSgCopy = 1260,
-  // element information
-  kEiLeft = 1292,
-  kEiRight = 1293,
-  // member behaviour
-  kAfOrdinary = 1421,
-  kAfTension = 1422,
-  kAfCompression = 1423,
-  // shell thickness
-  kThFirst = 1462,
-  kThLast = 1465,
-  kThEqual = 1414,
-  kThMesh = 1466,
-  kThMeshLabel = 1469,
-  kThInterpolate = 1034,
-  kThPointFirst = 1236,
-  kThPointLast = 1247,
-  kThToggle = 1436,
-  kThPick = 1468,
-  kThNote = 1022,
-  // shape factor
-  kScValue = 1210,
-};
 
 // What the shell panels keep between openings while the program runs: the equal-thickness
 // switch, whether the thickness panel shows its interpolation part, and the shape factor the
@@ -253,11 +181,6 @@ class CShapeCoefDlg : public CParamPanel {
 
 // The four points of an interpolation pick become the thickness panel's points (its callback).
 void ShellThicknessPointsPicked(const double (*points)[3], int count);
-
-extern const DlgTemplate kAxisForceTypeTpl, kShellThickTpl, kShapeCoefTpl;
-
-extern const DlgTemplate kWallHoleTpl, kWallLoadTpl, kFrameTempTpl, kShellTypeTpl, kShellNodeOrderTpl, kShellSpringTpl,
-    kSolidGenTpl, kWallInfoTpl, kFrameInfoTpl;
 
 extern const char* const kShellKindRefusedText;
 extern const char* const kMembraneNoteText;

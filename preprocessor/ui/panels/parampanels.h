@@ -14,6 +14,7 @@
 
 #include "desktop/dialogbases.h"
 #include "gdi/dibimage.h"
+#include "panels/panelids.h"
 #include "ui/spin.h"
 #include "model/vekstore.h"
 #include "desktop/tablewnd.h"
@@ -23,60 +24,6 @@ struct ColumnGenParams;
 struct WindFace;
 
 enum : UINT {
-  // restraints
-  kRsFirst = 1040,
-  kRsLast = 1045,
-  kRsAll = 1270,
-  kRsNone = 1279,
-  kRsInvert = 1272,
-  // local axes
-  kLaAxis = 1107,
-  kLaPointFlag = 1411,
-  kLaX = 1070,
-  kLaY = 1071,
-  kLaZ = 1072,
-  kLaAlongX = 1109,
-  kLaAlongY = 1110,
-  kLaAlongZ = 1111,
-  kLaPick = 1112,
-  kLaLabelX = 1076,
-  kLaLabelY = 1077,
-  kLaLabelZ = 1078,
-  // end releases
-  kErFirst = 1356,
-  kErLast = 1361,
-  kErSpinFirst = 1362,
-  kErHinged = 1429,
-  kErRigid = 1430,
-  // node load
-  kNlFx = 1067,
-  kNlFy = 1068,
-  kNlFz = 1069,
-  kNlMx = 1204,
-  kNlMy = 1205,
-  kNlMz = 1206,
-  kNlReplace = 1145,
-  kNlAdd = 1146,
-  kNlSubtract = 1147,
-  kNlDelete = 1148,
-  kNlDeleteAll = 1149,
-  kNlValue = 1207,
-  // column parameters
-  kCpAngle = 1072,
-  kCpSecond = 1073,
-  kCpSecondLabel = 1208,
-  kCpPick = 1262,
-  // wind data
-  kWlStoreys = 1209,
-  kWlShape = 1210,
-  // generic values
-  kMeTitle = 1199,
-  kMeFirstEdit = 1202,
-  kMeFirstLabel = 1208,
-  // small-region load
-  kRlFrame = 1084,
-  kRlTitle = 1199,
-  kRlTable = 501,
   // a picked direction or point arrives as three doubles (wParam their address)
   kPickedVectorMessage = 0x400 + 3,
 };
@@ -242,9 +189,6 @@ class CRegionLoadDlg : public CParamPanel {
  protected:
   DECLARE_MESSAGE_MAP()
 };
-
-extern const DlgTemplate kRestraintTpl, kLocalAxisTpl, kEndReleaseTpl, kNodeLoadTpl, kColumnParaTpl, kWindLoadTpl,
-    kMultiEditTpl, kRegionLoadTpl;
 
 // The three texts of the node-load warning and the column-generation warning.
 extern const char* const kUpwardLoadText;

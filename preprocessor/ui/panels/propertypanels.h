@@ -6,22 +6,10 @@
 #include <memory>
 
 #include "gdi/dibimage.h"
+#include "panels/panelids.h"
 #include "panels/parampanels.h"
 
 class AutoHeightEdit;
-
-enum : UINT {
-  kMpText = 1012,
-  kMpCombo = 1064,
-  kMpLibrary = 1149,
-  kSpPicture = 1126,
-  kPpMaterial = 1293,
-  kPpSection = 1291,
-  kPpConcrete = 1387,
-  kPpSteel = 1068,
-  kPpVariable = 1069,
-  kPpHint = 1436,
-};
 
 // "截面参数": the current section family and section, its description and a picture of its shape.
 class CSectionParaDlg : public CParamPanel {
@@ -93,4 +81,3 @@ class CPropertyDlg : public CParamPanel {
 CString MaterialDescription(int number);
 
 extern const char* const kSteelMaterialHint;
-extern const DlgTemplate kSectionParaTpl, kMaterialParaTpl, kPropertyTpl;
