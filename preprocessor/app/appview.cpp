@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "export/analysisexport.h"
 #include "app/application.h"
@@ -40,6 +41,13 @@
 #include "windtunnel/windtunnel.h"
 
 namespace {
+
+// Runs the dialog made on `args` (its parent last); true when it ends with OK.
+template <class Dlg, class... Args>
+bool EndsWithOk(Args&&... args) {
+  Dlg dlg(std::forward<Args>(args)...);
+  return dlg.DoModal() == IDOK;
+}
 
 // Commands of the view other than the model commands of the state table.
 const UINT kViewCommands[] = {
@@ -276,16 +284,12 @@ void CVekAppView::RunCommand(UINT id) {
         Changed();
       }
       return;
-    case 32808: {
-      CLayerDlg dlg(this);
-      if (ok(dlg.DoModal())) Changed();
+    case 32808:
+      if (EndsWithOk<CLayerDlg>(this)) Changed();
       return;
-    }
-    case 32809: {
-      CStoreyDisplayDlg dlg(this);
-      if (ok(dlg.DoModal())) Changed();
+    case 32809:
+      if (EndsWithOk<CStoreyDisplayDlg>(this)) Changed();
       return;
-    }
     case 32873:
     case 32874: {
       // Labels stay between 1 and 1000 pixels high.
@@ -317,49 +321,37 @@ void CVekAppView::RunCommand(UINT id) {
       dlg.DoModal();
       return;
     }
-    case 32812: {
-      CAxisGridDlg dlg(this);
-      if (ok(dlg.DoModal())) Changed();
+    case 32812:
+      if (EndsWithOk<CAxisGridDlg>(this)) Changed();
       return;
-    }
     // ---- parameters ----
     case 32820:
       if (EditSettings(this)) Changed(false);
       return;
-    case 32817: {
-      CEigenParaDlg dlg(this);
-      if (ok(dlg.DoModal())) Changed(false);
+    case 32817:
+      if (EndsWithOk<CEigenParaDlg>(this)) Changed(false);
       return;
-    }
     // The sheet whose node group page lists the curves of its curve page, those entered in the
     // same session included.
     case 32821:
       if (EditTimeHistory(this)) Changed(false);
       return;
-    case 32819: {
-      CSpectrumParaDlg dlg(this);
-      if (ok(dlg.DoModal())) Changed(false);
+    case 32819:
+      if (EndsWithOk<CSpectrumParaDlg>(this)) Changed(false);
       return;
-    }
     case 33015:
       if (EditReinforceOptions(this)) Changed(false);
       return;
-    case 32810: {
-      CWindParaDlg dlg(this);
-      if (ok(dlg.DoModal())) Changed(false);
+    case 32810:
+      if (EndsWithOk<CWindParaDlg>(this)) Changed(false);
       return;
-    }
     case 32818:
-    case 33014: {
-      CCombinationDlg dlg(id == 32818 ? 1 : 0, this);
-      if (ok(dlg.DoModal())) Changed(false);
+    case 33014:
+      if (EndsWithOk<CCombinationDlg>(id == 32818 ? 1 : 0, this)) Changed(false);
       return;
-    }
-    case 327: {
-      CConstructActDlg dlg(this);
-      if (ok(dlg.DoModal())) Changed(false);
+    case 327:
+      if (EndsWithOk<CConstructActDlg>(this)) Changed(false);
       return;
-    }
     case 32800:
       if (EditSnapOptions(this)) Changed(false);
       return;

@@ -71,11 +71,9 @@ BOOL CAxisGridDlg::OnInitDialog() {
   m_grids = ReadAxisGridFields(elevations);
   m_elevations = elevations;
   m_selected = m_grids.empty() ? -1 : 0;
-  if (!PlaceNumberTable(this, m_lines1, kAgFrame1, 502, "轴线号", "与前一轴线间距", 0.5) ||
-      !PlaceNumberTable(this, m_lines2, kAgFrame2, 503, "轴线号", "与前一轴线间距", 0.5)) {
-    EndDialog(IDCANCEL);
+  if (!PlaceNumberTables(this, {{m_lines1, kAgFrame1, 502, "轴线号", "与前一轴线间距", 0.5},
+                                {m_lines2, kAgFrame2, 503, "轴线号", "与前一轴线间距", 0.5}}))
     return TRUE;
-  }
   CMyDialog::OnInitDialog();
   FillCombo();
   return TRUE;

@@ -14,10 +14,7 @@ using namespace dlgitems;
 CCombFactorDlg::CCombFactorDlg(CWnd* parent) : CMyDialog(&kCombFactorTpl, parent), m_table(2, 1) {}
 
 BOOL CCombFactorDlg::OnInitDialog() {
-  if (!PlaceNumberTable(this, m_table, kCfTable, 502, "工况号", "荷载系数", 0.8)) {
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
+  if (!PlaceNumberTables(this, {{m_table, kCfTable, 502, "工况号", "荷载系数", 0.8}})) return TRUE;
   CMyDialog::OnInitDialog();
   GetDlgItem(kCfCact)->EnableWindow(Model().constructionStages.enabled != 0);
   m_table.SetFocus();
@@ -30,9 +27,7 @@ void CCombFactorDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, kCfE3, m_E3);
   DDX_Text(pDX, kCfCact, m_cact);
   if (!pDX->m_bSaveAndValidate) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (const auto& [lc, f] : m_items) rows.push_back({FormatC("%d", lc), FormatG(f)});
-    FillTableRows(m_table, rows);
+    FillCaseFactorRows(m_table, m_items);
   } else if (!pDX->m_bFailed) {
     m_items.clear();
     for (const auto& [key, value] : ReadTableRows(m_table)) m_items.push_back({(int16_t)key, (float)value});

@@ -155,6 +155,15 @@ bool PlaceNumberTable(CDialog* dlg, CTableWnd& table, UINT frameId, UINT childId
   return true;
 }
 
+bool PlaceNumberTables(CDialog* dlg, std::initializer_list<NumberTablePlace> tables) {
+  for (const NumberTablePlace& t : tables) {
+    if (PlaceNumberTable(dlg, t.table, t.frameId, t.childId, t.key, t.value, t.ratio)) continue;
+    dlg->EndDialog(IDCANCEL);
+    return false;
+  }
+  return true;
+}
+
 std::vector<std::pair<double, double>> ReadTableRows(CTableWnd& table) {
   std::vector<std::pair<double, double>> rows;
   char a[80], b[80];
@@ -174,6 +183,12 @@ void FillTableRows(CTableWnd& table, const std::vector<std::pair<std::string, st
     table.SetCellText((int)i + 1, 2, rows[i].second.c_str());
   }
   table.Invalidate(TRUE);
+}
+
+void FillCaseFactorRows(CTableWnd& table, const std::vector<std::pair<int16_t, float>>& items) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& [lc, f] : items) rows.push_back({FormatC("%d", lc), FormatG(f)});
+  FillTableRows(table, rows);
 }
 
 std::string FormatG(double v) { return FormatC("%g", v); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -104,11 +105,25 @@ void DDX_Short(CDataExchange* pDX, UINT id, int16_t& value);
 // made (string 102 is then shown).
 bool PlaceNumberTable(CDialog* dlg, CTableWnd& table, UINT frameId, UINT childId, const char* key, const char* value,
                       double ratio);
+// One number table of a dialog for PlaceNumberTables: PlaceNumberTable's arguments.
+struct NumberTablePlace {
+  CTableWnd& table;
+  UINT frameId, childId;
+  const char* key;
+  const char* value;
+  double ratio;
+};
+// A dialog's number tables placed in order for its OnInitDialog. When one cannot be made (string
+// 102 shown) the tables after it are not tried, the dialog ends with IDCANCEL and false comes
+// back, for OnInitDialog to return at once.
+bool PlaceNumberTables(CDialog* dlg, std::initializer_list<NumberTablePlace> tables);
 // Rows 1.. of a number table in table order: a row whose two cells are empty is dropped, an
 // empty cell of the other rows reads as 0.
 std::vector<std::pair<double, double>> ReadTableRows(CTableWnd& table);
 // One row per pair (the texts as given); the row count becomes pairs + 1.
 void FillTableRows(CTableWnd& table, const std::vector<std::pair<std::string, std::string>>& rows);
+// One row per (load case, factor) item: the case as an integer, the factor by "%g".
+void FillCaseFactorRows(CTableWnd& table, const std::vector<std::pair<int16_t, float>>& items);
 std::string FormatG(double v);  // "%g"
 
 // The message of string 102.

@@ -15,10 +15,7 @@ END_MESSAGE_MAP()
 CEigenParaDlg::CEigenParaDlg(CWnd* parent) : CRecordDlg(&kEigenParaTpl, parent, Model().eigen), m_table(2, 1) {}
 
 BOOL CEigenParaDlg::OnInitDialog() {
-  if (!PlaceNumberTable(this, m_table, kEigTable, 502, "工况号", "转质量因子", 0.7)) {
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
+  if (!PlaceNumberTables(this, {{m_table, kEigTable, 502, "工况号", "转质量因子", 0.7}})) return TRUE;
   CMyDialog::OnInitDialog();
   UpdateEnabling();
   m_table.SetFocus();
@@ -34,9 +31,7 @@ void CEigenParaDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Radio(pDX, kEigRitz, method);
   DDX_Check(pDX, kEigSturm, sturm);
   if (!pDX->m_bSaveAndValidate) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (const auto& [lc, f] : m_rec.massFactors.items) rows.push_back({FormatC("%d", lc), FormatG(f)});
-    FillTableRows(m_table, rows);
+    FillCaseFactorRows(m_table, m_rec.massFactors.items);
     return;
   }
   if (pDX->m_bFailed) return;
@@ -76,11 +71,9 @@ CSpectrumParaDlg::CSpectrumParaDlg(CWnd* parent)
     : CRecordDlg(&kSpectrumParaTpl, parent, Model().spectrum), m_modes(2, 1), m_curve(2, 0) {}
 
 BOOL CSpectrumParaDlg::OnInitDialog() {
-  if (!PlaceNumberTable(this, m_modes, kSpModeTable, 502, "振型编号", "阻尼", 0.8) ||
-      !PlaceNumberTable(this, m_curve, kSpCurveTable, 503, "周期值", "最大加速度/g", 0.8)) {
-    EndDialog(IDCANCEL);
+  if (!PlaceNumberTables(this, {{m_modes, kSpModeTable, 502, "振型编号", "阻尼", 0.8},
+                                {m_curve, kSpCurveTable, 503, "周期值", "最大加速度/g", 0.8}}))
     return TRUE;
-  }
   CMyDialog::OnInitDialog();
   OnKind();
   return TRUE;
@@ -204,10 +197,7 @@ CHistoryParaPage::CHistoryParaPage()
 
 BOOL CHistoryParaPage::OnInitDialog() {
   const std::string key = FormatC("振型号(要求<=%d)", Model().eigen.modeCount);
-  if (!PlaceNumberTable(this, m_table, kHiTable, 502, key.c_str(), "阻尼比", 1.4)) {
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
+  if (!PlaceNumberTables(this, {{m_table, kHiTable, 502, key.c_str(), "阻尼比", 1.4}})) return TRUE;
   CMyPropertyPage::OnInitDialog();
   OnMethod();
   return TRUE;

@@ -76,10 +76,7 @@ int CTimeCurvePage::NextFreeNumber() const {
 BOOL CTimeCurvePage::OnInitDialog() {
   const TimeCurve* c = Current();
   m_table.SetRowCount(c ? (int)c->points.size() + 1 : 1);
-  if (!PlaceNumberTable(this, m_table, kTcTable, 502, "时间(秒)", "幅值(y坐标)", 0.9)) {
-    EndDialog(2);
-    return TRUE;
-  }
+  if (!PlaceNumberTables(this, {{m_table, kTcTable, 502, "时间(秒)", "幅值(y坐标)", 0.9}})) return TRUE;
   GetDlgItem(kTcNumber)->ModifyStyle(0, ES_READONLY);
   m_preview = new CCurvePreviewDlg(this);
   if (!m_preview->Create(&kCurvePreviewTpl, this)) {

@@ -6,6 +6,7 @@
 #include "gdi/gifcoder.h"
 #include "model/interaction.h"
 #include "modeldlg/modeldlghooks.h"
+#include "modeldlg/placechild.h"
 #include "viewwindow/scrollingwnd.h"
 
 namespace {
@@ -144,13 +145,8 @@ CSteelCommonPage::CSteelCommonPage(SfrSect& work)
 CSteelCommonPage::~CSteelCommonPage() = default;
 
 BOOL CSteelCommonPage::OnInitDialog() {
-  CRect r = GetItemRect(kCustomPicture);
-  r.DeflateRect(1, 1);
-  if (!m_cells->GetSafeHwnd() && !m_cells->CreateDrawn(WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, 502)) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
+  // A page shown again keeps the strip it made the first time.
+  if (!m_cells->GetSafeHwnd() && !PlacePictureCells(this, kCustomPicture, m_cells.get())) return TRUE;
   m_cells->SetColumns(3);
   m_cells->LoadPicture(ProgramPicturePath("selfdefsteel.gif").GetString());
   GetDlgItem(kCustomPreview)->ShowWindow(SW_HIDE);

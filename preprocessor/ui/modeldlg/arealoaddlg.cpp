@@ -9,6 +9,7 @@
 #include "model/interaction.h"
 #include "model/vekstore.h"
 #include "modeldlg/modeldlghooks.h"
+#include "modeldlg/placechild.h"
 #include "viewwindow/scrollingwnd.h"
 
 IMPLEMENT_DYNAMIC(CAreaLoadInputDlg, CDialog)
@@ -151,13 +152,7 @@ CAreaLoadInputDlg::~CAreaLoadInputDlg() = default;
 BOOL CAreaLoadInputDlg::OnInitDialog() {
   // The picture cells: one column for shells, three across for solids; a click on a cell
   // arrives as kPictureCellMessage.
-  CRect r = GetItemRect(kAreaLoadPicture);
-  r.DeflateRect(1, 1);
-  if (!m_cells || !m_cells->CreateDrawn(WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, 502)) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
+  if (!PlacePictureCells(this, kAreaLoadPicture, m_cells.get())) return TRUE;
   m_cells->SetColumns(m_family.cellsPerRow);
   m_cells->LoadPicture(ProgramPicturePath(m_family.picture).GetString());
   return CDialog::OnInitDialog();

@@ -6,6 +6,7 @@
 
 #include "model/interaction.h"
 #include "modeldlg/modeldlghooks.h"
+#include "modeldlg/placechild.h"
 #include "desktop/tablewnd.h"
 
 IMPLEMENT_DYNAMIC(CLoadInputDlg, CMyDialog)
@@ -42,13 +43,7 @@ CLoadInputDlg::CLoadInputDlg(CWnd* parent) : CMyDialog(&kLoadInputTpl, parent), 
 CLoadInputDlg::~CLoadInputDlg() = default;
 
 BOOL CLoadInputDlg::OnInitDialog() {
-  CRect r = GetItemRect(kLoadTableFrame);
-  r.DeflateRect(1, 1);
-  if (!m_table || !m_table->CreateGrid(r, this, kGridId)) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
+  if (!PlaceGrid(this, kLoadTableFrame, m_table.get(), kGridId)) return TRUE;
   m_table->SetCellText(0, 1, "作用位置");
   m_table->SetCellText(0, 2, "荷载值");
   return CMyDialog::OnInitDialog();

@@ -3,6 +3,7 @@
 
 #include "model/interaction.h"
 #include "modeldlg/modeldlghooks.h"
+#include "modeldlg/placechild.h"
 #include "viewwindow/scrollingwnd.h"
 
 BEGIN_MESSAGE_MAP(CPicturePickDlg, CDialog)
@@ -16,13 +17,7 @@ CPicturePickDlg::CPicturePickDlg(int x, int y, CWnd* parent)
 CPicturePickDlg::~CPicturePickDlg() = default;
 
 BOOL CPicturePickDlg::OnInitDialog() {
-  CRect r = GetItemRect(kPickFrame);
-  r.DeflateRect(1, 1);
-  if (!m_cells || !m_cells->CreateDrawn(WS_CHILD | WS_VISIBLE | WS_BORDER, r, this, 502)) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
+  if (!PlacePictureCells(this, kPickFrame, m_cells.get())) return TRUE;
   m_cells->SetColumns(2);
   m_cells->LoadPicture(ProgramPicturePath("lbload.gif").GetString());
   return CDialog::OnInitDialog();

@@ -8,6 +8,7 @@
 #include "model/selectfilter.h"
 #include "model/vekstore.h"
 #include "modeldlg/modeldlghooks.h"
+#include "modeldlg/placechild.h"
 #include "desktop/tablewnd.h"
 
 namespace {
@@ -134,13 +135,7 @@ CSpringManageDlg::CSpringManageDlg(CWnd* parent)
 CSpringManageDlg::~CSpringManageDlg() = default;
 
 BOOL CSpringManageDlg::OnInitDialog() {
-  CRect r = GetItemRect(kSpringGridFrame);
-  r.DeflateRect(1, 1);
-  if (!m_grid || !m_grid->CreateGrid(r, this, 502)) {
-    UI().ShowMessageBox("内存不够, 无法继续!");
-    EndDialog(IDCANCEL);
-    return TRUE;
-  }
+  if (!PlaceGrid(this, kSpringGridFrame, m_grid.get())) return TRUE;
   const char* heads[8] = {"起始节点", "终端节点",   "拉压特性",   "弹簧类型",
                           "弹簧刚度", "弹簧方向dx", "弹簧方向dy", "弹簧方向dz"};
   for (int c = 0; c < 8; ++c) m_grid->SetCellText(0, c + 1, heads[c]);

@@ -8,22 +8,11 @@
 #include "desktop/autoheightedit.h"
 #include "model/interaction.h"
 #include "modeldlg/modeldlghooks.h"
+#include "modeldlg/placechild.h"
 #include "desktop/tablewnd.h"
 
 namespace {
 constexpr WndKind B = WndKind::Button, C = WndKind::CheckBox;
-
-// Creates a grid over the frame control less a pixel; false (with the message, the dialog
-// cancelled) when it cannot be made.
-template <class T>
-bool PlaceGrid(CDialog* dlg, std::unique_ptr<T>& grid) {
-  CRect r = dlg->GetItemRect(kGridFrame);
-  r.DeflateRect(1, 1);
-  if (grid && grid->CreateGrid(r, dlg, 502)) return true;
-  UI().ShowMessageBox("内存不够, 无法继续!");
-  dlg->EndDialog(IDCANCEL);
-  return false;
-}
 }  // namespace
 
 // ==== storey heights ====
@@ -37,7 +26,7 @@ CStoreyHeightDlg::CStoreyHeightDlg(CWnd* parent)
 CStoreyHeightDlg::~CStoreyHeightDlg() = default;
 
 BOOL CStoreyHeightDlg::OnInitDialog() {
-  if (!PlaceGrid(this, m_table)) return TRUE;
+  if (!PlaceGrid(this, kGridFrame, m_table.get())) return TRUE;
   m_table->SetCellText(0, 1, "层号");
   m_table->SetCellText(0, 2, "本层层高");
   m_table->SetColumnRatio(0.5);
@@ -176,7 +165,7 @@ CNodeDispValuesDlg::CNodeDispValuesDlg(CWnd* parent)
 CNodeDispValuesDlg::~CNodeDispValuesDlg() = default;
 
 BOOL CNodeDispValuesDlg::OnInitDialog() {
-  if (!PlaceGrid(this, m_table)) return TRUE;
+  if (!PlaceGrid(this, kGridFrame, m_table.get())) return TRUE;
   m_table->SetCellText(0, 1, "工况号");
   m_table->SetCellText(0, 2, Current().kind == 1 ? "指定位移" : "指定转角");
   m_table->SetColumnRatio(0.6);
@@ -228,7 +217,7 @@ CConstructActDlg::CConstructActDlg(CWnd* parent) : CMyDialog(&kConstructActTpl, 
 CConstructActDlg::~CConstructActDlg() = default;
 
 BOOL CConstructActDlg::OnInitDialog() {
-  if (!PlaceGrid(this, m_grid)) return TRUE;
+  if (!PlaceGrid(this, kGridFrame, m_grid.get())) return TRUE;
   m_grid->SetCellText(0, 1, "各步施工层数(由下至上)");
   CMyDialog::OnInitDialog();
   ApplyEnabling();
@@ -295,7 +284,7 @@ CNamedElevationDlg::CNamedElevationDlg(CWnd* parent)
 CNamedElevationDlg::~CNamedElevationDlg() = default;
 
 BOOL CNamedElevationDlg::OnInitDialog() {
-  if (!PlaceGrid(this, m_grid)) return TRUE;
+  if (!PlaceGrid(this, kGridFrame, m_grid.get())) return TRUE;
   const char* heads[5] = {"立面名称", "A", "B", "C", "D"};
   for (int c = 0; c < 5; ++c) m_grid->SetCellText(0, c + 1, heads[c]);
   const auto& named = Model().elevations.named;

@@ -43,6 +43,14 @@ bool Stack(Panel* panel, CWnd* owner) {
   return Below(panel, owner);
 }
 
+// The panel of one value typed before the command goes on (CMultiEditDlg kind `kind`), kept
+// where `value` points.
+bool OneValuePanel(CWnd* owner, const char* title, const char* label, void* value, int kind) {
+  auto* p = new CMultiEditDlg(owner);
+  p->SetFields(title, 1, &label, &value, &kind, 1);
+  return Stack(p, owner);
+}
+
 bool RigidZones(CWnd* owner) {
   // Displayed as I, J, then the eccentricities I2, J2, I3, J3 (the record keeps I2, I3, J2, J3).
   float* z = FrameData().rigidZoneParams;
@@ -56,12 +64,8 @@ bool RigidZones(CWnd* owner) {
 }
 
 bool OutputSections(CWnd* owner) {
-  const char* const labels[1] = {"内力输出截面数:"};
-  void* const values[1] = {&Model().project.outputSectionCount};
-  const int kinds[1] = {CMultiEditDlg::kShort};
-  auto* p = new CMultiEditDlg(owner);
-  p->SetFields("截面数必须大于等于2，即包含两段的截面", 1, labels, values, kinds, 1);
-  return Stack(p, owner);
+  return OneValuePanel(owner, "截面数必须大于等于2，即包含两段的截面",
+                       "内力输出截面数:", &Model().project.outputSectionCount, CMultiEditDlg::kShort);
 }
 
 // The wall parameters: the thickness, and while walls are generated how far each reaches down
@@ -122,22 +126,13 @@ bool FrameLoadPanel(CWnd* owner) {
 // The panels of the node values typed before the nodes are picked: the temperature, the tower
 // number and the six lumped masses, each a field of the node commands' input records.
 bool NodeTemperaturePanel(CWnd* owner) {
-  const char* const labels[1] = {"节点温度(升降温值):"};
-  void* const values[1] = {&Model().nodeTemperatureInput};
-  const int kinds[1] = {CMultiEditDlg::kDouble};
-  auto* p = new CMultiEditDlg(owner);
-  p->SetFields("例:20为升20度,-20为降20度,所在工况由选项设置确定,此温度不影响梁柱", 1, labels, values, kinds, 1);
-  return Stack(p, owner);
+  return OneValuePanel(owner, "例:20为升20度,-20为降20度,所在工况由选项设置确定,此温度不影响梁柱",
+                       "节点温度(升降温值):", &Model().nodeTemperatureInput, CMultiEditDlg::kDouble);
 }
 
 bool NodeTowerPanel(CWnd* owner) {
-  const char* const labels[1] = {"节点所处塔号:"};
-  void* const values[1] = {&Model().nodeTowerInput};
-  const int kinds[1] = {CMultiEditDlg::kShort};
-  auto* p = new CMultiEditDlg(owner);
-  p->SetFields("节点的塔号影响着层间位移等参数的计算，对于两塔之间的联系部分最好把它归入道其中一塔", 1, labels, values,
-               kinds, 1);
-  return Stack(p, owner);
+  return OneValuePanel(owner, "节点的塔号影响着层间位移等参数的计算，对于两塔之间的联系部分最好把它归入道其中一塔",
+                       "节点所处塔号:", &Model().nodeTowerInput, CMultiEditDlg::kShort);
 }
 
 // The masses in the unit system's mass unit and the rotational inertias in mass times length
@@ -164,14 +159,9 @@ bool NodeMassPanel(CWnd* owner) {
 // The number of equal parts of the member and wall divisions; the wall division depends on the
 // option that keeps it to the walls of one storey, and says so.
 bool DividePanel(CWnd* owner) {
-  const char* const labels[1] = {"等分数量："};
-  void* const values[1] = {&FrameData().divideCount};
-  const int kinds[1] = {CMultiEditDlg::kInt};
   CString title = "单元等分的数量。";
   if (CurrentOperationCode() == 602) title += "注:墙等分操作受选项设置对话框中的\"只拆分本层的墙\"影响";
-  auto* p = new CMultiEditDlg(owner);
-  p->SetFields(title, 1, labels, values, kinds, 1);
-  return Stack(p, owner);
+  return OneValuePanel(owner, title, "等分数量：", &FrameData().divideCount, CMultiEditDlg::kInt);
 }
 
 // The section-and-material panel whose property the generated elements take: with the section

@@ -228,26 +228,20 @@ TEST_F(AreaLoadDialog, DefinedLoadsExportAndBalance) {
     ShellLoadDef& sd = ShellData().settings.loadDef;
     SolidLoadDef& od = SolidData().input.definition;
     if (viaDialog) {
-      CShellLoadDisp* sp = new CShellLoadDisp(sd, 1);
-      EXPECT_TRUE(sp->Create(nullptr));
-      hooks.m_dialogScripts.push_back([](CDialog* w) {
-        Cell(w, 0);
-        ClickItem(w, kAreaReplace);
-        for (int i = 0; i < 4; ++i) SetItemText(w, kAreaValue0 + static_cast<UINT>(i), "10");
-        return IDOK;
-      });
-      sp->SendMessage(WM_COMMAND, MAKEWPARAM(kAreaLoadChange, BN_CLICKED), 0);
-      sp->DestroyWindow();
-      CTslabLoadDisp* op = new CTslabLoadDisp(od, 1);
-      EXPECT_TRUE(op->Create(nullptr));
-      hooks.m_dialogScripts.push_back([](CDialog* w) {
-        Cell(w, 0);
-        ClickItem(w, kAreaReplace);
-        for (int i = 0; i < 4; ++i) SetItemText(w, kAreaValue0 + static_cast<UINT>(i), "2");
-        return IDOK;
-      });
-      op->SendMessage(WM_COMMAND, MAKEWPARAM(kAreaLoadChange, BN_CLICKED), 0);
-      op->DestroyWindow();
+      // The panel's change button answered with the first cell, "replace" and four equal values.
+      auto change = [&](CAreaLoadDisp* panel, const char* value) {
+        EXPECT_TRUE(panel->Create(nullptr));
+        hooks.m_dialogScripts.push_back([value](CDialog* w) {
+          Cell(w, 0);
+          ClickItem(w, kAreaReplace);
+          for (int i = 0; i < 4; ++i) SetItemText(w, kAreaValue0 + static_cast<UINT>(i), value);
+          return IDOK;
+        });
+        panel->SendMessage(WM_COMMAND, MAKEWPARAM(kAreaLoadChange, BN_CLICKED), 0);
+        panel->DestroyWindow();
+      };
+      change(new CShellLoadDisp(sd, 1), "10");
+      change(new CTslabLoadDisp(od, 1), "2");
     } else {
       sd = ShellLoadDef();
       sd.kind = 1, sd.mode = 2;

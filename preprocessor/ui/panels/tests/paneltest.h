@@ -54,6 +54,16 @@ class PanelTest : public ScriptedFixture<FrameTest> {
     static Pick p;
     return p;
   }
+  // Checks the pick the panel started (its code, prompt and a point count of N) and delivers the
+  // points to it.
+  template <int N>
+  static void AnswerPick(int code, unsigned prompt, const double (&points)[N][3]) {
+    EXPECT_EQ(LastPick().code, code);
+    EXPECT_EQ(LastPick().count, N);
+    EXPECT_EQ(LastPick().prompt, prompt);
+    ASSERT_TRUE(LastPick().done);
+    LastPick().done(points, N);
+  }
   static void InstallPickHook() {
     LastPick() = Pick();
     ModelDialogHooks().startPointPick = [](int code, int count, unsigned id, const char*, PickedPointsProc cb) {

@@ -96,11 +96,8 @@ TEST_F(Panels, LocalAxisLabelsButtonsAndPicks) {
   EXPECT_EQ(Text(p, kLaY), CString("1"));
   // Two picked points: the unit vector from the first to the second.
   Press(p, kLaPick);
-  EXPECT_EQ(LastPick().code, 401);
-  EXPECT_EQ(LastPick().count, 2);
-  EXPECT_EQ(LastPick().prompt, 154u);
   const double two[2][3] = {{1, 1, 0}, {4, 5, 0}};
-  LastPick().done(two, 2);
+  AnswerPick(401, 154, two);
   EXPECT_DOUBLE_EQ(s.x, 0.6);
   EXPECT_DOUBLE_EQ(s.y, 0.8);
   EXPECT_DOUBLE_EQ(s.z, 0);
@@ -303,11 +300,8 @@ TEST_F(Panels, ColumnGenerationWithoutStoreys) {
   // The angle of the line through two picked points, found through the dialog stack.
   Dialogs().below.push_back({p, p->m_hWnd});
   Press(p, kCpPick);
-  EXPECT_EQ(LastPick().code, 90);
-  EXPECT_EQ(LastPick().count, 2);
-  EXPECT_EQ(LastPick().prompt, 156u);
   const double pts[2][3] = {{0, 0, 0}, {1, 1, 0}};
-  LastPick().done(pts, 2);
+  AnswerPick(90, 156, pts);
   EXPECT_NEAR(d.angle, 45, 1e-9);
   EXPECT_EQ(Text(p, kCpAngle), CString("45"));
 }
