@@ -7,11 +7,7 @@
 #include "view/axisgrid.h"
 #include "view/axisgriddraw.h"
 #include "common/elementpick.h"
-#include "frame/framepick.h"
 #include "region/region.h"
-#include "shell/shell.h"
-#include "solid/solid.h"
-#include "wall/wallpick.h"
 #include "interaction/inputoperation.h"
 #include "model/modelkinds.h"
 #include "model/nodecommands.h"
@@ -33,12 +29,15 @@ bool Toggle() { return !(GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 
 bool DefaultSelection() { return CurrentOperationCode() == kOpDefaultSelection; }
 bool StoreyPlan() { return Model().storeyConfig.storeyCount > 0 && VekView().workPlaneKind == 1; }
 
-// The frame kind the filter asks for: 'F' both (or the default selection), 'B', 'C', 0 none.
-char FrameKind(const SelectFilter& f) {
-  if (DefaultSelection() || (f.beams && f.columns)) return 'F';
-  if (f.beams) return 'B';
-  if (f.columns) return 'C';
-  return 0;
+// The pick as the kinds see it, and whether it addresses a kind.
+PickRun Run(bool across) {
+  PickRun run;
+  run.filter = &SelectionFilter();
+  run.all = DefaultSelection(), run.toggle = Toggle(), run.across = across, run.storeyPlan = StoreyPlan();
+  return run;
+}
+bool Enabled(const ElementKindHooks& h, const PickRun& run) {
+  return run.all || (h.filtered && h.filtered(*run.filter));
 }
 
 // Axis lines (one line) or whole grids (any line of a grid) at the pixel: the first grid hit.
@@ -80,74 +79,59 @@ bool Shown(bool any) {
 }  // namespace
 
 bool SelectAtPoint(int x, int y, bool across) {
-  const SelectFilter& f = SelectionFilter();
-  const bool all = DefaultSelection(), toggle = Toggle();
+  const PickRun run = Run(across);
   bool any = false, memberHit = false;
-  if (StoreyPlan()) {
-    // A column hit on the plan does not keep the shells and solids from being tried.
-    if ((all || f.columns) && PickFrameAtPoint(x, y, toggle, across, 'C'))
-      any = true;
-    else if ((all || f.beams) && PickFrameAtPoint(x, y, toggle, across, 'B'))
-      any = memberHit = true;
-    else if ((all || f.walls) && PickWall(x, y, toggle, across))
-      any = memberHit = true;
-  } else {
-    const char k = FrameKind(f);
-    if (k && PickFrameAtPoint(x, y, toggle, across, k))
-      any = memberHit = true;
-    else if ((all || f.walls) && PickWall(x, y, toggle, across))
-      any = true;  // a wall hit without storeys still lets shells and solids be tried
-  }
-  if ((all || f.nodes) && PickNode(x, y, toggle, VekView().pickTolerance)) any = true;
+  // The line members in the registry's order (beam-columns before walls): the first hit wins.
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.pickMemberAt && Enabled(h, run))
+      if (const int hit = h.pickMemberAt(x, y, run)) {
+        any = true, memberHit = hit == kPickMember;
+        break;
+      }
+  if ((run.all || run.filter->nodes) && PickNode(x, y, run.toggle, VekView().pickTolerance)) any = true;
   if (!memberHit) {
-    if ((all || f.shells) && PickShell(x, y, toggle, across)) any = true;
-    if ((all || f.solids) && PickSolid(x, y, toggle, across)) any = true;
-    if (f.smallRegions && SelectSmallRegionsAt(x, y, toggle, across)) any = true;
+    for (const ElementKindHooks& h : ElementKinds())
+      if (h.pickAt && Enabled(h, run) && h.pickAt(x, y, run)) any = true;
+    if (run.filter->smallRegions && SelectSmallRegionsAt(x, y, run.toggle, across)) any = true;
   }
-  if (!all) {
-    if (f.axisLines && PickAxisGrid(x, y, false, toggle)) any = true;
-    if (f.gridLines && PickAxisGrid(x, y, true, toggle)) any = true;
-    if (f.regions && SelectRegionsAt(x, y, toggle, across)) any = true;
+  if (!run.all) {
+    const SelectFilter& f = *run.filter;
+    if (f.axisLines && PickAxisGrid(x, y, false, run.toggle)) any = true;
+    if (f.gridLines && PickAxisGrid(x, y, true, run.toggle)) any = true;
+    if (f.regions && SelectRegionsAt(x, y, run.toggle, across)) any = true;
   }
   return Shown(any);
 }
 
+// The area picks take each kind's elements by themselves: the order of the kinds does not
+// change what is selected.
 bool SelectInRect(int x1, int y1, int x2, int y2, bool across) {
-  const SelectFilter& f = SelectionFilter();
-  const bool all = DefaultSelection(), toggle = Toggle();
+  const PickRun run = Run(across);
   const int l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
   bool any = false;
-  if ((all || f.shells) && SelectShellsInRect(l, t, r, b, toggle, across)) any = true;
-  if ((all || f.solids) && SelectSolidsInRect(l, t, r, b, toggle, across)) any = true;
-  if (const char k = FrameKind(f); k && SelectFramesInRect(l, t, r, b, toggle, across, k)) any = true;
-  if ((all || f.walls) && SelectWallsInRect(l, t, r, b, toggle, across)) any = true;
-  if ((all || f.nodes) && SelectNodesInRect(l, t, r, b, toggle, across)) any = true;
-  if (!all && f.smallRegions && SelectSmallRegionsInRect(l, t, r, b, toggle, across)) any = true;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.pickInRect && Enabled(h, run) && h.pickInRect(l, t, r, b, run)) any = true;
+  if ((run.all || run.filter->nodes) && SelectNodesInRect(l, t, r, b, run.toggle, across)) any = true;
+  if (!run.all && run.filter->smallRegions && SelectSmallRegionsInRect(l, t, r, b, run.toggle, across)) any = true;
   return Shown(any);
 }
 
 bool SelectInPolygon(int n, const int* xs, const int* ys, bool across) {
-  const SelectFilter& f = SelectionFilter();
-  const bool all = DefaultSelection(), toggle = Toggle();
+  const PickRun run = Run(across);
   bool any = false;
-  if ((all || f.shells) && SelectShellsInPolygon(n, xs, ys, toggle, across)) any = true;
-  if ((all || f.solids) && SelectSolidsInPolygon(n, xs, ys, toggle, across)) any = true;
-  if ((all || f.walls) && SelectWallsInPolygon(n, xs, ys, toggle, across)) any = true;
-  if (const char k = FrameKind(f); k && SelectFramesInPolygon(n, xs, ys, toggle, across, k)) any = true;
-  if ((all || f.nodes) && NodesInPolygon(n, xs, ys, toggle, across)) any = true;
-  if (!all && f.smallRegions && SelectSmallRegionsInPolygon(n, xs, ys, toggle, across)) any = true;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.pickInPolygon && Enabled(h, run) && h.pickInPolygon(n, xs, ys, run)) any = true;
+  if ((run.all || run.filter->nodes) && NodesInPolygon(n, xs, ys, run.toggle, across)) any = true;
+  if (!run.all && run.filter->smallRegions && SelectSmallRegionsInPolygon(n, xs, ys, run.toggle, across)) any = true;
   return Shown(any);
 }
 
 bool SelectOnLine(int x1, int y1, int x2, int y2, bool across) {
-  const SelectFilter& f = SelectionFilter();
-  const bool all = DefaultSelection(), toggle = Toggle();
+  const PickRun run = Run(across);
   bool any = false;
-  if ((all || f.shells) && SelectShellsOnLine(x1, y1, x2, y2, toggle, across)) any = true;
-  if ((all || f.solids) && SelectSolidsOnLine(x1, y1, x2, y2, toggle, across)) any = true;
-  if (const char k = FrameKind(f); k && SelectFramesOnLine(x1, y1, x2, y2, toggle, across, k)) any = true;
-  if ((all || f.walls) && SelectWallsOnLine(x1, y1, x2, y2, toggle, across)) any = true;
-  if (!all && f.smallRegions && SelectSmallRegionsOnLine(x1, y1, x2, y2, toggle, across)) any = true;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.pickOnLine && Enabled(h, run) && h.pickOnLine(x1, y1, x2, y2, run)) any = true;
+  if (!run.all && run.filter->smallRegions && SelectSmallRegionsOnLine(x1, y1, x2, y2, run.toggle, across)) any = true;
   return Shown(any);
 }
 

@@ -85,10 +85,22 @@ struct StoreyCopyRun {
   double FarLevel(int u) const;
 };
 
+// One mouse pick as the kinds see it.
+struct PickRun {
+  const SelectFilter* filter = nullptr;
+  bool all = false;         // the default selection: every kind, whatever the filter
+  bool toggle = false;      // a hit element flips its selection (else it is selected)
+  bool across = false;      // the elements of every shown storey, not the work storey's alone
+  bool storeyPlan = false;  // a storey's plan is shown
+};
+// What a line member's click hit: nothing; an element, the area kinds still tried; an element
+// that keeps the area kinds from being tried.
+enum PickHit : int { kPickMissed = 0, kPickHit = 1, kPickMember = 2 };
+
 struct ElementKindHooks {
   int kind = 0;  // its group code (ElementKind)
-  // The project-file section (1 .. 26) that holds the kind's records; it places the kind in the
-  // registry (ElementKinds).
+  // The project-file section (ProjectSectionSlot, modelstore.h) that holds the kind's records;
+  // it places the kind in the registry (ElementKinds).
   int section = 0;
   // The status text while the data check runs over the kind (null: the kind is not checked).
   const char* checkStatus = nullptr;
@@ -101,6 +113,22 @@ struct ElementKindHooks {
   void (*draw)(CDC& dc) = nullptr;
   double (*largestLoad)() = nullptr;
   int paintRank = 0;
+  // The storey lists (storeys.h): the kind's list in every storey record (a StoreyListKind, -1
+  // when it keeps none), whether a number is in its table (set with the list: a rebuild drops
+  // listed numbers that are not), and the storey of every record again from its nodes with the
+  // lists following (run after the nodes' own).
+  int storeyList = -1;
+  int (*storeyExists)(int number) = nullptr;
+  void (*recomputeStoreys)() = nullptr;
+  // The mouse picks of the view, each toggling or selecting what it hits and telling whether it
+  // changed the selection; the caller has checked the filter (PickRun). A click first tries the
+  // line members (pickMemberAt) in the registry's order, the first hit ending the try, then the
+  // nodes, then every area kind (pickAt) unless a member hit said kPickMember.
+  int (*pickMemberAt)(int x, int y, const PickRun& run) = nullptr;
+  bool (*pickAt)(int x, int y, const PickRun& run) = nullptr;
+  bool (*pickInRect)(int left, int top, int right, int bottom, const PickRun& run) = nullptr;
+  bool (*pickInPolygon)(int n, const int* xs, const int* ys, const PickRun& run) = nullptr;
+  bool (*pickOnLine)(int x1, int y1, int x2, int y2, const PickRun& run) = nullptr;
   // Numbers the kind's table 1 .. n in its order and rewrites what refers to its numbers;
   // 1 when any number changed.
   int (*renumber)() = nullptr;

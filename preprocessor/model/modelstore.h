@@ -14,15 +14,20 @@
 
 #include "model/prjio.h"
 
-// Section n (1 .. 26) of the project file: its writer and its reader (1 read, 0 failed). An
-// element kind puts its own section into its slot; the store's placeholders fill only empty
-// slots.
+// Section n (1 .. ProjectSectionCount()) of the project file: its writer and its reader (1 read,
+// 0 failed), and the first file version that holds it (older files are read without it). The file
+// is the sections in their numbers' order, so a slot's number is its place in the file. An element
+// kind puts its own section into the slot its traits name (kSection); the store's placeholders
+// fill only empty slots. The slots grow with the highest number asked for.
 struct ProjectSection {
   const char* what = "";
   void (*write)(PrjWriter& w) = nullptr;
   int (*read)(PrjReader& r, int version) = nullptr;
+  int since = 0;
 };
 ProjectSection& ProjectSectionSlot(int n);
+// The highest section number a slot was asked for.
+int ProjectSectionCount();
 
 // Stages of ClearModel, in the order they run. The store empties its own tables at its
 // stages; a kind registers its table's clear function at the stage of its kind.

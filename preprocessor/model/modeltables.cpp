@@ -52,8 +52,8 @@ void InstallModelStore() {
   ProjectSectionSlot(10) = {"eigen and spectrum", WriteEigenSpectrumSection, ReadEigenSpectrumSection};
   ProjectSectionSlot(15) = {"steel sections and cables", WriteSteelSection, ReadSteelSection};
   ProjectSectionSlot(18) = {"drawing layers", WriteLayerSection, ReadLayerSection};
-  ProjectSectionSlot(22) = {"materials", WriteMaterialSection, ReadMaterialSection};
-  ProjectSectionSlot(26) = {"current property", WriteCurrentProperty, ReadCurrentProperty};
+  ProjectSectionSlot(22) = {"materials", WriteMaterialSection, ReadMaterialSection, 600};
+  ProjectSectionSlot(26) = {"current property", WriteCurrentProperty, ReadCurrentProperty, 685};
   // The section tables scale before the kinds, which may read them.
   RegisterUnitScaler(ScaleSectionTables);
   RegisterUndoClear(ClearUndoBuffer);

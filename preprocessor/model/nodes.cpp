@@ -954,6 +954,6 @@ void InstallNodeSection() {
   RegisterUnitScaler(ScaleNodeUnits);
   ProjectSectionSlot(3) = {"nodes", SaveNodeSection, LoadNodeSection};
   RegisterClearHook(kClearNodes, ClearNodes);
-  StoreyHooks(kStoreyNodes).exists = NodeExists;
-  StoreyHooks(kStoreyNodes).recompute = RecomputeNodeStoreys;
+  NodeStoreyHooks().exists = NodeExists;
+  NodeStoreyHooks().recompute = RecomputeNodeStoreys;
 }

@@ -593,7 +593,7 @@ void InstallOtherSections() {
   place(19, {"end-release input", WriteEndRelease, ReadEndRelease});
   place(20, {"eigen options", WriteEigen, ReadEigen});
   place(21, {"windward elements", WriteWindward, ReadWindward});
-  place(23, {"wall options", WriteWallOptions, ReadWallOptions});
+  place(23, {"wall options", WriteWallOptions, ReadWallOptions, 600});
   place(24, {"meshing boundaries", WriteMeshBoundaries, ReadMeshBoundaries});
   place(25, {"construction stages", WriteStages, ReadStages});
   RegisterClearHook(kClearWindward, ClearWindward);

@@ -89,7 +89,7 @@ static void BuildImage(PrjWriter& w) {
   InstallModelStore();
   w.Clear();
   w.Bytes("VEKPRJ685", 9);
-  for (int n = 1; n <= 26; ++n)
+  for (int n = 1; n <= ProjectSectionCount(); ++n)
     if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
 }
 
@@ -113,6 +113,15 @@ static bool WriteFileAtomically(const std::string& path, const uint8_t* data, si
   return ok;
 }
 
+namespace {
+// One image buffer kept between saves (autosave writes the same model again and again): a part
+// of the store that lives as long as the program.
+struct SaveImage {
+  static constexpr PartLife kLife = PartLife::kSession;
+  PrjWriter image;
+};
+}  // namespace
+
 int SaveProject(bool autosave) {
   const char* job = Model().project.jobName;
   if (!job[0]) return 0;
@@ -120,8 +129,7 @@ int SaveProject(bool autosave) {
   // An existing file of the project in other letter case is the one replaced.
   CString existing = ResolvePathNoCase(name);
   std::string path = NativePath(existing.IsEmpty() ? name : existing);
-  // One image buffer kept between saves (autosave writes the same model again and again).
-  static PrjWriter image;
+  PrjWriter& image = Model().part<SaveImage>().image;
   BuildImage(image);
   if (!WriteFileAtomically(path, image.Begin(), image.Size())) {
     if (!autosave) UI().ShowMessageBox("项目文件" + name + "保存失败, 原有文件没有改变!", kMbIconStop);
@@ -201,18 +209,17 @@ static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter) {
   const int V = Model().readVersion;
   ClearModel();
   if (V > 350 && V < 600) r.Skip(4);
-  bool ok = ReadSection(r, 1, V) && ReadSection(r, 2, V);
-  for (int n = 3; ok && n <= 13; ++n) ok = ReadSection(r, n, V);
-  if (ok && V <= 400) SkipForceTmpBlock(r);
-  ok = ok && ReadSection(r, 14, V) && ReadSection(r, 15, V);
-  if (ok && V >= 372) {
-    if (V < 520) r.Skip(400);
-    if (V < 600) r.Skip(4);
+  bool ok = true;
+  for (int n = 1; ok && n <= ProjectSectionCount(); ++n) {
+    // Older files hold blocks no section reads: the analysis forces' scratch copy before
+    // section 14, and 400 and 4 reserved bytes before section 16.
+    if (n == 14 && V <= 400) SkipForceTmpBlock(r);
+    if (n == 16 && V >= 372) {
+      if (V < 520) r.Skip(400);
+      if (V < 600) r.Skip(4);
+    }
+    if (V >= ProjectSectionSlot(n).since) ok = ReadSection(r, n, V);
   }
-  for (int n = 16; ok && n <= 21; ++n) ok = ReadSection(r, n, V);
-  if (ok && V >= 600) ok = ReadSection(r, 22, V) && ReadSection(r, 23, V);
-  ok = ok && ReadSection(r, 24, V) && ReadSection(r, 25, V);
-  if (ok && V > 680) ok = ReadSection(r, 26, V);
   if (!ok || r.Fail()) return BodyFailure(counter);
   if (V <= 610) RebuildStoreyLists();
   if (V < 480) RunViewRefresh();

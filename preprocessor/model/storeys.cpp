@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "model/interaction.h"
+#include "model/modelkinds.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
 #include "base/CString.h"
@@ -101,9 +102,9 @@ void PutStoreyHeading(FILE* f, int s) {
   std::fwrite(h.data(), 1, h.size(), f);
 }
 
-StoreyKindHooks& StoreyHooks(int kind) {
-  static StoreyKindHooks hooks[5];
-  return hooks[std::clamp(kind, 0, 4)];
+StoreyKindHooks& NodeStoreyHooks() {
+  static StoreyKindHooks hooks;
+  return hooks;
 }
 
 StoreyModelHooks& StoreyCommandHooks() {
@@ -115,18 +116,28 @@ void ShowWorkLevelChanged() {
   if (StoreyCommandHooks().workLevelChanged) StoreyCommandHooks().workLevelChanged();
 }
 
+// The test of a list's numbers: the nodes', or that of the kind keeping the list (none when no
+// registered kind keeps it: the list is emptied).
+static int (*ListedExists(int list))(int) {
+  if (list == kStoreyNodes) return NodeStoreyHooks().exists;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.storeyList == list) return h.storeyExists;
+  return nullptr;
+}
+
 void RebuildStoreyLists() {
   if (HasStoreyRecords()) {
     for (int s = 0; s <= Model().storeyConfig.storeyCount; ++s)
-      for (int kind = kStoreyFrames; kind <= kStoreyShells; ++kind) {
-        CValueArray<int32_t>& l = StoreyList(Model().storeyRecords[s], kind);
-        auto exists = StoreyHooks(kind).exists;
+      for (int list = kStoreyFrames; list <= kStoreyShells; ++list) {
+        CValueArray<int32_t>& l = StoreyList(Model().storeyRecords[s], list);
+        auto exists = ListedExists(list);
         for (int i = l.GetCount() - 1; i >= 0; --i)
           if (!exists || !exists(l.GetAt(i))) l.RemoveAt(i);
       }
   }
-  for (int kind : {int(kStoreyNodes), int(kStoreyFrames), int(kStoreyWalls), int(kStoreyShells), 4})
-    if (StoreyHooks(kind).recompute) StoreyHooks(kind).recompute();
+  if (NodeStoreyHooks().recompute) NodeStoreyHooks().recompute();
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.recomputeStoreys) h.recomputeStoreys();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -90,15 +90,17 @@ void ForEachInExportOrder(FILE* f, int kind, Table& table, Line line) {
     if (!written[static_cast<size_t>(table.GetAt(p)->number)]) line(*table.GetAt(p));
 }
 
-// The element and node kinds tell the storey code what exists and how storeys are recomputed.
+// The node table tells the storey code what exists and how storeys are recomputed; an element
+// kind does so in its registry entry (storeyList, storeyExists, recomputeStoreys: modelkinds.h).
 struct StoreyKindHooks {
-  // 1 when the number exists in the kind's table (null: the table is empty).
+  // 1 when the number exists in the table (null: the table is empty).
   int (*exists)(int number) = nullptr;
   // Recomputes the storey of every record, moving numbers between lists.
   void (*recompute)() = nullptr;
 };
-// kind: one of StoreyListKind, or 4 for solids (recompute only).
-StoreyKindHooks& StoreyHooks(int kind);
+StoreyKindHooks& NodeStoreyHooks();
+// Drops listed numbers that are no longer in their tables, then recomputes the storeys: the nodes
+// first, then the element kinds in the registry's order.
 void RebuildStoreyLists();
 
 // Model side of the storey commands (nodes and elements move with the storeys).

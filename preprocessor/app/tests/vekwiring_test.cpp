@@ -297,6 +297,9 @@ TEST_F(VekWiring, EveryElementKindHasWhatTheWholeModelCommandsAsk) {
       KAVEL_MEMBER(kind, true), KAVEL_MEMBER(section, true), KAVEL_MEMBER(checkStatus, true),
       KAVEL_MEMBER(filtered, true), KAVEL_MEMBER(draw, true), KAVEL_MEMBER(largestLoad, true),
       KAVEL_MEMBER(paintRank, true),
+      KAVEL_MEMBER(storeyList, false), KAVEL_MEMBER(storeyExists, false), KAVEL_MEMBER(recomputeStoreys, true),
+      KAVEL_MEMBER(pickMemberAt, false), KAVEL_MEMBER(pickAt, false), KAVEL_MEMBER(pickInRect, true),
+      KAVEL_MEMBER(pickInPolygon, true), KAVEL_MEMBER(pickOnLine, true),
       KAVEL_MEMBER(renumber, true), KAVEL_MEMBER(countNodeUses, true), KAVEL_MEMBER(visitMaterials, true),
       KAVEL_MEMBER(visitStages, true), KAVEL_MEMBER(visitExportStages, false),
       KAVEL_MEMBER(blocksStability, false), KAVEL_MEMBER(assignMaterial, true), KAVEL_MEMBER(repairNumbers, true),
@@ -315,9 +318,8 @@ TEST_F(VekWiring, EveryElementKindHasWhatTheWholeModelCommandsAsk) {
   // clang-format on
   ASSERT_EQ(FieldCount<ElementKindHooks>(), std::size(members)) << "name every member of ElementKindHooks here";
   const std::vector<ElementKindHooks>& kinds = ElementKinds();
-  ASSERT_EQ(kinds.size(), 4u);
   std::vector<std::string> missing;
-  std::set<int> codes, sections, ranks;
+  std::set<int> codes, sections, ranks, storeyLists;
   for (const ElementKindHooks& h : kinds) {
     for (const Member& m : members)
       if (m.everyKind && !m.set(h)) missing.push_back(std::to_string(h.kind) + "." + m.name);
@@ -325,17 +327,31 @@ TEST_F(VekWiring, EveryElementKindHasWhatTheWholeModelCommandsAsk) {
     EXPECT_NE(alib::element_kind(h.kind), nullptr) << h.kind;
     EXPECT_TRUE(ProjectSectionSlot(h.section).write && ProjectSectionSlot(h.section).read) << h.kind;
     EXPECT_NE(h.paintRank, kPaintRegions) << h.kind;
+    // A kind's storey list is its own and comes with its test of numbers; a click reaches every
+    // kind once, as a line member or as an area.
+    EXPECT_EQ(h.storeyList >= 0, h.storeyExists != nullptr) << h.kind;
+    EXPECT_TRUE(h.storeyList < 0 || storeyLists.insert(h.storeyList).second) << h.kind;
+    EXPECT_NE(h.pickMemberAt != nullptr, h.pickAt != nullptr) << h.kind;
     codes.insert(h.kind), sections.insert(h.section), ranks.insert(h.paintRank);
   }
   EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
   EXPECT_EQ(codes.size(), kinds.size());
   EXPECT_EQ(sections.size(), kinds.size());
   EXPECT_EQ(ranks.size(), kinds.size());
-  // The one order: by project-file section (beam-columns, walls, shells, solids); the edits that
-  // take the shells first differ from it in that alone.
-  std::vector<int> order, shellsFirst;
-  for (const ElementKindHooks& h : kinds) order.push_back(h.kind);
-  for (const ElementKindHooks* h : ElementKindsShellsFirst()) shellsFirst.push_back(h->kind);
+  // The one order: by project-file section (beam-columns, walls, shells, solids, then any later
+  // kind); the edits that take the shells first differ from it in that alone.
+  std::vector<int> bySection, order, shellsFirst;
+  for (const ElementKindHooks& h : kinds) bySection.push_back(h.section);
+  EXPECT_TRUE(std::is_sorted(bySection.begin(), bySection.end())) << ::testing::PrintToString(bySection);
+  // Today's kinds among them (a later kind may stand anywhere by its section).
+  auto today = [](int kind) {
+    return kind == kKindFrames || kind == kKindWalls || kind == kKindShells || kind == kKindSolids;
+  };
+  for (const ElementKindHooks& h : kinds)
+    if (today(h.kind)) order.push_back(h.kind);
+  for (const ElementKindHooks* h : ElementKindsShellsFirst())
+    if (today(h->kind)) shellsFirst.push_back(h->kind);
+  EXPECT_EQ(ElementKindsShellsFirst().size(), kinds.size());
   EXPECT_EQ(order, (std::vector<int>{kKindFrames, kKindWalls, kKindShells, kKindSolids}));
   EXPECT_EQ(shellsFirst, (std::vector<int>{kKindFrames, kKindShells, kKindWalls, kKindSolids}));
 }

@@ -5,6 +5,7 @@
 // unselected only with toggle.
 #pragma once
 
+#include "model/modelkinds.h"
 #include "model/nodes.h"
 #include "model/vekstore.h"
 
@@ -71,3 +72,23 @@ auto NearestOnScreen(Table& t, bool lastOfEqual, Distance distance) -> decltype(
   }
   return best;
 }
+
+// The registry's pick hooks (PickRun, modelkinds.h) of a kind from its own area selections,
+// each taking (..., toggle, storey range) last; a kind's hook struct derives from it.
+template <auto InRect, auto InPolygon, auto OnLine>
+struct AreaPickHooks {
+  static bool PickInRect(int l, int t, int r, int b, const PickRun& run) {
+    return InRect(l, t, r, b, run.toggle, run.across);
+  }
+  static bool PickInPolygon(int n, const int* xs, const int* ys, const PickRun& run) {
+    return InPolygon(n, xs, ys, run.toggle, run.across);
+  }
+  static bool PickOnLine(int x1, int y1, int x2, int y2, const PickRun& run) {
+    return OnLine(x1, y1, x2, y2, run.toggle, run.across);
+  }
+};
+// The same with the click of an area kind, tried after the line members and the nodes.
+template <auto At, auto InRect, auto InPolygon, auto OnLine>
+struct AreaKindPickHooks : AreaPickHooks<InRect, InPolygon, OnLine> {
+  static bool PickAt(int x, int y, const PickRun& run) { return At(x, y, run.toggle, run.across); }
+};

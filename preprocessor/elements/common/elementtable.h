@@ -27,7 +27,6 @@
 //   static constexpr int kClearStage;    its stage of ClearModel (modelstore.h), which empties
 //                                        the table and its load table
 //   static void ScaleUnits(double F, double M, double L);  the unit change of its tables
-//   static constexpr int kStoreySlot;    its StoreyHooks slot (kStoreyList, or 4 for solids)
 //   static constexpr const char* kNumberText;  "%d号..." naming an element that joins two
 //                                        nodes, or null when the kind is not asked
 //   static auto& Loads();                its load table, which the elements' load lists number
@@ -439,6 +438,8 @@ struct ElementTable {
     h.visitStages = VisitStages, h.assignMaterial = AssignMaterial;
     h.repairNumbers = RepairNumbers, h.anySelected = AnySelected, h.clearSelection = ClearSelection;
     h.selectedNumbers = SelectedNumbers, h.layerOf = LayerOf, h.deleteSelected = DeleteSelected;
+    if constexpr (K::kStoreyList >= 0) h.storeyList = K::kStoreyList, h.storeyExists = Exists;
+    h.recomputeStoreys = RecomputeStoreys;
     // By group: data check, purge and cuts; selection edits and storey commands; export.
 #define KAVEL_HOOK(field, Name) \
   if constexpr (requires { H::Name; }) h.field = H::Name;
@@ -449,14 +450,14 @@ struct ElementTable {
     KAVEL_HOOK(exportHasOneWay, ExportHasOneWay) KAVEL_HOOK(exportSort, ExportSort) KAVEL_HOOK(exportRotationCounts, ExportRotationCounts) KAVEL_HOOK(exportRestraintMasks, ExportRestraintMasks)
     KAVEL_HOOK(exportMaxLoadCase, ExportMaxLoadCase) KAVEL_HOOK(exportPrepare, ExportPrepare) KAVEL_HOOK(exportJointNodes, ExportJointNodes) KAVEL_HOOK(exportLoadMasses, ExportLoadMasses)
     KAVEL_HOOK(exportSectionTables, ExportSectionTables) KAVEL_HOOK(exportGroups, ExportGroups) KAVEL_HOOK(exportFinish, ExportFinish)
+    KAVEL_HOOK(pickMemberAt, PickMemberAt) KAVEL_HOOK(pickAt, PickAt) KAVEL_HOOK(pickInRect, PickInRect) KAVEL_HOOK(pickInPolygon, PickInPolygon) KAVEL_HOOK(pickOnLine, PickOnLine)
 #undef KAVEL_HOOK
         // clang-format on
         return h;
   }
 
   // --- The kind's part of the model store: its stage of ClearModel, its unit change, the node
-  // references of its elements (renumbered nodes, the element joining two nodes) and its
-  // storey lists.
+  // references of its elements (renumbered nodes, the element joining two nodes).
   static void InstallStoreHooks() {
     RegisterClearHook(K::kClearStage, Clear);
     RegisterUnitScaler(K::ScaleUnits);
@@ -465,8 +466,6 @@ struct ElementTable {
     r.rewrite = RewriteNodes;
     if constexpr (K::kNumberText != nullptr) r.elementWithBoth = ElementWithBoth;
     RegisterNodeReferenceHooks(r);
-    if constexpr (K::kStoreyList >= 0) StoreyHooks(K::kStoreySlot).exists = Exists;
-    StoreyHooks(K::kStoreySlot).recompute = RecomputeStoreys;
   }
   // A node number the map does not cover (no such node was in the table) becomes 0 (an empty
   // position) rather than keep a number that now belongs to another node.

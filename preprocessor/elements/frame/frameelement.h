@@ -170,7 +170,7 @@ struct FrameTraits {
   using Element = FrameElement;
   static CSortedIDVector<FrameElement>& Table() { return FrameData().table; }
   static constexpr int kKind = kKindFrames, kStoreyList = kStoreyFrames, kRange = 1;
-  static constexpr int kClearStage = kClearFrames, kStoreySlot = kStoreyFrames, kSection = 4;
+  static constexpr int kClearStage = kClearFrames, kSection = 4;
   static constexpr const char* kCheckStatus = "正在检查梁柱单元数据...";
   static bool Filtered(const SelectFilter& f) { return f.beams || f.columns; }
   static constexpr bool kMemberEvents = true, kFreeNodes = false;

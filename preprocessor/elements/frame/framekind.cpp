@@ -4,16 +4,48 @@
 #include <vector>
 
 #include "model/modelkinds.h"
+#include "model/selectfilter.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
 #include "frame/frameedit.h"
 #include "frame/frameelement.h"
 #include "frame/frameexport.h"
 #include "frame/framegen.h"
+#include "frame/framepick.h"
 #include "frame/framesection.h"
 
 // The hooks the beam-column kind states itself (the table verbs give the rest).
 struct FrameHooks : FrameExportHooks {
+  // Picks: the beam-columns the filter asks for ('F' both, also in the default selection; 'B'
+  // beams, 'C' columns). A beam-column is a line member of the click. On a storey plan a column is
+  // tried before a beam, and only a beam's hit keeps the area kinds from being tried.
+  static char PickedKind(const PickRun& run) {
+    const SelectFilter& f = *run.filter;
+    if (run.all || (f.beams && f.columns)) return 'F';
+    return f.beams ? 'B' : f.columns ? 'C' : 0;
+  }
+  static int PickMemberAt(int x, int y, const PickRun& run) {
+    const SelectFilter& f = *run.filter;
+    if (run.storeyPlan) {
+      if ((run.all || f.columns) && PickFrameAtPoint(x, y, run.toggle, run.across, 'C')) return kPickHit;
+      if ((run.all || f.beams) && PickFrameAtPoint(x, y, run.toggle, run.across, 'B')) return kPickMember;
+      return kPickMissed;
+    }
+    const char k = PickedKind(run);
+    return k && PickFrameAtPoint(x, y, run.toggle, run.across, k) ? kPickMember : kPickMissed;
+  }
+  static bool PickInRect(int l, int t, int r, int b, const PickRun& run) {
+    const char k = PickedKind(run);
+    return k && SelectFramesInRect(l, t, r, b, run.toggle, run.across, k);
+  }
+  static bool PickInPolygon(int n, const int* xs, const int* ys, const PickRun& run) {
+    const char k = PickedKind(run);
+    return k && SelectFramesInPolygon(n, xs, ys, run.toggle, run.across, k);
+  }
+  static bool PickOnLine(int x1, int y1, int x2, int y2, const PickRun& run) {
+    const char k = PickedKind(run);
+    return k && SelectFramesOnLine(x1, y1, x2, y2, run.toggle, run.across, k);
+  }
   static int Check() {
     CheckWindwardElements();
     return CheckFrames() ? 1 : 0;

@@ -218,7 +218,7 @@ void FrameTraits::UpdateStorey(FrameElement& e) {
 void InstallFrameKind() {
   static bool done = false;
   InstallModelStore();  // the store's own sections first: this kind replaces and wraps some
-  ProjectSectionSlot(4) = {"beam-columns", SaveFrames, LoadFrames};
+  ProjectSectionSlot(FrameTraits::kSection) = {"beam-columns", SaveFrames, LoadFrames};
   InstallElevationSet();
   if (done) return;
   done = true;

@@ -194,7 +194,7 @@ struct ShellTraits {
   using Element = ShellElement;
   static CSortedIDVector<ShellElement>& Table() { return ShellData().table; }
   static constexpr int kKind = kKindShells, kStoreyList = kStoreyShells, kRange = 3;
-  static constexpr int kClearStage = kClearShells, kStoreySlot = kStoreyShells, kSection = 7;
+  static constexpr int kClearStage = kClearShells, kSection = 7;
   static constexpr const char* kCheckStatus = "正在检查板壳单元数据...";
   static bool Filtered(const SelectFilter& f) { return f.shells; }
   static constexpr bool kMemberEvents = false, kFreeNodes = true;

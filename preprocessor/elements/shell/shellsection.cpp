@@ -14,6 +14,7 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "model/prjfields.h"
+#include "common/elementpick.h"
 #include "shell/shell.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -145,7 +146,7 @@ void ShellTraits::ScaleUnits(double F, double, double L) {
 }
 
 // The hooks the shell kind states itself (the table verbs give the rest).
-struct ShellHooks {
+struct ShellHooks : AreaKindPickHooks<PickShell, SelectShellsInRect, SelectShellsInPolygon, SelectShellsOnLine> {
   static int Check() {
     if (ShellData().table.GetCount() == 0) return 1;
     UI().ShowStatusText("正在检查板壳单元数据...");
@@ -266,7 +267,7 @@ struct ShellHooks {
 void InstallShellKind() {
   static bool done = false;
   InstallModelStore();
-  ProjectSectionSlot(7) = {"plates and shells", SaveShells, LoadShells};
+  ProjectSectionSlot(ShellTraits::kSection) = {"plates and shells", SaveShells, LoadShells};
   if (done) return;
   done = true;
   Shells::InstallStoreHooks();

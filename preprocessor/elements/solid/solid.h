@@ -140,7 +140,7 @@ struct SolidTraits {
   using Element = SolidElement;
   static CSortedIDVector<SolidElement>& Table() { return SolidData().table; }
   static constexpr int kKind = kKindSolids, kStoreyList = -1, kRange = 4;
-  static constexpr int kClearStage = kClearRegionsSolids, kStoreySlot = 4, kSection = 8;
+  static constexpr int kClearStage = kClearRegionsSolids, kSection = 8;
   static constexpr const char* kCheckStatus = "正在检查小封闭区域数据...";
   static bool Filtered(const SelectFilter& f) { return f.solids; }
   static constexpr bool kMemberEvents = false, kFreeNodes = true;

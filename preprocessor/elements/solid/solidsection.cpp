@@ -12,6 +12,7 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "model/prjfields.h"
+#include "common/elementpick.h"
 #include "solid/solid.h"
 
 void SaveSolids(PrjWriter& w) {
@@ -72,7 +73,7 @@ void SolidTraits::ScaleUnits(double F, double, double L) {
 }
 
 // The hooks the solid kind states itself (the table verbs give the rest).
-struct SolidHooks {
+struct SolidHooks : AreaKindPickHooks<PickSolid, SelectSolidsInRect, SelectSolidsInPolygon, SelectSolidsOnLine> {
   static bool BlocksStability() { return SolidData().table.GetCount() > 0; }
   static int Check() {
     if (SolidData().table.GetCount() == 0) return 1;
@@ -195,7 +196,7 @@ int SolidNodesUndo::Undo() {
 void InstallSolidKind() {
   static bool done = false;
   InstallModelStore();
-  ProjectSectionSlot(8) = {"solids", SaveSolids, LoadSolids};
+  ProjectSectionSlot(SolidTraits::kSection) = {"solids", SaveSolids, LoadSolids};
   if (done) return;
   done = true;
   Solids::InstallStoreHooks();

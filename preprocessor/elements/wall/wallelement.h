@@ -164,7 +164,7 @@ struct WallTraits {
   using Element = WallElement;
   static CSortedIDVector<WallElement>& Table() { return WallData().table; }
   static constexpr int kKind = kKindWalls, kStoreyList = kStoreyWalls, kRange = 2;
-  static constexpr int kClearStage = kClearWalls, kStoreySlot = kStoreyWalls, kSection = 5;
+  static constexpr int kClearStage = kClearWalls, kSection = 5;
   static constexpr const char* kCheckStatus = "正在检查墙单元数据...";
   static bool Filtered(const SelectFilter& f) { return f.walls; }
   static constexpr bool kMemberEvents = true, kFreeNodes = true;

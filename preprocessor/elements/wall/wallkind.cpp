@@ -12,10 +12,12 @@
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
+#include "common/elementpick.h"
 #include "frame/framesection.h"
 #include "wall/wallcmd.h"
 #include "wall/walldata.h"
 #include "wall/wallexport.h"
+#include "wall/wallpick.h"
 #include "wall/wallelement.h"
 
 namespace {
@@ -36,7 +38,13 @@ void WallTraits::UpdateStorey(WallElement& w) {
 }
 
 // The hooks the wall kind states itself (the table verbs give the rest).
-struct WallHooks {
+struct WallHooks : AreaPickHooks<SelectWallsInRect, SelectWallsInPolygon, SelectWallsOnLine> {
+  // A wall is a line member of the click; on a storey plan its hit keeps the area kinds from being
+  // tried, elsewhere it does not.
+  static int PickMemberAt(int x, int y, const PickRun& run) {
+    if (!PickWall(x, y, run.toggle, run.across)) return kPickMissed;
+    return run.storeyPlan ? kPickMember : kPickHit;
+  }
   static bool BlocksStability() {
     for (int p = 0; p < WallData().table.GetCount(); ++p)
       if (WallData().table.GetAt(p)->HasOpening()) return true;
@@ -166,7 +174,7 @@ struct WallHooks {
 void InstallWallKind() {
   static bool done = false;
   InstallFrameKind();  // the store's sections and the beam-column kind that walls cut and split
-  ProjectSectionSlot(5) = {"walls", SaveWalls, LoadWalls};
+  ProjectSectionSlot(WallTraits::kSection) = {"walls", SaveWalls, LoadWalls};
   if (done) return;
   done = true;
   Walls::InstallStoreHooks();

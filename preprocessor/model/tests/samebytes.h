@@ -18,7 +18,7 @@ inline testing::AssertionResult SameBytes(const std::vector<uint8_t>& a, const s
   PrjWriter w;
   w.Bytes("VEKPRJ685", 9);
   int section = 0;
-  for (int n = 1; n <= 26 && w.Size() <= i; ++n) {
+  for (int n = 1; n <= ProjectSectionCount() && w.Size() <= i; ++n) {
     section = n;
     if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
   }

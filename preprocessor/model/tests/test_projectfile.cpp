@@ -446,9 +446,9 @@ TEST_F(ProjectFile, AbsurdCountsAreRefusedWithTheirMessages) {
   // Offsets found by writing the sections in order.
   PrjWriter w;
   w.Bytes("VEKPRJ685", 9);
-  size_t at[27] = {};
-  for (int n = 1; n <= 26; ++n) {
-    at[n] = w.Size();
+  std::vector<size_t> at(static_cast<size_t>(ProjectSectionCount()) + 1);
+  for (int n = 1; n <= ProjectSectionCount(); ++n) {
+    at[static_cast<size_t>(n)] = w.Size();
     if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
   }
   ASSERT_EQ(w.Data(), base);
