@@ -149,33 +149,22 @@ const std::array<UINT, kObjectShowBoxes> kObjectShowIds = [] {
 uint8_t* ObjectShowFlag(ObjectShowSettings& s, int i) { return &(s.*kShowBoxes[static_cast<size_t>(i)].flag); }
 
 uint32_t* ColorOfButton(ColorSettings& c, int i) {
-  uint32_t* colors[kColorCount] = {
-      &c.colorFrame,  &c.colorSframe, &c.colorTruss, &c.colorCframe, &c.colorVframe,  &c.colorPipe,    &c.colorPlane,
-      &c.colorThreed, &c.colorSol21,  &c.colorSol8r, &c.colorS16,    &c.colorShell,   &c.colorWall,    &c.colorNode,
-      &c.colorDeform, &c.colorPicked, &c.colorBack,  &c.colorForce,  &c.colorPriStr1, &c.colorPriStr2, &c.colorInte};
-  return colors[i];
+  // The element kinds' buttons first, in the kinds' order, then the other colours; the
+  // integration items' button comes last.
+  if (i >= 0 && i < kPlKinds) return &(c.*kPostaKinds[static_cast<size_t>(i)].color);
+  uint32_t* others[kColorCount - kPlKinds] = {&c.colorNode,  &c.colorDeform,  &c.colorPicked,  &c.colorBack,
+                                              &c.colorForce, &c.colorPriStr1, &c.colorPriStr2, &c.colorInte};
+  return others[i - kPlKinds];
 }
 
 int LastRecordNumber(int kind) {
   const PostaModelStore& m = ModelStore();
   auto last = [](const auto& table) { return table.GetCount() ? int(table.GetAt(table.GetCount() - 1)->number) : 0; };
-  switch (kind) {
-    case IdRangeSettings::kNode: return last(m.nodes);
-    case IdRangeSettings::kFrame: return last(m.frames);
-    case IdRangeSettings::kSframe: return last(m.sframes);
-    case IdRangeSettings::kTruss: return last(m.trusses);
-    case IdRangeSettings::kCframe: return last(m.cframes);
-    case IdRangeSettings::kVframe: return last(m.vframes);
-    case IdRangeSettings::kPipe: return last(m.pipes);
-    case IdRangeSettings::kPlane: return last(m.planes);
-    case IdRangeSettings::kThreed: return last(m.threeds);
-    case IdRangeSettings::kSol21: return last(m.sol21s);
-    case IdRangeSettings::kSol8r: return last(m.sol8rs);
-    case IdRangeSettings::kS16: return last(m.s16s);
-    case IdRangeSettings::kShell: return last(m.shells);
-    case IdRangeSettings::kWall: return last(m.walls);
-  }
-  return 0;
+  if (kind == IdRangeSettings::kNode) return last(m.nodes);
+  int n = 0;
+  for (const PostaKind& k : kPostaKinds)
+    if (k.idRange == kind) WithKindTable(m, k.type, [&](const auto& table) { n = last(table); });
+  return n;
 }
 
 const DlgTemplate kObjectShowTpl = MakeObjectShow();

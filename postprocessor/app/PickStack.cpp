@@ -8,6 +8,7 @@
 #include "app/WindowStack.h"
 #include "doc/InfoText.h"
 #include "doc/ModelStore.h"
+#include "doc/PostaKinds.h"
 #include "doc/Settings.h"
 #include "base/clock.h"
 
@@ -307,26 +308,25 @@ int FindPickTarget(int mask, int x, int y, int radius, int& number, int& kind, i
       if (!n->visible && !n->used) continue;
       best.Offer(std::hypot(double(n->winX - x), double(n->winY - y)), n->number, kPickNode, n->winX, n->winY);
     }
-  if (mask & kPickFrame) OfferMembers(m.frames, kPickFrame, best);
-  if (mask & kPickSframe) OfferMembers(m.sframes, kPickSframe, best);
-  if (mask & kPickTruss) OfferMembers(m.trusses, kPickTruss, best);
-  if (mask & kPickCframe) OfferMembers(m.cframes, kPickCframe, best);
-  if (mask & kPickVframe) OfferMembers(m.vframes, kPickVframe, best);
-  if (mask & kPickPipe) OfferMembers(m.pipes, kPickPipe, best);
-  if (mask & kPickPlane) OfferAnchors(m.planes, kPickPlane, best);
-  if (mask & kPickThreed) OfferAnchors(m.threeds, kPickThreed, best);
-  if (mask & kPickSol21) OfferAnchors(m.sol21s, kPickSol21, best);
-  if (mask & kPickSol8r) OfferAnchors(m.sol8rs, kPickSol8r, best);
-  if (mask & kPickS16) OfferAnchors(m.s16s, kPickS16, best);
-  if (mask & kPickShell) OfferAnchors(m.shells, kPickShell, best);
-  if (mask & kPickWall) OfferAnchors(m.walls, kPickWall, best);
-  if (mask & kPickIntegral)
+  // The kinds in the registry's order: of two targets at one distance the earlier kind's is kept.
+  for (const PostaKind& k : kPostaKinds) {
+    if (!(mask & k.pick)) continue;
+    if (k.type != kIntegrationItems) {
+      WithKindTable(m, k.type, [&](const auto& table) {
+        if constexpr (requires { table.GetAt(0)->nodeI; })
+          OfferMembers(table, k.pick, best);
+        else
+          OfferAnchors(table, k.pick, best);
+      });
+      continue;
+    }
     for (int p = 0; p < m.integrals.GetCount(); ++p) {
       const IntegralItem* it = m.integrals.GetAt(p);
       if (it->visible)
         best.Offer(std::hypot(double(it->screenX - x), double(it->screenY - y)), it->GetID(), kPickIntegral,
                    it->screenX, it->screenY);
     }
+  }
   if (!best.kind) return 0;
   number = best.number, kind = best.kind;
   if (atX) *atX = int(std::lround(best.atX));

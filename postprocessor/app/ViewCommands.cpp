@@ -7,6 +7,7 @@
 #include "doc/InfoText.h"
 #include "doc/IntegralSection.h"
 #include "doc/ModelStore.h"
+#include "doc/PostaKinds.h"
 #include "app/PostaCommands.h"
 #include "doc/PostaObjects.h"
 #include "app/PostaView.h"
@@ -152,21 +153,9 @@ const InfoRow* FindInfo(UINT id) {
 bool KindExists(int mask) {
   const PostaModelStore& m = ModelStore();
   long long n = 0;
-  if (mask & 1) n += m.nodes.GetCount();
-  if (mask & 2) n += m.frames.GetCount();
-  if (mask & 4) n += m.sframes.GetCount();
-  if (mask & 8) n += m.trusses.GetCount();
-  if (mask & 0x10) n += m.cframes.GetCount();
-  if (mask & 0x20) n += m.vframes.GetCount();
-  if (mask & 0x40) n += m.pipes.GetCount();
-  if (mask & 0x80) n += m.planes.GetCount();
-  if (mask & 0x100) n += m.threeds.GetCount();
-  if (mask & 0x200) n += m.sol21s.GetCount();
-  if (mask & 0x400) n += m.sol8rs.GetCount();
-  if (mask & 0x800) n += m.s16s.GetCount();
-  if (mask & 0x1000) n += m.shells.GetCount();
-  if (mask & 0x2000) n += m.walls.GetCount();
-  if (mask & 0x4000) n += m.integrals.GetCount();
+  if (mask & kPickNode) n += m.nodes.GetCount();
+  for (const PostaKind& k : kPostaKinds)
+    if (mask & k.pick) n += KindRecordCount(m, k);
   return n > 0;
 }
 

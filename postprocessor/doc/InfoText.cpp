@@ -7,6 +7,7 @@
 
 #include "doc/ModelStore.h"
 #include "doc/PlaneGeometry.h"
+#include "doc/PostaKinds.h"
 #include "doc/PostaObjects.h"
 #include "doc/Settings.h"
 #include "doc/StressContour.h"
@@ -391,27 +392,9 @@ std::string NodeInfoText(int number) {
 }
 
 const char* PickKindName(int bit) {
-  static const struct {
-    int bit;
-    const char* name;
-  } kNames[] = {{kPickNode, "节点"},
-                {kPickFrame, "梁柱"},
-                {kPickSframe, "钢梁柱"},
-                {kPickTruss, "桁架"},
-                {kPickCframe, "曲梁"},
-                {kPickVframe, "变截面梁柱"},
-                {kPickPipe, "管道"},
-                {kPickPlane, "平面单元"},
-                {kPickThreed, "8节点非协调元"},
-                {kPickSol21, "4-21节点协调元"},
-                {kPickSol8r, "8节点带转角非协调元"},
-                {kPickS16, "16节点非协调元"},
-                {kPickShell, "板壳"},
-                {kPickWall, "墙"},
-                {kPickIntegral, "积分线和面"}};
-  for (const auto& k : kNames)
-    if (k.bit == bit) return k.name;
-  return "";
+  if (bit == kPickNode) return "节点";
+  const PostaKind* k = PostaKindOfPick(bit);
+  return k ? k->name : "";
 }
 
 std::string ElementInfoText(int kind, int number) {
@@ -489,20 +472,19 @@ std::string ElementInfoText(int kind, int number) {
       return s + detail;
     }
     case kPickPlane:
-      if (const auto* e = m.planes.Lookup(number)) return head + NodeList(e->nodes.data(), 9);
-      break;
     case kPickThreed:
-      if (const auto* e = m.threeds.Lookup(number)) return head + NodeList(e->nodes.data(), 8);
-      break;
     case kPickSol21:
-      if (const auto* e = m.sol21s.Lookup(number)) return head + NodeList(e->nodes.data(), 21);
-      break;
     case kPickSol8r:
-      if (const auto* e = m.sol8rs.Lookup(number)) return head + NodeList(e->nodes.data(), 8);
+    case kPickS16: {
+      // Plane elements and solids: the number and every slot of the node list.
+      std::string s;
+      WithKindTable(m, PostaKindOfPick(kind)->type, [&](const auto& table) {
+        if constexpr (requires { table.GetAt(0)->nodes.size(); })
+          if (const auto* e = table.Lookup(number)) s = head + NodeList(e->nodes.data(), int(e->nodes.size()));
+      });
+      if (!s.empty()) return s;
       break;
-    case kPickS16:
-      if (const auto* e = m.s16s.Lookup(number)) return head + NodeList(e->nodes.data(), 16);
-      break;
+    }
     case kPickShell:
       if (const auto* e = m.shells.Lookup(number))
         return head + (R.IsBound() ? ShellText(*e) : NodeList(e->nodes.data(), 4));

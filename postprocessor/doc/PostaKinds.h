@@ -1,15 +1,25 @@
-// postprocessor/doc/PostaKinds: the element kinds Posta shows, one line each.
+// postprocessor/doc/PostaKinds: the element kinds Posta shows, one line each: Posta's kind registry.
 //
 // A kind is named by its group code, the code of the service library's kind table
 // (analysislib/element_kinds.h: the job record's group types, the element file NAME.T<type>). Beside
-// the code each line holds what only Posta knows of the kind: the range of numbers it shows, its
-// check boxes on the object page (frames show their beams and their columns apart, so they have two)
-// and its button in the member force diagram and force text dialogs. The integration lines and
-// rectangles are Posta's own kind, with no group code.
+// the code each line holds what only Posta knows of the kind:
+// - its table in the store (the job loader's table number),
+// - the stem of its keys in the profile (show<stem>, s<stem>ID and e<stem>ID, color<stem>),
+// - the range of numbers it shows, its check boxes on the object page (frames show their beams and
+//   their columns apart, so they have two) and its colour,
+// - its bit in the pick masks and its short name in the information texts,
+// - its record list in the storey report,
+// - its button in the member force diagram and force text dialogs.
+// The integration lines and rectangles are Posta's own kind, with no group code.
 //
-// The lines stand in the order of the store's element tables as the job loader fills them (the
-// index of a line with an element file is the loader's table number); the object page and the
-// dialogs order their boxes and buttons by their own columns.
+// What Posta does with a kind's records (show, draw, weigh, pick, describe) is reached through the
+// kind's table (WithKindTable), whose record type picks the kind's own functions.
+//
+// The one order: the lines stand in the order a user sees the kinds, the order of the object page's
+// boxes, the colour buttons, the pick bits and the profile's keys (the saved settings list their
+// keys in it, so it keeps the profile's bytes). Every list of kinds walks the lines in this order;
+// the storey report alone takes its own lists' order (ReportKindOfList), in which the weights have
+// always been summed. The job loader's order is the `table` column.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +29,8 @@
 #include <tuple>
 #include <utility>
 
+#include "doc/InfoText.h"
+#include "doc/ReportModel.h"
 #include "doc/Settings.h"
 
 struct PostaModelStore;
@@ -38,9 +50,15 @@ inline constexpr int kObjectShowBoxes = 20;
 
 struct PostaKind {
   int type;              // group code; kIntegrationItems for Posta's own integration lines and rectangles
+  int table;             // its table in the store, the job loader's table number (-1: the integration items)
+  const char* key;       // stem of its profile keys
   int idRange;           // IdRangeSettings kind of its shown number range (-1: none)
   ObjectShowBox box;     // the kind's box (its beams, for a frame kind)
   ObjectShowBox column;  // a frame kind's columns (at -1: none)
+  uint32_t ColorSettings::*color;
+  int pick;          // PickKind bit
+  const char* name;  // short name in the information texts and the hover mark
+  int report;        // ReportList of its records in a storey (0: none)
   // Its button in the member force diagram (buttons 1-6) and force text dialogs (1-8), numbered
   // from 1, and the button's control id (0: not in these dialogs). The stress contour dialog uses
   // the same radio group for its own six kinds, button by button.
@@ -53,32 +71,59 @@ inline constexpr int kKindButtons = 8;
 namespace posta_kinds_detail {
 using S = ObjectShowSettings;
 using R = IdRangeSettings;
+using C = ColorSettings;
 inline constexpr ObjectShowBox kNoBox{-1, 0, nullptr, -1};
 constexpr ObjectShowBox Box(int at, unsigned id, uint8_t S::*flag) { return {at, id, flag, -1}; }
 
 // clang-format off
 inline constexpr PostaKind kKinds[] = {
-    // code  number range  object page box                 columns' box                  button and its id
-    {3,  R::kFrame,  Box(0, 1108, &S::showFrameb),   Box(1, 1109, &S::showFramec),  1, 1194},
-    {7,  R::kVframe, Box(6, 1114, &S::showVframe),   kNoBox,                        5, 1181},
-    {30, R::kSframe, Box(2, 1110, &S::showSframeb),  Box(3, 1111, &S::showSframec), 2, 1178},
-    {6,  R::kCframe, Box(5, 1113, &S::showCframe),   kNoBox,                        4, 1180},
-    {10, R::kPipe,   Box(7, 1115, &S::showPipe),     kNoBox,                        6, 1182},
-    {8,  R::kTruss,  Box(4, 1112, &S::showTruss),    kNoBox,                        3, 1179},
-    {2,  R::kPlane,  Box(8, 1116, &S::showPlane),    kNoBox,                        0, 0},
-    {5,  R::kWall,   Box(14, 1122, &S::showWall),    kNoBox,                        7, 1183},
-    {14, R::kShell,  Box(13, 1121, &S::showShell),   kNoBox,                        0, 0},
-    {11, R::kSol21,  Box(10, 1118, &S::showSol21),   kNoBox,                        0, 0},
-    {12, R::kThreed, Box(9, 1117, &S::showThreed),   kNoBox,                        0, 0},
-    {17, R::kSol8r,  Box(11, 1119, &S::showSol8r),   kNoBox,                        0, 0},
-    {18, R::kS16,    Box(12, 1120, &S::showS16),     kNoBox,                        0, 0},
-    {kIntegrationItems, -1, Box(15, 1126, &S::showInte), kNoBox,                    8, 1200},
+    // code table key  number range object page box                 columns' box
+    //   colour           pick bit     short name              storey list     button and its id
+    {3,  0,  "Frame",  R::kFrame,  Box(0, 1108, &S::showFrameb),   Box(1, 1109, &S::showFramec),
+         &C::colorFrame,  kPickFrame,  "梁柱",                 kReportFrames,  1, 1194},
+    {30, 2,  "Sframe", R::kSframe, Box(2, 1110, &S::showSframeb),  Box(3, 1111, &S::showSframec),
+         &C::colorSframe, kPickSframe, "钢梁柱",               kReportSframes, 2, 1178},
+    {8,  5,  "Truss",  R::kTruss,  Box(4, 1112, &S::showTruss),    kNoBox,
+         &C::colorTruss,  kPickTruss,  "桁架",                 kReportTrusses, 3, 1179},
+    {6,  3,  "Cframe", R::kCframe, Box(5, 1113, &S::showCframe),   kNoBox,
+         &C::colorCframe, kPickCframe, "曲梁",                 kReportCframes, 4, 1180},
+    {7,  1,  "Vframe", R::kVframe, Box(6, 1114, &S::showVframe),   kNoBox,
+         &C::colorVframe, kPickVframe, "变截面梁柱",           kReportVframes, 5, 1181},
+    {10, 4,  "Pipe",   R::kPipe,   Box(7, 1115, &S::showPipe),     kNoBox,
+         &C::colorPipe,   kPickPipe,   "管道",                 kReportPipes,   6, 1182},
+    {2,  6,  "Plane",  R::kPlane,  Box(8, 1116, &S::showPlane),    kNoBox,
+         &C::colorPlane,  kPickPlane,  "平面单元",             kReportPlanes,  0, 0},
+    {12, 10, "Threed", R::kThreed, Box(9, 1117, &S::showThreed),   kNoBox,
+         &C::colorThreed, kPickThreed, "8节点非协调元",        kReportBricks,  0, 0},
+    {11, 9,  "Sol21",  R::kSol21,  Box(10, 1118, &S::showSol21),   kNoBox,
+         &C::colorSol21,  kPickSol21,  "4-21节点协调元",       kReportSol21s,  0, 0},
+    {17, 11, "Sol8r",  R::kSol8r,  Box(11, 1119, &S::showSol8r),   kNoBox,
+         &C::colorSol8r,  kPickSol8r,  "8节点带转角非协调元",  kReportSol8rs,  0, 0},
+    {18, 12, "S16",    R::kS16,    Box(12, 1120, &S::showS16),     kNoBox,
+         &C::colorS16,    kPickS16,    "16节点非协调元",       kReportS16s,    0, 0},
+    {14, 8,  "Shell",  R::kShell,  Box(13, 1121, &S::showShell),   kNoBox,
+         &C::colorShell,  kPickShell,  "板壳",                 kReportShells,  0, 0},
+    {5,  7,  "Wall",   R::kWall,   Box(14, 1122, &S::showWall),    kNoBox,
+         &C::colorWall,   kPickWall,   "墙",                   kReportWalls,   7, 1183},
+    {kIntegrationItems, -1, "Inte", -1, Box(15, 1126, &S::showInte), kNoBox,
+         &C::colorInte,   kPickIntegral, "积分线和面",         0,              8, 1200},
 };
 // clang-format on
 }  // namespace posta_kinds_detail
 
 inline constexpr const auto& kPostaKinds = posta_kinds_detail::kKinds;
 inline constexpr int kPostaKindCount = static_cast<int>(std::size(kPostaKinds));
+static_assert(
+    [] {
+      // The kinds' order is the order of their pick bits and boxes, and the integration items
+      // come last, after the kinds with an element file.
+      for (size_t i = 1; i < std::size(kPostaKinds); ++i)
+        if (kPostaKinds[i].pick <= kPostaKinds[i - 1].pick || kPostaKinds[i].box.at <= kPostaKinds[i - 1].box.at ||
+            kPostaKinds[i - 1].type == kIntegrationItems)
+          return false;
+      return true;
+    }(),
+    "the kinds' lines stand in the order a user sees them");
 
 // ---- Tables derived from the lines
 
@@ -87,9 +132,16 @@ inline constexpr int kPlKinds = static_cast<int>(
     std::ranges::count_if(kPostaKinds, [](const PostaKind& k) { return k.type != kIntegrationItems; }));
 inline constexpr std::array<int, kPlKinds> kPlKindType = [] {
   std::array<int, kPlKinds> t{};
-  int n = 0;
   for (const PostaKind& k : kPostaKinds)
-    if (k.type != kIntegrationItems) t[static_cast<size_t>(n++)] = k.type;
+    if (k.type != kIntegrationItems) t[static_cast<size_t>(k.table)] = k.type;
+  return t;
+}();
+
+// The group codes of the storey report's element lists, list 1 (after the nodes) first.
+inline constexpr std::array<int, kReportKindCount> kReportListType = [] {
+  std::array<int, kReportKindCount> t{};
+  for (const PostaKind& k : kPostaKinds)
+    if (k.report > 0) t[static_cast<size_t>(k.report - 1)] = k.type;
   return t;
 }();
 
@@ -115,6 +167,13 @@ constexpr const PostaKind* PostaKindOf(int type) {
   return nullptr;
 }
 
+// The line of a pick bit; nullptr for the node bit or another.
+constexpr const PostaKind* PostaKindOfPick(int bit) {
+  for (const PostaKind& k : kPostaKinds)
+    if (k.pick == bit) return &k;
+  return nullptr;
+}
+
 // The kinds' boxes of the object page at their places; the page's other boxes are left empty
 // (at -1) for the page to fill.
 inline constexpr std::array<ObjectShowBox, kObjectShowBoxes> kKindShowBoxes = [] {
@@ -133,7 +192,7 @@ inline constexpr std::array<ObjectShowBox, kObjectShowBoxes> kKindShowBoxes = []
 int KindRecordCount(const PostaModelStore& m, const PostaKind& k);
 
 // f(table) with the store's table of group code `type` (nothing for a code Posta does not show). The
-// tables stand in the order of the kinds' lines.
+// tables stand in the job loader's order (the lines' `table` column).
 template <class Store, class F>
 void WithKindTable(Store& m, int type, F&& f) {
   const auto tables = std::tie(m.frames, m.vframes, m.sframes, m.cframes, m.pipes, m.trusses, m.planes, m.walls,

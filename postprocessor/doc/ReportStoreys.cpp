@@ -17,6 +17,7 @@
 #include "doc/LoadThreads.h"
 #include "doc/ModelGeometry.h"
 #include "doc/ModelStore.h"
+#include "doc/PostaKinds.h"
 #include "doc/PostaObjects.h"
 #include "doc/ReportTowers.h"
 #include "analysislib/run_context.h"
@@ -62,23 +63,13 @@ int ElementNodes(const R& e, const int*& nodes) {
     return int(e.nodes.size());
 }
 
-// Applies f(table, list index, is two-node member) to every element table of the store.
+// Applies f(table, list index) to every element table of the store, in the order of the storey
+// lists: the weights are summed in it, and another order would change their last bits.
 template <class F>
 void ForEachElementTable(F f) {
   PostaModelStore& m = ModelStore();
-  f(m.sframes, kReportSframes);
-  f(m.frames, kReportFrames);
-  f(m.trusses, kReportTrusses);
-  f(m.cframes, kReportCframes);
-  f(m.vframes, kReportVframes);
-  f(m.pipes, kReportPipes);
-  f(m.planes, kReportPlanes);
-  f(m.threeds, kReportBricks);
-  f(m.sol21s, kReportSol21s);
-  f(m.sol8rs, kReportSol8rs);
-  f(m.s16s, kReportS16s);
-  f(m.shells, kReportShells);
-  f(m.walls, kReportWalls);
+  for (int list = 1; list < kReportListCount; ++list)
+    WithKindTable(m, kReportListType[static_cast<size_t>(list - 1)], [&](auto& table) { f(table, list); });
 }
 
 // What the storey builder needs of each node, by node number, in one compact array (16 bytes a

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "doc/ModelStore.h"
+#include "doc/PostaKinds.h"
 #include "base/CString.h"
 #include "base/paths.h"
 
@@ -16,11 +17,11 @@ const char* const kSection = "Settings";
 
 // One list of (key, field) pairs drives loading and saving of each record.
 struct ByteKey {
-  const char* key;
+  std::string key;
   uint8_t* v;
 };
 struct ColorKey {
-  const char* key;
+  std::string key;
   uint32_t* v;
 };
 struct ShortKey {
@@ -28,11 +29,11 @@ struct ShortKey {
   int16_t* v;
 };
 
-void LoadBytes(const CProfile& p, std::initializer_list<ByteKey> keys) {
-  for (const ByteKey& k : keys) *k.v = static_cast<uint8_t>(p.GetInt(kSection, k.key, *k.v));
+void LoadBytes(const CProfile& p, const std::vector<ByteKey>& keys) {
+  for (const ByteKey& k : keys) *k.v = static_cast<uint8_t>(p.GetInt(kSection, k.key.c_str(), *k.v));
 }
-void SaveBytes(CProfile& p, std::initializer_list<ByteKey> keys) {
-  for (const ByteKey& k : keys) p.WriteInt(kSection, k.key, *k.v);
+void SaveBytes(CProfile& p, const std::vector<ByteKey>& keys) {
+  for (const ByteKey& k : keys) p.WriteInt(kSection, k.key.c_str(), *k.v);
 }
 
 // A binary double: 8 bytes as written, 4 bytes (a float) widened; anything else keeps `v`.
@@ -50,49 +51,61 @@ void LoadBinaryDouble(const CProfile& p, const char* key, double& v) {
 
 // ---------------------------------------------------------------------------------------------
 
-#define SHOW_KEYS(s)                                                                                                \
-  {                                                                                                                 \
-    {"showFrameb", &s.showFrameb}, {"showFramec", &s.showFramec}, {"showSframeb", &s.showSframeb},                  \
-        {"showSframec", &s.showSframec}, {"showTruss", &s.showTruss}, {"showCframe", &s.showCframe},                \
-        {"showVframe", &s.showVframe}, {"showPipe", &s.showPipe}, {"showPlane", &s.showPlane},                      \
-        {"showThreed", &s.showThreed}, {"showSol21", &s.showSol21}, {"showSol8r", &s.showSol8r},                    \
-        {"showS16", &s.showS16}, {"showShell", &s.showShell}, {"showWall", &s.showWall}, {"showInte", &s.showInte}, \
-        {"showElementID", &s.showElementID}, {"showNodeID", &s.showNodeID}, {"showNode", &s.showNode}, {            \
-      "showLDir", &s.showLDir                                                                                       \
-    }                                                                                                               \
+namespace {
+// The object flags' keys: each kind's boxes in the kinds' order (a frame kind's beams
+// "show<stem>b" and columns "show<stem>c", another kind's box "show<stem>"), then the texts and
+// marks.
+std::vector<ByteKey> ShowKeys(ObjectShowSettings& s) {
+  std::vector<ByteKey> keys;
+  for (const PostaKind& k : kPostaKinds) {
+    const std::string key = std::string("show") + k.key;
+    if (k.column.flag) {
+      keys.push_back({key + "b", &(s.*k.box.flag)});
+      keys.push_back({key + "c", &(s.*k.column.flag)});
+    } else {
+      keys.push_back({key, &(s.*k.box.flag)});
+    }
   }
+  keys.push_back({"showElementID", &s.showElementID});
+  keys.push_back({"showNodeID", &s.showNodeID});
+  keys.push_back({"showNode", &s.showNode});
+  keys.push_back({"showLDir", &s.showLDir});
+  return keys;
+}
+}  // namespace
 
 void ObjectShowSettings::Load(const CProfile& p) {
   *this = ObjectShowSettings();
-  LoadBytes(p, SHOW_KEYS((*this)));
+  LoadBytes(p, ShowKeys(*this));
 }
-void ObjectShowSettings::Save(CProfile& p) const {
-  auto& s = const_cast<ObjectShowSettings&>(*this);
-  SaveBytes(p, SHOW_KEYS(s));
-}
+void ObjectShowSettings::Save(CProfile& p) const { SaveBytes(p, ShowKeys(const_cast<ObjectShowSettings&>(*this))); }
 
 // ---------------------------------------------------------------------------------------------
 
-static const char* const kRangeKeys[IdRangeSettings::kKinds][2] = {
-    {"sNodeID", "eNodeID"},     {"sFrameID", "eFrameID"},   {"sSframeID", "eSframeID"}, {"sTrussID", "eTrussID"},
-    {"sCframeID", "eCframeID"}, {"sVframeID", "eVframeID"}, {"sPipeID", "ePipeID"},     {"sPlaneID", "ePlaneID"},
-    {"sThreedID", "eThreedID"}, {"sSol21ID", "eSol21ID"},   {"sSol8rID", "eSol8rID"},   {"sS16ID", "eS16ID"},
-    {"sShellID", "eShellID"},   {"sWallID", "eWallID"}};
+namespace {
+// The keys of number range `kind`: "s<stem>ID" and "e<stem>ID", the nodes' stem "Node".
+std::string RangeKey(char edge, int kind) {
+  const char* stem = "Node";
+  for (const PostaKind& k : kPostaKinds)
+    if (k.idRange == kind && kind != IdRangeSettings::kNode) stem = k.key;
+  return edge + std::string(stem) + "ID";
+}
+}  // namespace
 
 void IdRangeSettings::Load(const CProfile& p) {
   *this = IdRangeSettings();
   resetIDRange = static_cast<uint8_t>(p.GetInt(kSection, "resetIDRange", resetIDRange));
   for (int k = 0; k < kKinds; ++k) {
-    start[k] = p.GetInt(kSection, kRangeKeys[k][0], 0);
-    end[k] = p.GetInt(kSection, kRangeKeys[k][1], 0);
+    start[k] = p.GetInt(kSection, RangeKey('s', k).c_str(), 0);
+    end[k] = p.GetInt(kSection, RangeKey('e', k).c_str(), 0);
   }
 }
 
 void IdRangeSettings::Save(CProfile& p) const {
   p.WriteInt(kSection, "resetIDRange", resetIDRange);
   for (int k = 0; k < kKinds; ++k) {
-    p.WriteInt(kSection, kRangeKeys[k][0], start[k]);
-    p.WriteInt(kSection, kRangeKeys[k][1], end[k]);
+    p.WriteInt(kSection, RangeKey('s', k).c_str(), start[k]);
+    p.WriteInt(kSection, RangeKey('e', k).c_str(), end[k]);
   }
 }
 
@@ -107,48 +120,41 @@ void RangeOf(const V& t, int32_t& s, int32_t& e) {
 void IdRangeSettings::ResetToModel() {
   const PostaModelStore& m = ModelStore();
   RangeOf(m.nodes, start[kNode], end[kNode]);
-  RangeOf(m.frames, start[kFrame], end[kFrame]);
-  RangeOf(m.sframes, start[kSframe], end[kSframe]);
-  RangeOf(m.trusses, start[kTruss], end[kTruss]);
-  RangeOf(m.cframes, start[kCframe], end[kCframe]);
-  RangeOf(m.vframes, start[kVframe], end[kVframe]);
-  RangeOf(m.pipes, start[kPipe], end[kPipe]);
-  RangeOf(m.planes, start[kPlane], end[kPlane]);
-  RangeOf(m.threeds, start[kThreed], end[kThreed]);
-  RangeOf(m.sol21s, start[kSol21], end[kSol21]);
-  RangeOf(m.sol8rs, start[kSol8r], end[kSol8r]);
-  RangeOf(m.s16s, start[kS16], end[kS16]);
-  RangeOf(m.shells, start[kShell], end[kShell]);
-  RangeOf(m.walls, start[kWall], end[kWall]);
+  for (const PostaKind& k : kPostaKinds)
+    if (k.idRange >= 0) WithKindTable(m, k.type, [&](const auto& t) { RangeOf(t, start[k.idRange], end[k.idRange]); });
 }
 
 // ---------------------------------------------------------------------------------------------
 
-#define COLOR_KEYS(s)                                                                                    \
-  {                                                                                                      \
-    {"colorFrame", &s.colorFrame}, {"colorSframe", &s.colorSframe}, {"colorTruss", &s.colorTruss},       \
-        {"colorCframe", &s.colorCframe}, {"colorVframe", &s.colorVframe}, {"colorPipe", &s.colorPipe},   \
-        {"colorPlane", &s.colorPlane}, {"colorThreed", &s.colorThreed}, {"colorSol21", &s.colorSol21},   \
-        {"colorSol8r", &s.colorSol8r}, {"colorS16", &s.colorS16}, {"colorShell", &s.colorShell},         \
-        {"colorWall", &s.colorWall}, {"colorInte", &s.colorInte}, {"colorNode", &s.colorNode},           \
-        {"colorDeform", &s.colorDeform}, {"colorPicked", &s.colorPicked}, {"colorBack", &s.colorBack},   \
-        {"colorText", &s.colorText}, {"colorForce", &s.colorForce}, {"colorPriStr1", &s.colorPriStr1}, { \
-      "colorPriStr2", &s.colorPriStr2                                                                    \
-    }                                                                                                    \
-  }
+namespace {
+// The colours' keys: each kind's "color<stem>" in the kinds' order, then the other colours.
+std::vector<ColorKey> ColorKeys(ColorSettings& s) {
+  std::vector<ColorKey> keys;
+  for (const PostaKind& k : kPostaKinds) keys.push_back({std::string("color") + k.key, &(s.*k.color)});
+  for (ColorKey k : std::initializer_list<ColorKey>{{"colorNode", &s.colorNode},
+                                                    {"colorDeform", &s.colorDeform},
+                                                    {"colorPicked", &s.colorPicked},
+                                                    {"colorBack", &s.colorBack},
+                                                    {"colorText", &s.colorText},
+                                                    {"colorForce", &s.colorForce},
+                                                    {"colorPriStr1", &s.colorPriStr1},
+                                                    {"colorPriStr2", &s.colorPriStr2}})
+    keys.push_back(k);
+  return keys;
+}
+}  // namespace
 
 void ColorSettings::Load(const CProfile& p) {
   *this = ColorSettings();
   LoadBytes(p, {{"colorToLayer", &colorToLayer}, {"printBlack", &printBlack}});
-  for (const ColorKey& k : std::initializer_list<ColorKey> COLOR_KEYS((*this)))
-    *k.v = static_cast<uint32_t>(p.GetInt(kSection, k.key, static_cast<int>(*k.v)));
+  for (const ColorKey& k : ColorKeys(*this))
+    *k.v = static_cast<uint32_t>(p.GetInt(kSection, k.key.c_str(), static_cast<int>(*k.v)));
 }
 
 void ColorSettings::Save(CProfile& p) const {
   auto& s = const_cast<ColorSettings&>(*this);
   SaveBytes(p, {{"colorToLayer", &s.colorToLayer}, {"printBlack", &s.printBlack}});
-  for (const ColorKey& k : std::initializer_list<ColorKey> COLOR_KEYS(s))
-    p.WriteInt(kSection, k.key, static_cast<int>(*k.v));
+  for (const ColorKey& k : ColorKeys(s)) p.WriteInt(kSection, k.key.c_str(), static_cast<int>(*k.v));
 }
 
 void ColorSettings::ApplyPrintColors(bool hide) {
@@ -156,7 +162,7 @@ void ColorSettings::ApplyPrintColors(bool hide) {
   m_saved.clear();
   m_savedToLayer = colorToLayer;
   colorToLayer = 0;
-  for (const ColorKey& k : std::initializer_list<ColorKey> COLOR_KEYS((*this))) {
+  for (const ColorKey& k : ColorKeys(*this)) {
     if (k.v == &colorBack) continue;
     m_saved.push_back(*k.v);
     *k.v = 0;
@@ -167,7 +173,7 @@ void ColorSettings::RestoreColors(bool hide) {
   if (!printBlack || hide || m_saved.empty()) return;
   colorToLayer = m_savedToLayer;
   size_t i = 0;
-  for (const ColorKey& k : std::initializer_list<ColorKey> COLOR_KEYS((*this))) {
+  for (const ColorKey& k : ColorKeys(*this)) {
     if (k.v == &colorBack) continue;
     *k.v = m_saved[i++];
   }

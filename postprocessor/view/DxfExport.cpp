@@ -3,6 +3,7 @@
 
 #include "doc/ModelStore.h"
 #include "doc/PostaDoc.h"
+#include "doc/PostaKinds.h"
 #include "view/PostaScene.h"
 #include "doc/Settings.h"
 
@@ -19,20 +20,19 @@ DxfScreenLayers CurrentScreenLayers() {
   const ObjectShowSettings& s = PostaSettings().show;
   DxfScreenLayers l;
   l.node = m.nodes.GetCount() > 0 && s.showNode;
-  l.frame = m.frames.GetCount() > 0 && (s.showFrameb || s.showFramec);
-  l.sframe = m.sframes.GetCount() > 0 && (s.showSframeb || s.showSframec);
-  l.truss = m.trusses.GetCount() > 0 && s.showTruss;
-  l.cframe = m.cframes.GetCount() > 0 && s.showCframe;
-  l.vframe = m.vframes.GetCount() > 0 && s.showVframe;
-  l.pipe = m.pipes.GetCount() > 0 && s.showPipe;
-  l.plane = m.planes.GetCount() > 0 && s.showPlane;
-  l.threed = m.threeds.GetCount() > 0 && s.showThreed;
-  l.sol21 = m.sol21s.GetCount() > 0 && s.showSol21;
-  l.sol8r = m.sol8rs.GetCount() > 0 && s.showSol8r;
-  l.s16 = m.s16s.GetCount() > 0 && s.showS16;
-  l.shell = m.shells.GetCount() > 0 && s.showShell;
-  l.wall = m.walls.GetCount() > 0 && s.showWall;
-  l.integral = m.integrals.GetCount() > 0 && s.showInte;
+  // The writer's layer of each kind, in the kinds' order: a layer is made when the model holds the
+  // kind and one of its boxes is on.
+  static constexpr bool DxfScreenLayers::*kLayers[] = {
+      &DxfScreenLayers::frame,  &DxfScreenLayers::sframe,  &DxfScreenLayers::truss, &DxfScreenLayers::cframe,
+      &DxfScreenLayers::vframe, &DxfScreenLayers::pipe,    &DxfScreenLayers::plane, &DxfScreenLayers::threed,
+      &DxfScreenLayers::sol21,  &DxfScreenLayers::sol8r,   &DxfScreenLayers::s16,   &DxfScreenLayers::shell,
+      &DxfScreenLayers::wall,   &DxfScreenLayers::integral};
+  static_assert(std::size(kLayers) == kPostaKindCount);
+  for (size_t i = 0; i < std::size(kLayers); ++i) {
+    const PostaKind& k = kPostaKinds[i];
+    const bool shown = s.*k.box.flag || (k.column.flag && s.*k.column.flag);
+    l.*kLayers[i] = KindRecordCount(m, k) > 0 && shown;
+  }
   return l;
 }
 

@@ -10,10 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <algorithm>
 
+#include <analysislib/element_kinds.h>
+
+#include "app/DisplayDialogs.h"
 #include "app/LayerDialogs.h"
 #include "app/MainFrame.h"
 #include "doc/ModelStore.h"
@@ -21,7 +25,12 @@
 #include "app/PickStack.h"
 #include "app/PostaApp.h"
 #include "app/PostaCommands.h"
+#include "doc/InfoText.h"
+#include "doc/PostaKinds.h"
 #include "doc/PostaObjects.h"
+#include "doc/ReportModel.h"
+#include "doc/Settings.h"
+#include "view/DxfExport.h"
 #include "app/PostaView.h"
 #include "app/ResultDialogs.h"
 #include "doc/ResultDisplay.h"
@@ -517,5 +526,109 @@ TEST_F(PostaWiring, ThePanelStartsMinimisedOverAViewWithoutHeight) {
     EXPECT_EQ(py + ph, vy + vh);
     app.m_pMainWnd->SendMessage(WM_CLOSE);
     app.ExitInstance();
+  }
+}
+
+// The kind registry as the running program holds it: every line reaches a table of its own, and
+// every list that walks the kinds finds a record of each: the pick, the information text, the
+// number ranges, the storey report, the DXF layers, the object page, the colours and the member
+// dialogs' buttons. A line left out of one of them fails here by its group code.
+TEST_F(PostaWiring, EveryKindHasWhatEveryKindListAsks) {
+  CPostaApp app;
+  CMainFrame* frame = nullptr;
+  ASSERT_TRUE(Start(app, frame));
+  PostaModelStore& m = ModelStore();
+  std::set<int> codes;
+  for (const alib::ElementKind& k : alib::element_kinds()) codes.insert(k.type);
+
+  // Two nodes far off the picture, and a record of each kind between them (a member) or at them.
+  const int first = 90001, x = -5000, y = -5000;
+  for (int i = 0; i < 2; ++i) {
+    ViewNode n;
+    n.number = first + i;
+    n.winX = x + (i ? 40 : -40), n.winY = y;
+    m.nodes.Add(n);
+  }
+  std::set<const void*> tables;
+  std::set<std::string> names;
+  std::set<uint32_t*> colours;
+  std::set<int> reports, buttons, picks;
+  ColorSettings c;
+  ObjectShowSettings s;
+  for (size_t i = 0; i < std::size(kPostaKinds); ++i) {
+    const PostaKind& k = kPostaKinds[i];
+    SCOPED_TRACE(k.type);
+    const int number = first + static_cast<int>(i);
+    EXPECT_TRUE(names.insert(k.name).second && *k.name && *k.key);
+    EXPECT_STREQ(PickKindName(k.pick), k.name);
+    EXPECT_TRUE(picks.insert(k.pick).second && (k.pick & (k.pick - 1)) == 0 && k.pick > kPickNode);
+    EXPECT_TRUE(colours.insert(&(c.*k.color)).second);
+    if (k.type != kIntegrationItems) {
+      EXPECT_EQ(ColorOfButton(c, static_cast<int>(i)), &(c.*k.color));
+    }
+    for (const ObjectShowBox& b : {k.box, k.column})
+      if (b.at >= 0) {
+        EXPECT_EQ(kObjectShowIds[static_cast<size_t>(b.at)], b.id);
+        EXPECT_EQ(ObjectShowFlag(s, b.at), &(s.*b.flag));
+      }
+    if (k.button > 0) {
+      EXPECT_TRUE(buttons.insert(k.button).second);
+      EXPECT_EQ(KindOfButton(k.button), &k);
+      EXPECT_EQ(kKindIds[static_cast<size_t>(k.button - 1)], k.buttonId);
+    }
+    if (k.type == kIntegrationItems) continue;
+
+    EXPECT_TRUE(codes.count(k.type)) << "not a group code of the service library";
+    EXPECT_TRUE(reports.insert(k.report).second && k.report > 0 && k.report < kReportListCount);
+    EXPECT_EQ(kReportListType[static_cast<size_t>(k.report - 1)], k.type);
+    int reached = 0;
+    WithKindTable(m, k.type, [&](auto& table) {
+      ++reached;
+      EXPECT_TRUE(tables.insert(&table).second);
+      std::remove_cvref_t<decltype(*table.GetAt(0))> e;
+      e.number = number;
+      if constexpr (requires { e.nodeI; })
+        e.nodeI = first, e.nodeJ = first + 1;
+      else
+        e.winX = x, e.winY = y;
+      e.mode = 1;
+      table.Add(e);
+    });
+    ASSERT_EQ(reached, 1);
+    EXPECT_GT(KindRecordCount(m, k), 0);
+
+    int picked = 0, kind = 0;
+    EXPECT_EQ(FindPickTarget(k.pick, x, y, 5, picked, kind), 1);
+    EXPECT_EQ(picked, number);
+    EXPECT_EQ(kind, k.pick);
+    EXPECT_EQ(ElementInfoText(k.pick, number).rfind(std::to_string(number) + "号" + k.name, 0), 0u);
+  }
+
+  IdRangeSettings ranges;
+  ranges.ResetToModel();
+  DxfScreenLayers all = CurrentScreenLayers();
+  TheReportModel().BuildStoreys();
+  for (size_t i = 0; i < std::size(kPostaKinds); ++i) {
+    const PostaKind& k = kPostaKinds[i];
+    if (k.type == kIntegrationItems) continue;
+    SCOPED_TRACE(k.type);
+    const int number = first + static_cast<int>(i);
+    EXPECT_EQ(ranges.end[k.idRange], number);
+    EXPECT_EQ(LastRecordNumber(k.idRange), number);
+    bool listed = false;
+    for (const auto& [tn, t] : TheReportModel().towers)
+      for (const auto& [sn, st] : t.storeys) listed |= std::ranges::count(st.lists[k.report], number) > 0;
+    EXPECT_TRUE(listed) << "not in its storey list";
+    // The kind's boxes off: its DXF layer goes, and no other.
+    ObjectShowSettings& show = PostaSettings().show;
+    const ObjectShowSettings keep = show;
+    show.*k.box.flag = 0;
+    if (k.column.flag) show.*k.column.flag = 0;
+    const DxfScreenLayers off = CurrentScreenLayers();
+    show = keep;
+    static_assert(sizeof(DxfScreenLayers) == 15);
+    const bool* a = reinterpret_cast<const bool*>(&all);
+    const bool* b = reinterpret_cast<const bool*>(&off);
+    EXPECT_EQ(std::count(a, a + 15, true) - std::count(b, b + 15, true), 1);
   }
 }
