@@ -73,20 +73,11 @@ TEST_F(LayerDialogs, LayerDialogTextsColumnsAndRows) {
   CLayerDlg dlg;
   hooks.m_dialogScripts.push_back([](CDialog* d) {
     EXPECT_EQ(d->GetWindowText(), CString("图层显示控制对话框"));
-    const struct {
-      UINT id;
-      const char* text;
-    } controls[] = {{kLayerSaveCheck, "关闭文档时保存、打开文档时读取图层显示数据"},
-                    {kOnElevationCheck, "图层显示与否在立面下起作用"},
-                    {kShowAllButton, "显示所有图层(&A)"},
-                    {kInvertButton, "显示<->不显示(&I)"}};
-    for (const auto& c : controls) {
-      if (!d->GetDlgItem(c.id)) {
-        ADD_FAILURE() << c.id;
-        return IDCANCEL;
-      }
-      EXPECT_EQ(d->GetDlgItem(c.id)->GetWindowText(), CString(c.text)) << c.id;
-    }
+    if (!ExpectControls(d, {{kLayerSaveCheck, "关闭文档时保存、打开文档时读取图层显示数据"},
+                            {kOnElevationCheck, "图层显示与否在立面下起作用"},
+                            {kShowAllButton, "显示所有图层(&A)"},
+                            {kInvertButton, "显示<->不显示(&I)"}}))
+      return IDCANCEL;
     // The switches start from the settings (both on by default).
     EXPECT_EQ(d->GetDlgItem(kLayerSaveCheck)->m_check, 1);
     EXPECT_EQ(d->GetDlgItem(kOnElevationCheck)->m_check, 1);

@@ -43,34 +43,22 @@ TEST_F(OptionDialog, TextsAndStartValues) {
   PostaSettings().options.colornum = 15;  // not one of the list's counts: the last entry
   EXPECT_EQ(Run([](CDialog* d) {
               EXPECT_EQ(d->GetWindowText(), CString("显示参数设置对话框"));
-              const struct {
-                UINT id;
-                const char* text;
-                int check;
-              } checks[] = {{kOptHide, "消除隐藏线和面(显示速度会变慢)", 0},
-                            {kOptDispCurve, "曲线绘制梁柱变形(弯矩放松时不正确)", 0},
-                            {kOptOrgStruct, "显示结构变形之前的结构", 0},
-                            {kOptFoutside, "在立面工作平台下，三维实体必须处在立面的背后才能显示三维实体的某个面", 0},
-                            {kOptPerpElev, "切换到立面时自动把视角调整为垂直于立面", 1},
-                            {kOptColumnRect, "上端节点处在立面上的一维单元显示成矩形框", 1},
-                            {kOptWallLine, "上端两个节点处在立面上的墙显示成线条状", 1},
-                            {kOptWire, "显示单元填充的边界", 1},
-                            {kOptUserRange, "设置应力云图显示应力值的范围", 0},
-                            {kOptLegend, "显示颜色－数值对照表", 1},
-                            {kOptFOnPlane, "立面工作平台下,内力图画在立面内", 1},
-                            {kOptForceText, "标上内力值", 1},
-                            {kOptMaxFText, "只标上绝对值最大的内力值", 0},
-                            {kOptFTPerpend, "文字垂直于一维单元", 1},
-                            {kOptRedefShDir, "重新定义局部坐标系", 1}};
-              for (const auto& c : checks) {
-                CWnd* w = d->GetDlgItem(c.id);
-                if (!w) {
-                  ADD_FAILURE() << c.id;
-                  continue;
-                }
-                EXPECT_EQ(w->GetWindowText(), CString(c.text)) << c.id;
-                EXPECT_EQ(w->m_check, c.check) << c.id;
-              }
+              ExpectControls(d,
+                             {{kOptHide, "消除隐藏线和面(显示速度会变慢)", 0},
+                              {kOptDispCurve, "曲线绘制梁柱变形(弯矩放松时不正确)", 0},
+                              {kOptOrgStruct, "显示结构变形之前的结构", 0},
+                              {kOptFoutside, "在立面工作平台下，三维实体必须处在立面的背后才能显示三维实体的某个面", 0},
+                              {kOptPerpElev, "切换到立面时自动把视角调整为垂直于立面", 1},
+                              {kOptColumnRect, "上端节点处在立面上的一维单元显示成矩形框", 1},
+                              {kOptWallLine, "上端两个节点处在立面上的墙显示成线条状", 1},
+                              {kOptWire, "显示单元填充的边界", 1},
+                              {kOptUserRange, "设置应力云图显示应力值的范围", 0},
+                              {kOptLegend, "显示颜色－数值对照表", 1},
+                              {kOptFOnPlane, "立面工作平台下,内力图画在立面内", 1},
+                              {kOptForceText, "标上内力值", 1},
+                              {kOptMaxFText, "只标上绝对值最大的内力值", 0},
+                              {kOptFTPerpend, "文字垂直于一维单元", 1},
+                              {kOptRedefShDir, "重新定义局部坐标系", 1}});
               const struct {
                 UINT id;
                 const char* text;
@@ -223,18 +211,10 @@ TEST_F(OptionDialog, FilterDialogTextsRangesOkAndCancel) {
   ResultFilter f;
   hooks.m_dialogScripts.push_back([](CDialog* d) {
     EXPECT_EQ(d->GetWindowText(), CString("数据过滤功能的参数输入对话框"));
-    const struct {
-      UINT id;
-      const char* text;
-      int check;
-    } buttons[] = {{kFilterEnabled, "数据过滤功能有效", 0},
-                   {kFilterModeFirst, "数据的绝对值必须落在所有数据最大绝对值的两个百分比p1和p2之间", 1},
-                   {kFilterModeFirst + 1, "数据必须大于等于LOW 并且 小于等于HIGH", 0},
-                   {kFilterModeFirst + 2, "数据必须小于等于LOW 或者 大于等于HIGH", 0}};
-    for (const auto& b : buttons) {
-      EXPECT_EQ(Text(d, b.id), CString(b.text)) << b.id;
-      EXPECT_EQ(d->GetDlgItem(b.id)->m_check, b.check) << b.id;
-    }
+    ExpectControls(d, {{kFilterEnabled, "数据过滤功能有效", 0},
+                       {kFilterModeFirst, "数据的绝对值必须落在所有数据最大绝对值的两个百分比p1和p2之间", 1},
+                       {kFilterModeFirst + 1, "数据必须大于等于LOW 并且 小于等于HIGH", 0},
+                       {kFilterModeFirst + 2, "数据必须小于等于LOW 或者 大于等于HIGH", 0}});
     EXPECT_TRUE(d->GetDlgItem(kFilterModeFirst)->IsWindowEnabled());
     EXPECT_EQ(Text(d, kFilterP1), CString("90"));
     EXPECT_EQ(Text(d, kFilterP2), CString("100"));
@@ -348,18 +328,10 @@ TEST_F(OptionDialog, SteelSelectionDialogFieldsSwapAndPickModes) {
         EXPECT_EQ(Text(d, kSelQuantityIds[i]), CString(quantities[i])) << i;
         EXPECT_EQ(d->GetDlgItem(kSelQuantityIds[i])->m_check, i == 0) << i;
       }
-      const struct {
-        UINT id;
-        const char* text;
-        int check;
-      } rows[] = {{kSelPickedModeFirst, "仍旧处于选中状态", 0},
-                  {kSelPickedModeFirst + 1, "由当前的选中条件决定", 1},
-                  {kSelConditionFirst, "大于等于val1且小于等于val2", 0},
-                  {kSelConditionFirst + 1, "小于等于val1或大于等于val2", 1}};
-      for (const auto& r : rows) {
-        EXPECT_EQ(Text(d, r.id), CString(r.text)) << r.id;
-        EXPECT_EQ(d->GetDlgItem(r.id)->m_check, r.check) << r.id;
-      }
+      ExpectControls(d, {{kSelPickedModeFirst, "仍旧处于选中状态", 0},
+                         {kSelPickedModeFirst + 1, "由当前的选中条件决定", 1},
+                         {kSelConditionFirst, "大于等于val1且小于等于val2", 0},
+                         {kSelConditionFirst + 1, "小于等于val1或大于等于val2", 1}});
       EXPECT_EQ(Text(d, kSelVal1), CString("-0.05"));
       EXPECT_EQ(Text(d, kSelVal2), CString("1"));
       EXPECT_EQ(Text(d, kSelPickNow), CString("立即选中（不退出）"));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include "doc/Settings.h"
@@ -35,3 +36,29 @@ class ScriptedProfileTest : public ::testing::Test {
   CString oldProfile;
   CScriptedBackend hooks;
 };
+
+// A control of a dialog as a test expects it: its text and, with check >= 0, its check state.
+struct ControlText {
+  UINT id;
+  const char* text;
+  int check = -1;
+};
+
+// Each control is there with its text and check; a missing one fails by its id. True when every
+// control is there.
+inline bool ExpectControls(CDialog* d, std::initializer_list<ControlText> controls) {
+  bool all = true;
+  for (const ControlText& c : controls) {
+    CWnd* w = d->GetDlgItem(c.id);
+    if (!w) {
+      ADD_FAILURE() << c.id;
+      all = false;
+      continue;
+    }
+    EXPECT_EQ(w->GetWindowText(), CString(c.text)) << c.id;
+    if (c.check >= 0) {
+      EXPECT_EQ(w->m_check, c.check) << c.id;
+    }
+  }
+  return all;
+}

@@ -5,6 +5,7 @@
 #include "doc/ModelStore.h"
 #include "doc/ReportModel.h"
 #include "app/ReportOptionDlg.h"
+#include "app/tests/profilefixture.h"
 #include "desktop/tablewnd.h"
 #include "ui/testhooks.h"
 
@@ -40,25 +41,12 @@ TEST_F(ReportOptionDialog, TextsAndStartValues) {
   CReportOptionDlg dlg(d);
   hooks.m_dialogScripts.push_back([](CDialog* w) {
     EXPECT_EQ(w->GetWindowText(), CString("计算报告形成选项"));
-    const struct {
-      UINT id;
-      const char* text;
-      int check;
-    } rows[] = {{kDriftAverage, "取各层节点位移平均值的差值", 1},
-                {kDriftColumns, "取各层柱和墙上下位移差的最大值", 0},
-                {kCentreWeight, "按单元重量计算重心", 0},
-                {kCentreGravity, "按重力荷载计算重心", 1},
-                {kReportBrowse, "浏览文件名...", 0},
-                {kReportDetail, "输出各层的详细结果", 1}};
-    for (const auto& r : rows) {
-      CWnd* c = w->GetDlgItem(r.id);
-      if (!c) {
-        ADD_FAILURE() << r.id;
-        continue;
-      }
-      EXPECT_EQ(c->GetWindowText(), CString(r.text)) << r.id;
-      if (r.id != kReportBrowse) EXPECT_EQ(c->m_check, r.check) << r.id;
-    }
+    ExpectControls(w, {{kDriftAverage, "取各层节点位移平均值的差值", 1},
+                       {kDriftColumns, "取各层柱和墙上下位移差的最大值", 0},
+                       {kCentreWeight, "按单元重量计算重心", 0},
+                       {kCentreGravity, "按重力荷载计算重心", 1},
+                       {kReportBrowse, "浏览文件名..."},
+                       {kReportDetail, "输出各层的详细结果", 1}});
     EXPECT_EQ(w->GetDlgItem(kReportPath)->GetWindowText(), CString("/tmp/BUILD的计算报告.txt"));
     EXPECT_TRUE(w->GetDlgItem(kReportDetail)->IsWindowEnabled());
     auto* grid = static_cast<CNumberTableWnd*>(w->GetDlgItem(kReportGrid));
