@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "app/LayerDialogs.h"
 #include "doc/ModelStore.h"
@@ -32,37 +33,37 @@ void SheetButtons(DlgTemplate& t, int width, int height) {
   t.items.push_back(Button(IDCANCEL, "取消", width - 58, height - 18));
 }
 
-const char* const kShowTexts[20] = {"框架梁单元",
-                                    "框架柱/斜柱单元",
-                                    "钢框架梁单元",
-                                    "钢框架柱/斜柱单元",
-                                    "桁架单元",
-                                    "平面曲梁单元",
-                                    "变截面梁单元",
-                                    "管道单元",
-                                    "平面单元",
-                                    "八节点三维非协调元",
-                                    "4-21节点三维等参元",
-                                    "带旋角的8节点三维元",
-                                    "16节点三维非协调元",
-                                    "板壳单元",
-                                    "墙单元",
-                                    "内力积分线和矩形",
-                                    "显示节点",
-                                    "显示节点号",
-                                    "显示单元号",
-                                    "显示一维单元、墙、板壳的局部坐标"};
+// The object page's boxes in flag order: the kinds' boxes from the kind table, then the texts
+// drawn at nodes and elements and the local axes.
+constexpr std::array<ObjectShowBox, kObjectShowBoxes> kShowBoxes = [] {
+  using S = ObjectShowSettings;
+  std::array<ObjectShowBox, kObjectShowBoxes> b = kKindShowBoxes;
+  b[16] = {16, 1123, "显示节点", &S::showNode, IdRangeSettings::kNode};
+  b[17] = {17, 1124, "显示节点号", &S::showNodeID, IdRangeSettings::kNode};
+  b[18] = {18, 1125, "显示单元号", &S::showElementID, -1};
+  b[19] = {19, 1197, "显示一维单元、墙、板壳的局部坐标", &S::showLDir, -1};
+  return b;
+}();
+static_assert(
+    [] {
+      for (size_t i = 0; i < kShowBoxes.size(); ++i)
+        if (kShowBoxes[i].at != static_cast<int>(i) || kShowBoxes[i].flag == nullptr || kShowBoxes[i].text == nullptr)
+          return false;
+      return true;
+    }(),
+    "each place of the object page holds one box with its flag and text");
 
 DlgTemplate MakeObjectShow() {
   DlgTemplate t{"单元和节点的显示控制", 330, 250, {}};
   t.items.push_back(Group("单元类型", 4, 18, 322, 124));
   for (int i = 0; i < 17; ++i)
-    t.items.push_back(Check(kObjectShowIds[i], kShowTexts[i], 10 + 160 * (i % 2), 30 + 12 * (i / 2), 150));
+    t.items.push_back(
+        Check(kShowBoxes[size_t(i)].id, kShowBoxes[size_t(i)].text, 10 + 160 * (i % 2), 30 + 12 * (i / 2), 150));
   t.items.push_back(Group("文字显示", 4, 146, 322, 26));
-  t.items.push_back(Check(kObjectShowIds[17], kShowTexts[17], 10, 158));
-  t.items.push_back(Check(kObjectShowIds[18], kShowTexts[18], 170, 158));
+  t.items.push_back(Check(kShowBoxes[17].id, kShowBoxes[17].text, 10, 158));
+  t.items.push_back(Check(kShowBoxes[18].id, kShowBoxes[18].text, 170, 158));
   t.items.push_back(Group("其它", 4, 176, 322, 52));
-  t.items.push_back(Check(kObjectShowIds[19], kShowTexts[19], 10, 188, 300));
+  t.items.push_back(Check(kShowBoxes[19].id, kShowBoxes[19].text, 10, 188, 300));
   t.items.push_back(
       Label("单元的内力方向与局部坐标有着密切的关系，但是如果您采用手工填写数据，一维单元显示的2、3局部坐标并不一定能"
             "反映您在数据文件中定义的局部坐标！",
@@ -71,20 +72,15 @@ DlgTemplate MakeObjectShow() {
   return t;
 }
 
-const char* const kRangeRows[IdRangeSettings::kKinds] = {"节点",
-                                                         "框架单元",
-                                                         "钢框架单元",
-                                                         "桁架单元",
-                                                         "平面曲梁单元",
-                                                         "变截面梁单元",
-                                                         "管道单元",
-                                                         "平面单元",
-                                                         "8节点三维非协调元",
-                                                         "4-21节点三维等参元",
-                                                         "带旋转自由度的8节点三维元",
-                                                         "16节点三维非协调元",
-                                                         "板壳单元",
-                                                         "墙单元"};
+// The number range page's rows: the nodes, then each kind's row at its range.
+constexpr std::array<const char*, IdRangeSettings::kKinds> kRangeRows = [] {
+  std::array<const char*, IdRangeSettings::kKinds> rows{};
+  rows[IdRangeSettings::kNode] = "节点";
+  for (const PostaKind& k : kPostaKinds)
+    if (k.idRange >= 0) rows[static_cast<size_t>(k.idRange)] = k.rangeRow;
+  return rows;
+}();
+static_assert(std::ranges::none_of(kRangeRows, [](const char* r) { return r == nullptr; }), "a row for each range");
 
 DlgTemplate MakeIdRange() {
   DlgTemplate t{"单元和节点的显示控制", 300, 300, {}};
@@ -94,7 +90,7 @@ DlgTemplate MakeIdRange() {
   t.items.push_back(Label("显示终止号", 200, 32, 60));
   for (int k = 0; k < IdRangeSettings::kKinds; ++k) {
     const int y = 44 + 16 * k;
-    t.items.push_back(Label(kRangeRows[k], 8, y + 2, 120));
+    t.items.push_back(Label(kRangeRows[static_cast<size_t>(k)], 8, y + 2, 120));
     t.items.push_back({W::Edit, UINT(kRangeEditFirst + 2 * k), "", 130, y, 60, 12, true, {}});
     t.items.push_back({W::Edit, UINT(kRangeEditFirst + 2 * k + 1), "", 200, y, 60, 12, true, {}});
   }
@@ -110,25 +106,6 @@ int TableCount(int kind) {
     if (k.idRange == kind) return KindRecordCount(m, k);
   return 0;
 }
-
-// The object page's boxes in flag order: the kinds' boxes from the kind table, then the texts
-// drawn at nodes and elements and the local axes.
-constexpr std::array<ObjectShowBox, kObjectShowBoxes> kShowBoxes = [] {
-  using S = ObjectShowSettings;
-  std::array<ObjectShowBox, kObjectShowBoxes> b = kKindShowBoxes;
-  b[16] = {16, 1123, &S::showNode, IdRangeSettings::kNode};
-  b[17] = {17, 1124, &S::showNodeID, IdRangeSettings::kNode};
-  b[18] = {18, 1125, &S::showElementID, -1};
-  b[19] = {19, 1197, &S::showLDir, -1};
-  return b;
-}();
-static_assert(
-    [] {
-      for (size_t i = 0; i < kShowBoxes.size(); ++i)
-        if (kShowBoxes[i].at != static_cast<int>(i) || kShowBoxes[i].flag == nullptr) return false;
-      return true;
-    }(),
-    "each place of the object page holds one box with its flag");
 
 // A page's tab, OK and Cancel: leaving for the other page saves this page first.
 bool SheetCommand(CDialog* page, int self, WPARAM wParam) {
@@ -179,6 +156,19 @@ ON_BN_CLICKED(kFontButton, OnFont)
 ON_BN_CLICKED(kLayerColorButton, OnLayerColors)
 END_MESSAGE_MAP()
 
+namespace {
+// The fields a text font and the dialog's font have in common, each pair once: pair(font field,
+// dialog field) copies one way or the other. The face names are copied apart (a fixed array).
+template <class Pair>
+void FontFields(TextFont& f, LOGFONT& l, Pair pair) {
+  pair(f.height, l.lfHeight), pair(f.width, l.lfWidth), pair(f.escapement, l.lfEscapement);
+  pair(f.orientation, l.lfOrientation), pair(f.weight, l.lfWeight), pair(f.italic, l.lfItalic);
+  pair(f.underline, l.lfUnderline), pair(f.strikeOut, l.lfStrikeOut), pair(f.charSet, l.lfCharSet);
+  pair(f.outPrecision, l.lfOutPrecision), pair(f.clipPrecision, l.lfClipPrecision), pair(f.quality, l.lfQuality);
+  pair(f.pitchAndFamily, l.lfPitchAndFamily);
+}
+}  // namespace
+
 CDisplayColorDlg::CDisplayColorDlg(CWnd* parent) : CMyDialog(&kDisplayColorTpl, parent) {}
 
 BOOL CDisplayColorDlg::OnInitDialog() {
@@ -198,11 +188,8 @@ void CDisplayColorDlg::DoDataExchange(CDataExchange* pDX) {
     for (int i = 0; i < kColorCount; ++i) m_colors[i] = *ColorOfButton(c, i);
     m_textColor = c.colorText;
     f.SetAngleDegrees(0);
-    m_font.lfHeight = f.height, m_font.lfWidth = f.width, m_font.lfEscapement = f.escapement;
-    m_font.lfOrientation = f.orientation, m_font.lfWeight = f.weight, m_font.lfItalic = f.italic;
-    m_font.lfUnderline = f.underline, m_font.lfStrikeOut = f.strikeOut, m_font.lfCharSet = f.charSet;
-    m_font.lfOutPrecision = f.outPrecision, m_font.lfClipPrecision = f.clipPrecision, m_font.lfQuality = f.quality;
-    m_font.lfPitchAndFamily = f.pitchAndFamily;
+    FontFields(f, m_font,
+               [](const auto& from, auto& to) { to = static_cast<std::remove_cvref_t<decltype(to)>>(from); });
     std::memcpy(m_font.lfFaceName, f.faceName, sizeof m_font.lfFaceName);
   }
   DDX_Radio(pDX, kColorSourceFirst, m_colorToLayer);
@@ -264,11 +251,7 @@ void CDisplayColorDlg::OnOK() {
   for (int i = 0; i < kColorCount; ++i) *ColorOfButton(c, i) = m_colors[i];
   c.colorText = m_textColor;
   TextFont& f = s.options.fontText;
-  f.height = m_font.lfHeight, f.width = m_font.lfWidth, f.escapement = m_font.lfEscapement;
-  f.orientation = m_font.lfOrientation, f.weight = m_font.lfWeight, f.italic = m_font.lfItalic;
-  f.underline = m_font.lfUnderline, f.strikeOut = m_font.lfStrikeOut, f.charSet = m_font.lfCharSet;
-  f.outPrecision = m_font.lfOutPrecision, f.clipPrecision = m_font.lfClipPrecision, f.quality = m_font.lfQuality;
-  f.pitchAndFamily = m_font.lfPitchAndFamily;
+  FontFields(f, m_font, [](auto& to, const auto& from) { to = static_cast<std::remove_cvref_t<decltype(to)>>(from); });
   std::memcpy(f.faceName, m_font.lfFaceName, sizeof f.faceName);
   f.faceName[sizeof f.faceName - 1] = 0;
   // The font's pixel height in model units at the current zoom. Without a drawn view (no pixel

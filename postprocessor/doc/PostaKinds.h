@@ -5,7 +5,8 @@
 // the code each line holds what only Posta knows of the kind:
 // - its table in the store (the job loader's table number),
 // - the stem of its keys in the profile (show<stem>, s<stem>ID and e<stem>ID, color<stem>),
-// - the range of numbers it shows, its check boxes on the object page (frames show their beams and
+// - the range of numbers it shows (with its row's text), its check boxes on the object page (frames show their beams
+// and
 //   their columns apart, so they have two) and its colour,
 // - its bit in the pick masks and its short name in the information texts,
 // - its record list in the storey report,
@@ -40,6 +41,7 @@ struct PostaModelStore;
 struct ObjectShowBox {
   int at;
   unsigned id;
+  const char* text;
   uint8_t ObjectShowSettings::*flag;
   // The table whose records enable the box: an IdRangeSettings kind, kShowIntegrals for the
   // integration items, -1 for a box that is always enabled (a kind's box: its number range).
@@ -53,6 +55,7 @@ struct PostaKind {
   int table;             // its table in the store, the job loader's table number (-1: the integration items)
   const char* key;       // stem of its profile keys
   int idRange;           // IdRangeSettings kind of its shown number range (-1: none)
+  const char* rangeRow;  // the range's row on the number range page
   ObjectShowBox box;     // the kind's box (its beams, for a frame kind)
   ObjectShowBox column;  // a frame kind's columns (at -1: none)
   uint32_t ColorSettings::*color;
@@ -72,40 +75,57 @@ namespace posta_kinds_detail {
 using S = ObjectShowSettings;
 using R = IdRangeSettings;
 using C = ColorSettings;
-inline constexpr ObjectShowBox kNoBox{-1, 0, nullptr, -1};
-constexpr ObjectShowBox Box(int at, unsigned id, uint8_t S::*flag) { return {at, id, flag, -1}; }
+inline constexpr ObjectShowBox kNoBox{-1, 0, nullptr, nullptr, -1};
+constexpr ObjectShowBox Box(int at, unsigned id, const char* text, uint8_t S::*flag) {
+  return {at, id, text, flag, -1};
+}
 
 // clang-format off
 inline constexpr PostaKind kKinds[] = {
-    // code table key  number range object page box                 columns' box
-    //   colour           pick bit     short name              storey list     button and its id
-    {3,  0,  "Frame",  R::kFrame,  Box(0, 1108, &S::showFrameb),   Box(1, 1109, &S::showFramec),
+    // code table key       number range and its row
+    //   object page box(es)
+    //   colour           pick bit       short name             storey list     button and its id
+    {3, 0, "Frame", R::kFrame, "框架单元",
+         Box(0, 1108, "框架梁单元", &S::showFrameb), Box(1, 1109, "框架柱/斜柱单元", &S::showFramec),
          &C::colorFrame,  kPickFrame,  "梁柱",                 kReportFrames,  1, 1194},
-    {30, 2,  "Sframe", R::kSframe, Box(2, 1110, &S::showSframeb),  Box(3, 1111, &S::showSframec),
+    {30, 2, "Sframe", R::kSframe, "钢框架单元",
+         Box(2, 1110, "钢框架梁单元", &S::showSframeb), Box(3, 1111, "钢框架柱/斜柱单元", &S::showSframec),
          &C::colorSframe, kPickSframe, "钢梁柱",               kReportSframes, 2, 1178},
-    {8,  5,  "Truss",  R::kTruss,  Box(4, 1112, &S::showTruss),    kNoBox,
+    {8, 5, "Truss", R::kTruss, "桁架单元",
+         Box(4, 1112, "桁架单元", &S::showTruss), kNoBox,
          &C::colorTruss,  kPickTruss,  "桁架",                 kReportTrusses, 3, 1179},
-    {6,  3,  "Cframe", R::kCframe, Box(5, 1113, &S::showCframe),   kNoBox,
+    {6, 3, "Cframe", R::kCframe, "平面曲梁单元",
+         Box(5, 1113, "平面曲梁单元", &S::showCframe), kNoBox,
          &C::colorCframe, kPickCframe, "曲梁",                 kReportCframes, 4, 1180},
-    {7,  1,  "Vframe", R::kVframe, Box(6, 1114, &S::showVframe),   kNoBox,
+    {7, 1, "Vframe", R::kVframe, "变截面梁单元",
+         Box(6, 1114, "变截面梁单元", &S::showVframe), kNoBox,
          &C::colorVframe, kPickVframe, "变截面梁柱",           kReportVframes, 5, 1181},
-    {10, 4,  "Pipe",   R::kPipe,   Box(7, 1115, &S::showPipe),     kNoBox,
+    {10, 4, "Pipe", R::kPipe, "管道单元",
+         Box(7, 1115, "管道单元", &S::showPipe), kNoBox,
          &C::colorPipe,   kPickPipe,   "管道",                 kReportPipes,   6, 1182},
-    {2,  6,  "Plane",  R::kPlane,  Box(8, 1116, &S::showPlane),    kNoBox,
+    {2, 6, "Plane", R::kPlane, "平面单元",
+         Box(8, 1116, "平面单元", &S::showPlane), kNoBox,
          &C::colorPlane,  kPickPlane,  "平面单元",             kReportPlanes,  0, 0},
-    {12, 10, "Threed", R::kThreed, Box(9, 1117, &S::showThreed),   kNoBox,
+    {12, 10, "Threed", R::kThreed, "8节点三维非协调元",
+         Box(9, 1117, "八节点三维非协调元", &S::showThreed), kNoBox,
          &C::colorThreed, kPickThreed, "8节点非协调元",        kReportBricks,  0, 0},
-    {11, 9,  "Sol21",  R::kSol21,  Box(10, 1118, &S::showSol21),   kNoBox,
+    {11, 9, "Sol21", R::kSol21, "4-21节点三维等参元",
+         Box(10, 1118, "4-21节点三维等参元", &S::showSol21), kNoBox,
          &C::colorSol21,  kPickSol21,  "4-21节点协调元",       kReportSol21s,  0, 0},
-    {17, 11, "Sol8r",  R::kSol8r,  Box(11, 1119, &S::showSol8r),   kNoBox,
+    {17, 11, "Sol8r", R::kSol8r, "带旋转自由度的8节点三维元",
+         Box(11, 1119, "带旋角的8节点三维元", &S::showSol8r), kNoBox,
          &C::colorSol8r,  kPickSol8r,  "8节点带转角非协调元",  kReportSol8rs,  0, 0},
-    {18, 12, "S16",    R::kS16,    Box(12, 1120, &S::showS16),     kNoBox,
+    {18, 12, "S16", R::kS16, "16节点三维非协调元",
+         Box(12, 1120, "16节点三维非协调元", &S::showS16), kNoBox,
          &C::colorS16,    kPickS16,    "16节点非协调元",       kReportS16s,    0, 0},
-    {14, 8,  "Shell",  R::kShell,  Box(13, 1121, &S::showShell),   kNoBox,
+    {14, 8, "Shell", R::kShell, "板壳单元",
+         Box(13, 1121, "板壳单元", &S::showShell), kNoBox,
          &C::colorShell,  kPickShell,  "板壳",                 kReportShells,  0, 0},
-    {5,  7,  "Wall",   R::kWall,   Box(14, 1122, &S::showWall),    kNoBox,
+    {5, 7, "Wall", R::kWall, "墙单元",
+         Box(14, 1122, "墙单元", &S::showWall), kNoBox,
          &C::colorWall,   kPickWall,   "墙",                   kReportWalls,   7, 1183},
-    {kIntegrationItems, -1, "Inte", -1, Box(15, 1126, &S::showInte), kNoBox,
+    {kIntegrationItems, -1, "Inte", -1, nullptr,
+         Box(15, 1126, "内力积分线和矩形", &S::showInte), kNoBox,
          &C::colorInte,   kPickIntegral, "积分线和面",         0,              8, 1200},
 };
 // clang-format on
