@@ -305,22 +305,30 @@ void CPostaView::CompletePick(int code, const std::vector<int>& numbers, const s
 }
 
 // An operation of two window points (kind 11 two screen points, 12 a window, 13 a drag, 14 a
-// rotation), repeated or once.
-static PickOperation TwoPointTool(int code, int kind, bool repeat) {
+// rotation), repeated or once, that moves the picture: each drag calls move(view state, its
+// current platform, pixels per model unit, x1, y1, x2, y2), and the scene is drawn again when the
+// move says so.
+using PictureMove = std::function<bool(ViewState&, ViewPlatform&, double, int, int, int, int)>;
+static PickOperation TwoPointTool(CPostaView* view, int code, int kind, bool repeat, PictureMove move) {
   PickOperation op;
   op.code = code, op.kind = kind, op.needed = 2, op.repeat = repeat;
+  op.drag = [view, move = std::move(move)](int x1, int y1, int x2, int y2) {
+    ViewState& vs = PostaSettings().view;
+    if (move(vs, vs.Current(), vs.GetPixelScale(), x1, y1, x2, y2)) view->InvalidateScene();
+  };
   return op;
 }
 
+// The picture follows the mouse: the drag's screen displacement in model units (y up).
+static void PanBy(ViewPlatform& p, double s, int x1, int y1, int x2, int y2) {
+  p.panX += (x2 - x1) / s;
+  p.panY += (y1 - y2) / s;
+}
+
 PickOperation CPostaView::ViewTool(int code) {
-  PickOperation op = TwoPointTool(code, code == kPickRotate ? 14 : 13, true);
-  op.drag = [this, code](int x1, int y1, int x2, int y2) {
-    ViewState& vs = PostaSettings().view;
-    ViewPlatform& p = vs.Current();
-    const double s = vs.GetPixelScale();
+  auto move = [code](ViewState& vs, ViewPlatform& p, double s, int x1, int y1, int x2, int y2) {
     if (code == kPickPan && s > 0) {
-      p.panX += (x2 - x1) / s;
-      p.panY += (y1 - y2) / s;
+      PanBy(p, s, x1, y1, x2, y2);
     } else if (code == kPickZoomDrag) {
       double c = 0.005 * (std::abs(x2 - x1) + std::abs(y2 - y1)) + 0.05;
       if (c > 0.9) c = 0.9;
@@ -341,9 +349,9 @@ PickOperation CPostaView::ViewTool(int code) {
         vs.RotateByDrag(d, 0, 0, 1);
       }
     }
-    InvalidateScene();
+    return true;
   };
-  return op;
+  return TwoPointTool(this, code, code == kPickRotate ? 14 : 13, true, move);
 }
 
 void CPostaView::BeginViewTool(int code) {
@@ -392,29 +400,25 @@ void CPostaView::BeginElevationPick(int code, int needed, const char* prompt, in
 }
 
 void CPostaView::BeginScreenTool(int code) {
-  PickOperation op = TwoPointTool(code, code == kPickZoomWindow ? 12 : 11, false);
-  op.drag = [this, code](int x1, int y1, int x2, int y2) {
-    ViewState& vs = PostaSettings().view;
-    ViewPlatform& p = vs.Current();
-    const double s = vs.GetPixelScale();
-    if (s <= 0) return;
+  auto move = [code](ViewState& vs, ViewPlatform& p, double s, int x1, int y1, int x2, int y2) {
+    if (s <= 0) return false;
     if (code == kPickDirectedMove) {
-      p.panX += (x2 - x1) / s;
-      p.panY += (y1 - y2) / s;
-    } else {
-      // A window of no size is ignored; a window of no width or no height zooms by the other
-      // side alone.
-      const int w = std::abs(x2 - x1), h = std::abs(y2 - y1);
-      if (w == 0 && h == 0) return;
-      const int* v = vs.viewport;
-      const double cx = 0.5 * (v[0] + v[2]), cy = 0.5 * (v[1] + v[3]);
-      p.panX -= ((x1 + x2) / 2.0 - cx) / s;
-      p.panY += ((y1 + y2) / 2.0 - cy) / s;
-      const double fx = w ? double(v[2] - v[0]) / w : 0, fy = h ? double(v[3] - v[1]) / h : 0;
-      p.zoom *= !w ? fy : !h ? fx : std::min(fx, fy);
+      PanBy(p, s, x1, y1, x2, y2);
+      return true;
     }
-    InvalidateScene();
+    // A window of no size is ignored; a window of no width or no height zooms by the other side
+    // alone.
+    const int w = std::abs(x2 - x1), h = std::abs(y2 - y1);
+    if (w == 0 && h == 0) return false;
+    const int* v = vs.viewport;
+    const double cx = 0.5 * (v[0] + v[2]), cy = 0.5 * (v[1] + v[3]);
+    p.panX -= ((x1 + x2) / 2.0 - cx) / s;
+    p.panY += ((y1 + y2) / 2.0 - cy) / s;
+    const double fx = w ? double(v[2] - v[0]) / w : 0, fy = h ? double(v[3] - v[1]) / h : 0;
+    p.zoom *= !w ? fy : !h ? fx : std::min(fx, fy);
+    return true;
   };
+  PickOperation op = TwoPointTool(this, code, code == kPickZoomWindow ? 12 : 11, false, move);
   const int running = m_picks.GetCurrentCode();
   const bool replace =
       code == kPickZoomWindow && (running == kPickRotate || running == kPickPan || running == kPickZoomDrag);

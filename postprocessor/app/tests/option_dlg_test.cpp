@@ -59,22 +59,18 @@ TEST_F(OptionDialog, TextsAndStartValues) {
                               {kOptMaxFText, "只标上绝对值最大的内力值", 0},
                               {kOptFTPerpend, "文字垂直于一维单元", 1},
                               {kOptRedefShDir, "重新定义局部坐标系", 1}});
-              const struct {
-                UINT id;
-                const char* text;
-              } edits[] = {{kOptCharSize, "0.5"},
-                           {kOptTimeG, "0"},
-                           {kOptPicD, "6"},
-                           {kOptMaxD, "40"},
-                           {kOptWireOffset, "-5000000"},
-                           {kOptUserMin, "0"},
-                           {kOptUserMax, "1"},
-                           {kOptFLenPer, "5"},
-                           {kOptShDir, "0"},
-                           {kOptShDir + 2, "1"},
-                           {kOptShDir + 3, "1"},
-                           {kOptShDir + 5, "0"}};
-              for (const auto& e : edits) EXPECT_EQ(Text(d, e.id), CString(e.text)) << e.id;
+              ExpectControls(d, {{kOptCharSize, "0.5"},
+                                 {kOptTimeG, "0"},
+                                 {kOptPicD, "6"},
+                                 {kOptMaxD, "40"},
+                                 {kOptWireOffset, "-5000000"},
+                                 {kOptUserMin, "0"},
+                                 {kOptUserMax, "1"},
+                                 {kOptFLenPer, "5"},
+                                 {kOptShDir, "0"},
+                                 {kOptShDir + 2, "1"},
+                                 {kOptShDir + 3, "1"},
+                                 {kOptShDir + 5, "0"}});
               auto* list = static_cast<CComboBox*>(d->GetDlgItem(kOptColorNum));
               EXPECT_EQ(list->GetCount(), 3);
               EXPECT_EQ(list->GetCurSel(), 2);
