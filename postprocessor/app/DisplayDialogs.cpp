@@ -270,12 +270,12 @@ END_MESSAGE_MAP()
 
 CDlgObjectShow::CDlgObjectShow(CWnd* parent) : CMyDialog(&kObjectShowTpl, parent) {
   ObjectShowSettings& s = PostaSettings().show;
-  for (int i = 0; i < 20; ++i) m_flags[i] = *ObjectShowFlag(s, i);
+  for (int i = 0; i < kObjectShowBoxes; ++i) m_flags[i] = *ObjectShowFlag(s, i);
 }
 
 BOOL CDlgObjectShow::OnInitDialog() {
   CMyDialog::OnInitDialog();
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < kObjectShowBoxes; ++i) {
     const int t = kShowBoxes[static_cast<size_t>(i)].table;
     const bool on = t < 0 || (t == kShowIntegrals ? ModelStore().integrals.GetCount() > 0 : TableCount(t) > 0);
     GetDlgItem(kObjectShowIds[i])->EnableWindow(on);
@@ -284,12 +284,12 @@ BOOL CDlgObjectShow::OnInitDialog() {
 }
 
 void CDlgObjectShow::DoDataExchange(CDataExchange* pDX) {
-  for (int i = 0; i < 20; ++i) DDX_Check(pDX, kObjectShowIds[i], m_flags[i]);
+  for (int i = 0; i < kObjectShowBoxes; ++i) DDX_Check(pDX, kObjectShowIds[i], m_flags[i]);
   if (!pDX->m_bSaveAndValidate) return;
   // Node numbers are drawn at nodes: asking for them shows the nodes too.
   if (m_flags[17]) m_flags[16] = 1;
   ObjectShowSettings& s = PostaSettings().show;
-  for (int i = 0; i < 20; ++i) *ObjectShowFlag(s, i) = static_cast<uint8_t>(m_flags[i] != 0);
+  for (int i = 0; i < kObjectShowBoxes; ++i) *ObjectShowFlag(s, i) = static_cast<uint8_t>(m_flags[i] != 0);
 }
 
 bool CDlgObjectShow::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -63,7 +63,7 @@ class CDlgObjectShow : public CMyDialog {
   explicit CDlgObjectShow(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  int m_flags[20] = {};
+  int m_flags[kObjectShowBoxes] = {};
 
  protected:
   bool OnCommand(WPARAM wParam, LPARAM lParam) override;

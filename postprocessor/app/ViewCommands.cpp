@@ -86,11 +86,14 @@ bool ShapeEnabled(const CPostaView&, UINT id) {
 
 int ShapeChecked(const CPostaView&, UINT id) { return Show().deformed.mode == ShapeMode(id) ? 1 : 0; }
 
+// Whether the model holds a record of a member kind (a kind whose records run from node I to J).
 bool HasMembers() {
-  const PostaModelStore& m = ModelStore();
-  return m.frames.GetCount() + m.sframes.GetCount() + m.trusses.GetCount() + m.cframes.GetCount() +
-             m.vframes.GetCount() + m.pipes.GetCount() >
-         0;
+  bool any = false;
+  for (const PostaKind& k : kPostaKinds)
+    WithKindTable(ModelStore(), k.type, [&](const auto& table) {
+      if constexpr (requires { table.GetAt(0)->nodeI; }) any = any || table.GetCount() > 0;
+    });
+  return any;
 }
 bool HasContourElements() {
   const PostaModelStore& m = ModelStore();
@@ -135,16 +138,23 @@ bool HasForceTextKinds() {
 }
 
 // Information picks: the code each command runs and the kinds it hovers.
+// The pick bits of every kind (the element information picks any of them).
+constexpr int kEveryKind = [] {
+  int mask = 0;
+  for (const PostaKind& k : kPostaKinds) mask |= k.pick;
+  return mask;
+}();
 struct InfoRow {
   UINT id;
   int code;
   int mask;
 };
-constexpr InfoRow kInfo[] = {{kCmdNodeInfo, 9, 1},          {kCmdElementInfo, 10, 0x7FFE}, {kCmdFrameInfo, 11, 2},
-                             {kCmdSframeInfo, 12, 4},       {kCmdCframeInfo, 13, 0x10},    {kCmdVframeInfo, 14, 0x20},
-                             {kCmdPipeInfo, 15, 0x40},      {kCmdPlaneInfo, 16, 0x80},     {kCmdShellInfo, 17, 0x1000},
-                             {kCmdWallInfo, 18, 0x2000},    {kCmdSolidInfo, 19, 0x0F00},   {kCmdTrussInfo, 20, 8},
-                             {kCmdIntegralInfo, 21, 0x4000}};
+constexpr InfoRow kInfo[] = {
+    {kCmdNodeInfo, 9, 1},          {kCmdElementInfo, 10, kEveryKind}, {kCmdFrameInfo, 11, 2},
+    {kCmdSframeInfo, 12, 4},       {kCmdCframeInfo, 13, 0x10},        {kCmdVframeInfo, 14, 0x20},
+    {kCmdPipeInfo, 15, 0x40},      {kCmdPlaneInfo, 16, 0x80},         {kCmdShellInfo, 17, 0x1000},
+    {kCmdWallInfo, 18, 0x2000},    {kCmdSolidInfo, 19, 0x0F00},       {kCmdTrussInfo, 20, 8},
+    {kCmdIntegralInfo, 21, 0x4000}};
 const InfoRow* FindInfo(UINT id) {
   for (const InfoRow& r : kInfo)
     if (r.id == id) return &r;

@@ -1,6 +1,7 @@
 // postprocessor/doc/ModelStore: the process-wide tables and their clearing.
 #include "doc/ModelStore.h"
 
+#include "doc/PostaKinds.h"
 #include "doc/ReportModel.h"
 
 #include <climits>
@@ -11,17 +12,17 @@ PostaModelStore& ModelStore() {
 }
 
 long long PostaModelStore::ElementCount() const {
-  return static_cast<long long>(sframes.GetCount()) + frames.GetCount() + trusses.GetCount() + cframes.GetCount() +
-         vframes.GetCount() + pipes.GetCount() + planes.GetCount() + threeds.GetCount() + sol21s.GetCount() +
-         sol8rs.GetCount() + s16s.GetCount() + shells.GetCount() + walls.GetCount();
+  long long n = 0;
+  for (const PostaKind& k : kPostaKinds)
+    WithKindTable(*this, k.type, [&](const auto& table) { n += table.GetCount(); });
+  return n;
 }
 
 bool PostaModelStore::ReadPlacementsPlain() const {
-  return nodes.Placement().Plain() && sframes.Placement().Plain() && frames.Placement().Plain() &&
-         trusses.Placement().Plain() && cframes.Placement().Plain() && vframes.Placement().Plain() &&
-         pipes.Placement().Plain() && planes.Placement().Plain() && threeds.Placement().Plain() &&
-         sol21s.Placement().Plain() && sol8rs.Placement().Plain() && s16s.Placement().Plain() &&
-         shells.Placement().Plain() && walls.Placement().Plain();
+  bool plain = nodes.Placement().Plain();
+  for (const PostaKind& k : kPostaKinds)
+    WithKindTable(*this, k.type, [&](const auto& table) { plain = plain && table.Placement().Plain(); });
+  return plain;
 }
 
 bool PostaModelStore::IsLayerShown(int layer) const {
@@ -50,21 +51,8 @@ bool UnpickTable(V& table) {
 }  // namespace
 
 bool PostaModelStore::UnpickAll() {
-  bool any = false;
-  any |= UnpickTable(nodes);
-  any |= UnpickTable(sframes);
-  any |= UnpickTable(frames);
-  any |= UnpickTable(trusses);
-  any |= UnpickTable(cframes);
-  any |= UnpickTable(vframes);
-  any |= UnpickTable(pipes);
-  any |= UnpickTable(planes);
-  any |= UnpickTable(threeds);
-  any |= UnpickTable(sol21s);
-  any |= UnpickTable(sol8rs);
-  any |= UnpickTable(s16s);
-  any |= UnpickTable(shells);
-  any |= UnpickTable(walls);
+  bool any = UnpickTable(nodes);
+  for (const PostaKind& k : kPostaKinds) WithKindTable(*this, k.type, [&](auto& table) { any |= UnpickTable(table); });
   return any;
 }
 
@@ -80,36 +68,25 @@ void ClearModelStore() {
   s.nodes.RemoveAll();
   s.nodeMasses.RemoveAll();
   s.nodeLoads.RemoveAll();
-  s.sframes.RemoveAll();
   s.sframeSects.RemoveAll();
   s.sframeLoads.RemoveAll();
-  s.frames.RemoveAll();
   s.frameSects.RemoveAll();
   s.frameLoads.RemoveAll();
-  s.trusses.RemoveAll();
   s.trussSects.RemoveAll();
-  s.cframes.RemoveAll();
   s.cframeSects.RemoveAll();
   s.cframeLoads.RemoveAll();
-  s.vframes.RemoveAll();
   s.vframeSects.RemoveAll();
   s.vframeLoads.RemoveAll();
-  s.pipes.RemoveAll();
   s.pipeSects.RemoveAll();
-  s.planes.RemoveAll();
   s.planeLoads.RemoveAll();
-  s.threeds.RemoveAll();
   s.threedLoads.RemoveAll();
-  s.sol21s.RemoveAll();
   s.sol21Loads.RemoveAll();
-  s.sol8rs.RemoveAll();
   s.sol8rLoads.RemoveAll();
-  s.s16s.RemoveAll();
   s.s16Loads.RemoveAll();
-  s.shells.RemoveAll();
   s.shellLoads.RemoveAll();
-  s.walls.RemoveAll();
   s.wallLoads.RemoveAll();
+  // Each kind's records (its sections and loads are cleared above).
+  for (const PostaKind& k : kPostaKinds) WithKindTable(s, k.type, [](auto& table) { table.RemoveAll(); });
   s.integrals.RemoveAll();
   s.specDirs.RemoveAll();
   s.specCurves.RemoveAll();

@@ -17,10 +17,10 @@
 // kind's table (WithKindTable), whose record type picks the kind's own functions.
 //
 // The one order: the lines stand in the order a user sees the kinds, the order of the object page's
-// boxes, the colour buttons, the pick bits and the profile's keys (the saved settings list their
-// keys in it, so it keeps the profile's bytes). Every list of kinds walks the lines in this order;
-// the storey report alone takes its own lists' order (ReportKindOfList), in which the weights have
-// always been summed. The job loader's order is the `table` column.
+// boxes, the colour buttons and the profile's keys (the saved settings list their keys in it, so it
+// keeps the profile's bytes), and of two pick targets at one distance the earlier line's is kept. Every list of kinds
+// walks the lines in this order; the storey report alone takes its own lists' order (ReportKindOfList), in which the
+// weights have always been summed. The job loader's order is the `table` column.
 #pragma once
 
 #include <algorithm>
@@ -135,15 +135,13 @@ inline constexpr const auto& kPostaKinds = posta_kinds_detail::kKinds;
 inline constexpr int kPostaKindCount = static_cast<int>(std::size(kPostaKinds));
 static_assert(
     [] {
-      // The kinds' order is the order of their pick bits and boxes, and the integration items
-      // come last, after the kinds with an element file.
-      for (size_t i = 1; i < std::size(kPostaKinds); ++i)
-        if (kPostaKinds[i].pick <= kPostaKinds[i - 1].pick || kPostaKinds[i].box.at <= kPostaKinds[i - 1].box.at ||
-            kPostaKinds[i - 1].type == kIntegrationItems)
-          return false;
-      return true;
+      // The integration items come last, after the kinds with an element file (the colour
+      // buttons of those come first, line by line).
+      for (size_t i = 0; i + 1 < std::size(kPostaKinds); ++i)
+        if (kPostaKinds[i].type == kIntegrationItems) return false;
+      return kPostaKinds[std::size(kPostaKinds) - 1].type == kIntegrationItems;
     }(),
-    "the kinds' lines stand in the order a user sees them");
+    "the integration items' line is the last");
 
 // ---- Tables derived from the lines
 

@@ -626,9 +626,10 @@ TEST_F(PostaWiring, EveryKindHasWhatEveryKindListAsks) {
     if (k.column.flag) show.*k.column.flag = 0;
     const DxfScreenLayers off = CurrentScreenLayers();
     show = keep;
-    static_assert(sizeof(DxfScreenLayers) == 15);
+    // The layers' switches are the struct's bools, one after another.
+    constexpr size_t n = sizeof(DxfScreenLayers) / sizeof(bool);
     const bool* a = reinterpret_cast<const bool*>(&all);
     const bool* b = reinterpret_cast<const bool*>(&off);
-    EXPECT_EQ(std::count(a, a + 15, true) - std::count(b, b + 15, true), 1);
+    EXPECT_EQ(std::count(a, a + n, true) - std::count(b, b + n, true), 1);
   }
 }
