@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "desktop/tests/dialogscript_ids.h"
 #include "ui/afxwin.h"
 
@@ -55,9 +57,14 @@ TEST(DialogScript, EveryFieldReachesTheTemplate) {
   EXPECT_EQ(t.items[4].id, kProbeBase);
 }
 
+// A folder of this process's own: test runs of several build trees may share the machine.
+std::filesystem::path ScriptDir() {
+  return std::filesystem::temp_directory_path() / ("kavel_dlgres_test_" + std::to_string(::getpid()));
+}
+
 // Runs the generator on a script; the exit status and what it printed.
 int RunGenerator(const std::string& script, std::string& printed, bool& wroteOutput) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kavel_dlgres_test";
+  const std::filesystem::path dir = ScriptDir();
   std::filesystem::create_directories(dir);
   const std::filesystem::path rc = dir / "bad.rc", out = dir / "bad.cpp", log = dir / "log.txt";
   std::filesystem::remove(out);
@@ -94,6 +101,7 @@ TEST(DialogScript, FaultsStopWithFileAndLine) {
     EXPECT_NE(printed.find(std::string("bad.rc:") + c.message), std::string::npos) << c.what << ": " << printed;
     EXPECT_FALSE(wrote) << c.what;
   }
+  std::filesystem::remove_all(ScriptDir());
 }
 
 }  // namespace
