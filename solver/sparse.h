@@ -102,6 +102,10 @@ struct SparseState {
   int32_t slots = 1;           // S, buffer slots of the solve and product (capped at 30)
   int pattern_unit = 1, stiffness_unit = 2, block_unit = 2;
   int64_t block_offset = 0;  // factored block i is record block_offset + i of block_unit
+  // Reals from the start of the work area that the caller knows to hold zeros (memory fresh from the
+  // system that nothing has written yet): the first reduction block does not clear them again.
+  // sparse_factor spends the count: it is 0 again when the factorization returns.
+  int64_t zero_reals = 0;
 
   // Pivots.
   int pivot_mode = 0;           // 0 record zero pivots, 1 stop at the first, 2 report and stop the run

@@ -11,6 +11,7 @@
 #include <functional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <analysislib/run_context.h>
@@ -362,7 +363,8 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     const bool concurrent = threads > 1 && st.io && st.io->concurrent_writes(st.block_unit, st.block_offset + l);
     Reservation reservation(st, a, f, l, concurrent);
     read_row_lists(st, ints, a, b);
-    clear_reals(reals, IU2[b] - IU2[a], threads);
+    const int64_t zeros = std::min<int64_t>(std::exchange(st.zero_reals, 0), IU2[b] - IU2[a]);
+    clear_reals(reals + zeros, IU2[b] - IU2[a] - zeros, threads);
     mark_contiguous_rows(ints, st.IU, a, b, ns);
     assemble_stiffness(st, in_ints, in_reals, ints, reals, a, b);
     assemble_diagonal(st, reals, a, b, mass, shift);
@@ -415,6 +417,7 @@ void sparse_factor(SparseState& st, int32_t* ints, double* reals, const double* 
   const int threads = factor_threads(st);
   if (!factor_pass(st, ints, reals, mass, shift, threads, reported))
     factor_pass(st, ints, reals, mass, shift, 1, reported);
+  st.zero_reals = 0;
 }
 
 }  // namespace kavel::solver

@@ -13,6 +13,7 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/mman.h>
 #endif
 
 namespace alib {
@@ -24,17 +25,49 @@ RunContext*& current() {
 }
 }  // namespace
 
-WorkArray::~WorkArray() { std::free(block_); }
+WorkArray::~WorkArray() { release(); }
 
-void WorkArray::reset(int64_t count) {
-  std::free(block_);
+void WorkArray::release() {
+#if defined(__linux__)
+  if (mapped_ > 0)
+    munmap(block_, mapped_);
+  else
+#endif
+    std::free(block_);
   block_ = nullptr;
+  mapped_ = 0;
   words = nullptr;
   n = 0;
+}
+
+void WorkArray::reset(int64_t count) {
+  release();
   if (count <= 0) return;
+  const size_t bytes = static_cast<size_t>(count) * 4;
+#if defined(__linux__)
+  // A large array is mapped afresh (the system's zeros) on a 2 MB boundary and offered for
+  // transparent huge pages: on a virtual machine a page fault is dear, and a mode analysis that
+  // faults its factor in 4 KB at a time spends a tenth of its time there, where 2 MB pages fault
+  // 512 times less often. The advice may go unheeded; the array works either way.
+  constexpr size_t kHuge = size_t(2) << 20;
+  if (bytes >= 2 * kHuge) {
+    const size_t size = bytes + kHuge;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    block_ = p;
+    mapped_ = size;
+    const auto at = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~std::uintptr_t{kHuge - 1};
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(at), (bytes + kHuge - 1) / kHuge * kHuge, MADV_HUGEPAGE);
+#endif
+    words = reinterpret_cast<int32_t*>(at);
+    n = count;
+    return;
+  }
+#endif
   // calloc hands out zeroed memory without writing it when the block comes straight from the system;
   // 64 spare bytes let the words start on a 64-byte boundary.
-  block_ = std::calloc(static_cast<size_t>(count) * 4 + 64, 1);
+  block_ = std::calloc(bytes + 64, 1);
   if (!block_) throw std::bad_alloc();
   const auto at = (reinterpret_cast<std::uintptr_t>(block_) + 63) & ~std::uintptr_t{63};
   words = reinterpret_cast<int32_t*>(at);

@@ -45,7 +45,8 @@ struct PoolRow {
 };
 
 // The work array starts all zero. The zeros come from the allocator (fresh pages from the system are
-// zero already), so a large array costs only the pages a run actually touches.
+// zero already), so a large array costs only the pages a run actually touches; a large one is mapped
+// on huge pages (see reset).
 struct WorkArray {
   int32_t* words = nullptr;  // 64-byte aligned; word p is words[p-1]
   int64_t n = 0;
@@ -56,7 +57,9 @@ struct WorkArray {
   void reset(int64_t count);  // throws std::bad_alloc on failure
 
  private:
+  void release();
   void* block_ = nullptr;  // the allocation words lies in
+  size_t mapped_ = 0;      // bytes of block_ when it is a mapping of its own, else 0 (from calloc)
 };
 
 struct Pool {
@@ -65,6 +68,9 @@ struct Pool {
   int32_t low = 1;            // first free word at the low end
   int32_t high = 1;           // word just above the free stretch
   std::vector<PoolRow> rows;  // at most 100
+  // Words in [clean_low, clean_high) have held no array and no scratch since the allocation: they are
+  // the allocator's zeros still. The marks only close in; a deleted array's words stay outside.
+  int32_t clean_low = 1, clean_high = 1;
 };
 
 // The run's data-file reader: the grammar's reader on unit 15 and the current logical line.

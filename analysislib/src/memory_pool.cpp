@@ -45,6 +45,12 @@ int32_t words_of(const PoolRow& r) { return mp_words(r.dim1, r.dim2, r.dim3, r.t
 
 int32_t* W(int64_t p) { return pool().work.words + (p - 1); }
 
+// The words between the ends have now held arrays: they leave the clean stretch.
+void note_ends(Pool& pl) {
+  pl.clean_low = std::max(pl.clean_low, pl.low);
+  pl.clean_high = std::min(pl.clean_high, pl.high);
+}
+
 // Copies count words from word `from` to word `to`; overlapping blocks keep their contents.
 void move_words(int64_t from, int64_t to, int64_t count) {
   if (count <= 0 || from == to) return;
@@ -122,6 +128,7 @@ int32_t resize_row(int32_t r, int32_t nd1, int32_t nd2, int32_t nd3, int32_t* wo
   row.point = Pn;
   pl.low = static_cast<int32_t>(low);
   pl.high = static_cast<int32_t>(high);
+  note_ends(pl);
   const int32_t count = static_cast<int32_t>(pl.rows.size());
   for (int32_t i = r + 1; i <= count; ++i) {
     PoolRow& later = pl.rows[static_cast<size_t>(i - 1)];
@@ -183,12 +190,12 @@ void mp_allocate(int32_t n) {
     pl.work.reset(n > 0 ? n : 0);
   } catch (const std::bad_alloc&) {
     pl.n = 0;
-    pl.low = pl.high = 1;
+    pl.low = pl.high = pl.clean_low = pl.clean_high = 1;
     fail("ALLOCATING OF MAIN MEMORY SPACE FAILED!");
   }
   pl.n = n > 0 ? n : 0;
-  pl.low = 1;
-  pl.high = pl.n - (pl.n % 2) + 1;
+  pl.low = pl.clean_low = 1;
+  pl.high = pl.clean_high = pl.n - (pl.n % 2) + 1;
 }
 
 int32_t even_words(int32_t w) { return static_cast<int32_t>(((int64_t(w) + 1) / 2) * 2); }
@@ -222,6 +229,7 @@ int32_t mp_insert(std::string_view name, std::string_view group, int32_t dim1, i
     pl.high = static_cast<int32_t>(std::max<int64_t>(int64_t(pl.high) - w, INT32_MIN + 2));
     r.point = pl.high;
   }
+  note_ends(pl);
   pl.rows.push_back(r);
   return r.point;
 }
@@ -367,7 +375,17 @@ int32_t mp_group(std::string_view group) {
 }
 
 int32_t mp_free_words() { return pool().high - pool().low; }
-int32_t mp_low_pointer() { return pool().low; }
+int32_t mp_low_pointer() {
+  int64_t zero_words = 0;
+  return mp_scratch(zero_words);
+}
+
+int32_t mp_scratch(int64_t& zero_words) {
+  Pool& pl = pool();
+  zero_words = pl.clean_low <= pl.low ? std::max<int64_t>(int64_t(pl.clean_high) - pl.low, 0) : 0;
+  pl.clean_low = std::max(pl.clean_low, pl.high);
+  return pl.low;
+}
 int32_t mp_high_pointer() { return pool().high; }
 int32_t mp_total_words() { return pool().n; }
 int32_t mp_count() { return static_cast<int32_t>(pool().rows.size()); }

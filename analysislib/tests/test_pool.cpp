@@ -2,6 +2,7 @@
 // of where every array and value must end up.
 #include "analysislib/tests/test_util.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -165,6 +166,67 @@ TEST_F(Pool, ResizeOfRealArraysAndEmptyingByGroup) {
   EXPECT_NE(out.find(" *mp_resize* ARRAY T     .HH NOT RESIZED"), std::string::npos);
   EXPECT_EQ(alib::mp_locate("T", "HH", nullptr, nullptr, nullptr, nullptr, &w), 1);
   EXPECT_EQ(w, 4);  // unchanged after the failure
+}
+
+// mp_scratch counts, from the low pointer, the words that no array and no scratch has held since the
+// allocation. Each history leaves non-zero values where it wrote; the words counted must be zeros
+// and the count exact. The last pool is large enough to be mapped on huge pages.
+TEST_F(Pool, ScratchCountsOnlyWordsNothingHasHeld) {
+  auto ones = [](int32_t p, int64_t count) {
+    for (int64_t k = 0; k < count; ++k) alib::mp_ints(p)[k] = 1;
+  };
+  struct Case {
+    const char* history;
+    int32_t words;
+    std::function<void()> run;
+    int64_t zeros;
+  };
+  const Case cases[] = {
+      {"fresh", 1001, [] {}, 1000},
+      {"arrays at both ends", 1001,
+       [&] {
+         ones(alib::mp_define("A", "G1", 10, 0, 0, alib::kInt, alib::mpUp), 10);
+         ones(alib::mp_define("D", "G1", 5, 0, 0, alib::kReal, alib::mpDn), 10);
+       },
+       980},
+      {"an array deleted at the low end", 1001,
+       [&] {
+         ones(alib::mp_define("A", "G1", 10, 0, 0, alib::kInt, alib::mpUp), 10);
+         alib::mp_delete("A", "G1");
+       },
+       0},
+      {"an array shrunk at the low end", 1001,
+       [&] {
+         ones(alib::mp_define("A", "G1", 10, 0, 0, alib::kInt, alib::mpUp), 10);
+         alib::mp_resize("A", "G1", 4, 0, 0);
+       },
+       0},
+      {"an earlier scratch", 1001,
+       [&] {
+         int64_t z = 0;
+         ones(alib::mp_scratch(z), 1000);
+       },
+       0},
+      {"the low pointer handed out", 1001, [&] { ones(alib::mp_low_pointer(), 1000); }, 0},
+      {"a large pool and an array", 3 << 20,
+       [&] { ones(alib::mp_define("A", "G1", 100, 0, 0, alib::kInt, alib::mpUp), 100); }, (3 << 20) - 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.history);
+    alib::mp_allocate(c.words);
+    c.run();
+    int64_t zeros = -1;
+    const int32_t p = alib::mp_scratch(zeros);
+    EXPECT_EQ(p, alib::mp_low_pointer());
+    EXPECT_EQ(zeros, c.zeros);
+    const int32_t* w = alib::mp_ints(p);
+    int64_t nonzero = 0;
+    for (int64_t k = 0; k < zeros; ++k) nonzero += w[k] != 0;
+    EXPECT_EQ(nonzero, 0);
+    int64_t again = -1;
+    alib::mp_scratch(again);
+    EXPECT_EQ(again, 0);  // the stretch is the first caller's now
+  }
 }
 
 TEST_F(Pool, StorageCheckAndPrintOut) {

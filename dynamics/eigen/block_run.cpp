@@ -53,7 +53,7 @@ void open_block_files(EigenRun& er, BlockArrays& a, solver::SparseState& sp, Fac
   fw.sp = &sp;
   fw.mx_unit = kMxUnit;
   fw.Z = alib::mp_free_words();
-  fw.scratch = alib::mp_ints(alib::mp_low_pointer());
+  fw.scratch = alib::mp_ints(alib::mp_scratch(fw.zero_words));
 }
 
 void plan_block_scratch(EigenRun& er, FactorWork& fw, solver::SparseState& sp, BlockArrays& a, int64_t max_store) {
@@ -82,6 +82,7 @@ void plan_block_scratch(EigenRun& er, FactorWork& fw, solver::SparseState& sp, B
     break;
   }
   alib::check_storage(g - 1, Z);
+  fw.zero_words = 0;  // the iteration's areas are written from here on
   fw.S = static_cast<int32_t>(S);
   sp.slots = fw.S;
   er.J = static_cast<int>(J);

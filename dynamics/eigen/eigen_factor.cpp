@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <cmath>
 #include <span>
+#include <utility>
 
 namespace kavel::eigen {
 
@@ -40,7 +41,10 @@ void plan_factorization(FactorWork& fw) {
   alib::check_storage(2 * R0 * (static_cast<int64_t>(fw.sp->w45) + fw.sp->w46) + 1, fw.Z);
   fw.sp->blocks_in_core = static_cast<int32_t>(R0 - 1);
   fw.ints = fw.scratch;
-  fw.reals = fw.reals_at(2 * R0 * fw.sp->w45 + 1);
+  const int64_t first_real = 2 * R0 * fw.sp->w45 + 1;
+  fw.reals = fw.reals_at(first_real);
+  // The real slots' share of the untouched words, which the factorization that follows spends.
+  fw.sp->zero_reals = std::max<int64_t>(std::exchange(fw.zero_words, 0) - (first_real - 1), 0) / 2;
 }
 
 void print_factoring(const FactorWork& fw) {
@@ -97,6 +101,7 @@ void unshifted_factor(EigenRun& run, FactorWork& fw, const double* XM, int32_t& 
     alib::write_real_array_file(sp.DIA, dext, n, 1);
     state41 |= run.pdelta ? 12 : 3;
   } else {
+    sp.zero_reals = 0;
     // The zero pivots of a stored factor are where its reciprocal pivots are exactly 0; the list is
     // rebuilt from them whatever count the earlier run left in the record, and checked against the six
     // entries it holds.

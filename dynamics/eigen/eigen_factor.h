@@ -33,6 +33,9 @@ struct FactorWork {
   int64_t Z = 0;               // words of the scratch area
   int mx_unit = kMxUnit;       // unit of NAME.MX
   bool mx_open = false;        // NAME.MX is open on mx_unit
+  // Words from word 1 that nothing has written since the pool was allocated (its zeros still): the
+  // next factorization need not clear them. Whatever writes the scratch first spends them.
+  int64_t zero_words = 0;
 
   // Slot areas in use (factorization or iteration) and those of the iteration plan.
   int32_t* ints = nullptr;

@@ -47,7 +47,14 @@ void mp_resize_list(int32_t* pointers, const std::string_view* names, const std:
 void mps_resize(std::string_view name, std::string_view group);
 int32_t mp_group(std::string_view group);
 int32_t mp_free_words();
+// The first word of the free stretch; the stretch then counts as the caller's scratch (see mp_scratch).
 int32_t mp_low_pointer();
+// The free stretch handed out as a module's scratch: returns its first word (the low pointer) and sets
+// zero_words to how many words from there on have held no array and no scratch since the pool was
+// allocated. Those are the allocator's zeros still, which a factorization need not clear again (on a
+// large model the first clearing of fresh memory costs as much as a tenth of a mode analysis). From
+// here on the whole stretch counts as written: a second call finds no zero words.
+int32_t mp_scratch(int64_t& zero_words);
 int32_t mp_high_pointer();
 int32_t mp_total_words();
 int32_t mp_count();  // arrays defined
