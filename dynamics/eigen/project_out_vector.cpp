@@ -27,13 +27,21 @@ void pov_group(const double* p, const double* q, double* W, double* c, int n) {
 
 }  // namespace
 
+// Groups of up to eight columns: a block method's block (six columns) in one group, so p and q are
+// read once per pass, not twice, and the inner products run as six independent sums. Every column
+// gets the same operations in the same order whatever group takes it.
 void project_out_vector(const double* p, const double* q, double* W, double* c, int n, int k) {
   int j = 0;
-  for (; j + 4 <= k; j += 4) pov_group<4>(p, q, W + static_cast<long>(j) * n, c + j, n);
+  for (; j + 8 <= k; j += 8) pov_group<8>(p, q, W + static_cast<long>(j) * n, c + j, n);
+  double* w = W + static_cast<long>(j) * n;
   switch (k - j) {
-    case 3: pov_group<3>(p, q, W + static_cast<long>(j) * n, c + j, n); break;
-    case 2: pov_group<2>(p, q, W + static_cast<long>(j) * n, c + j, n); break;
-    case 1: pov_group<1>(p, q, W + static_cast<long>(j) * n, c + j, n); break;
+    case 7: pov_group<7>(p, q, w, c + j, n); break;
+    case 6: pov_group<6>(p, q, w, c + j, n); break;
+    case 5: pov_group<5>(p, q, w, c + j, n); break;
+    case 4: pov_group<4>(p, q, w, c + j, n); break;
+    case 3: pov_group<3>(p, q, w, c + j, n); break;
+    case 2: pov_group<2>(p, q, w, c + j, n); break;
+    case 1: pov_group<1>(p, q, w, c + j, n); break;
     default: break;
   }
 }
