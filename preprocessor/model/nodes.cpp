@@ -455,11 +455,7 @@ int NodeUndo::Remove() {
   return 0;
 }
 
-int NodeValueUndo::Undo() {
-  if (!Model().nodes.IsValidID(number)) return 0;
-  Exchange(*Model().nodes.GetByID(number));
-  return 0;
-}
+CSortedIDVector<ModelNode>& NodeRecords::Table() { return Model().nodes; }
 
 // Index of a node in the node list of its storey, or -1.
 static int StoreyListIndex(int storey, int number) {
@@ -787,8 +783,7 @@ void SaveNodeSection(PrjWriter& w) {
     for (double c : Model().nodeMassVectors.GetAt(i).v) w.F64(c);
   w.I32(Model().springs.GetCount());
   for (int p = 0; p < Model().springs.GetCount(); ++p) SaveSpring(w, *Model().springs.GetAt(p));
-  w.I32(Model().nodeDisps.GetCount());
-  for (int i = 0; i < Model().nodeDisps.GetCount(); ++i) SaveRecord(w, Model().nodeDisps.GetAt(i));
+  SaveRecords(w, Model().nodeDisps);
   SaveRecord(w, Model().nodeDispTemplate);
 }
 

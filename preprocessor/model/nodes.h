@@ -162,46 +162,17 @@ class NodeUndo : public UndoRecord {
 };
 
 // Value records of node attributes: Undo and Redo exchange the saved values with the node's.
-class NodeValueUndo : public UndoRecord {
- public:
-  int Undo() override;
-  int Redo() override { return Undo(); }
-
- protected:
-  explicit NodeValueUndo(int n) : number(n) {}
-  virtual void Exchange(ModelNode& n) = 0;
-  int number;
+// The node table, as the value records find their node in it.
+struct NodeRecords {
+  using Element = ModelNode;
+  static CSortedIDVector<ModelNode>& Table();
 };
-class NodeTemperatureUndo : public NodeValueUndo {
- public:
-  NodeTemperatureUndo(const ModelNode& n) : NodeValueUndo(n.number), temperature(n.temperature) {}
-  void Exchange(ModelNode& n) override { std::swap(n.temperature, temperature); }
-  double temperature;
-};
-class NodeRestraintUndo : public NodeValueUndo {
- public:
-  NodeRestraintUndo(const ModelNode& n) : NodeValueUndo(n.number), restraint(n.restraint) {}
-  void Exchange(ModelNode& n) override { std::swap(n.restraint, restraint); }
-  uint8_t restraint;
-};
-class NodeMassUndo : public NodeValueUndo {
- public:
-  NodeMassUndo(const ModelNode& n) : NodeValueUndo(n.number), massIndex(n.massIndex) {}
-  void Exchange(ModelNode& n) override { std::swap(n.massIndex, massIndex); }
-  int32_t massIndex;
-};
-class NodeTowerUndo : public NodeValueUndo {
- public:
-  NodeTowerUndo(const ModelNode& n) : NodeValueUndo(n.number), tower(n.tower) {}
-  void Exchange(ModelNode& n) override { std::swap(n.tower, tower); }
-  uint8_t tower;
-};
-class NodeLoadListUndo : public NodeValueUndo {
- public:
-  NodeLoadListUndo(const ModelNode& n) : NodeValueUndo(n.number), loads(n.loads) {}
-  void Exchange(ModelNode& n) override { std::swap(n.loads, loads); }
-  LoadCaseList loads;
-};
+using NodeValueUndo = ValueUndo<NodeRecords>;
+using NodeTemperatureUndo = MemberUndo<NodeRecords, &ModelNode::temperature>;
+using NodeRestraintUndo = MemberUndo<NodeRecords, &ModelNode::restraint>;
+using NodeMassUndo = MemberUndo<NodeRecords, &ModelNode::massIndex>;
+using NodeTowerUndo = MemberUndo<NodeRecords, &ModelNode::tower>;
+using NodeLoadListUndo = MemberUndo<NodeRecords, &ModelNode::loads>;
 // A moved node: it also goes back to its place in the node list of its former storey (the
 // command appends it to the list of its new storey). Asks for a full redraw.
 class NodeMoveUndo : public NodeValueUndo {

@@ -88,10 +88,8 @@ static void WriteFrames(PrjWriter& w) {
     w.Bytes(g_frameLoadInput.data(), g_frameLoadInput.size());
   }
   w.I32(0);  // elements
-  w.I32(Model().sections.GetCount());
-  for (int i = 0; i < Model().sections.GetCount(); ++i) SaveRecord(w, Model().sections.GetAt(i));
-  w.I32(Model().varSections.GetCount());
-  for (int i = 0; i < Model().varSections.GetCount(); ++i) SaveRecord(w, Model().varSections.GetAt(i));
+  SaveRecords(w, Model().sections);
+  SaveRecords(w, Model().varSections);
   w.I32(0);  // loads
 }
 

@@ -259,6 +259,12 @@ template <class R>
   PrjSave a(w);
   const_cast<R&>(rec).Fields(a, kProjectVersion);
 }
+// Writes a table of records: int32 n, then the n records in the newest layout.
+template <class Table>
+void SaveRecords(PrjWriter& w, const Table& table) {
+  w.I32(table.GetCount());
+  for (int i = 0; i < table.GetCount(); ++i) SaveRecord(w, table.GetAt(i));
+}
 // Reads a record of a file of the given version; false when the reader has failed.
 template <class R, class In>
 [[gnu::always_inline]] inline bool LoadRecord(In& r, int version, R& rec) {

@@ -488,10 +488,8 @@ int AddMaterial(const MaterialRecord& rec, int keepName, int reuseEqual, int ski
 // Project-file sections
 
 void WriteSteelSection(PrjWriter& w) {
-  w.I32(Model().steelSections.GetCount());
-  for (int i = 0; i < Model().steelSections.GetCount(); ++i) SaveRecord(w, Model().steelSections.GetAt(i));
-  w.I32(Model().cables.GetCount());
-  for (int i = 0; i < Model().cables.GetCount(); ++i) SaveRecord(w, Model().cables.GetAt(i));
+  SaveRecords(w, Model().steelSections);
+  SaveRecords(w, Model().cables);
   SaveRecord(w, Model().cableInput.cable);
   w.U8(Model().cableInput.mode);
 }
@@ -530,10 +528,7 @@ int ReadSteelSection(PrjReader& r, int V) {
   return r.Fail() ? 0 : 1;
 }
 
-void WriteMaterialSection(PrjWriter& w) {
-  w.I32(Model().materials.GetCount());
-  for (int i = 0; i < Model().materials.GetCount(); ++i) SaveRecord(w, Model().materials.GetAt(i));
-}
+void WriteMaterialSection(PrjWriter& w) { SaveRecords(w, Model().materials); }
 
 int ReadMaterialSection(PrjReader& r, int V) {
   if (V <= 680) {

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class UndoRecord {
@@ -17,6 +19,34 @@ class UndoRecord {
   // Non-zero when the whole view must be redrawn.
   virtual int Redo() { return 0; }
   virtual int Undo() { return 0; }
+};
+
+// The record of some values of one numbered object (a node, an element): undo and redo exchange
+// the saved values with the object's, found by its number in K::Table() (an id table of
+// K::Element); nothing when the object is gone.
+template <class K>
+class ValueUndo : public UndoRecord {
+ public:
+  int Undo() override {
+    if (K::Table().IsValidID(number)) Exchange(*K::Table().GetByID(number));
+    return 0;
+  }
+  int Redo() override { return Undo(); }
+
+ protected:
+  explicit ValueUndo(int n) : number(n) {}
+  virtual void Exchange(typename K::Element& o) = 0;
+  int number;
+};
+
+// The record of one member of the object.
+template <class K, auto Member>
+class MemberUndo : public ValueUndo<K> {
+ public:
+  using E = typename K::Element;
+  explicit MemberUndo(const E& o) : ValueUndo<K>(o.number), value(o.*Member) {}
+  void Exchange(E& o) override { std::swap(o.*Member, value); }
+  std::remove_cvref_t<decltype(std::declval<E&>().*Member)> value;
 };
 
 class UndoBuffer {

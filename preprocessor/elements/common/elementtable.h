@@ -90,8 +90,6 @@ int FailSection(PrjReader& r, const char* message);
 
 template <class K>
 class ElementAddDeleteUndo;
-template <class K, auto Member>
-class ElementMemberUndo;
 template <class K>
 class LoadListUndo;
 
@@ -292,7 +290,7 @@ struct ElementTable {
     for (int p = 0; p < Records().GetCount(); ++p) fn(Records().GetAt(p)->storey, Records().GetAt(p)->stage);
   }
   // The material command: every selected element is unselected and takes the material, each
-  // with its material undo record (the kind's MaterialUndo where it names one).
+  // with its material undo record.
   // Whether the running command acts on element e: it is selected, and of the part of the
   // kind the selection filter addresses where the kind is split (beams or columns of a storey
   // model). An element left selected outside that part keeps its values and its mark.
@@ -307,10 +305,7 @@ struct ElementTable {
       E& e = *Records().GetAt(p);
       if (!Addressed(e)) continue;
       e.selected = 0;
-      if constexpr (requires { typename K::MaterialUndo; })
-        Model().undo.Add(new typename K::MaterialUndo(e));
-      else
-        Model().undo.Add(new ElementMemberUndo<K, &E::material>(e));
+      Model().undo.Add(new MemberUndo<K, &E::material>(e));
       e.material = material;
     }
   }
@@ -583,22 +578,6 @@ struct ElementTable {
       if (e->material > 0) e->material = static_cast<int16_t>(e->material + old);
     }
   }
-};
-
-// The undo record of one field of an element (its number and the old value): undo and redo
-// exchange the saved value with the element's; nothing when the element is gone.
-template <class K, auto Member>
-class ElementMemberUndo : public UndoRecord {
- public:
-  using E = typename K::Element;
-  explicit ElementMemberUndo(const E& e) : number(e.number), value(e.*Member) {}
-  int Undo() override {
-    if (K::Table().IsValidID(number)) std::swap(K::Table().GetByID(number)->*Member, value);
-    return 0;
-  }
-  int Redo() override { return Undo(); }
-  int number;
-  std::remove_cvref_t<decltype(std::declval<E&>().*Member)> value;
 };
 
 // The undo record of an element added (deleted 0) or deleted (deleted 1): undo and redo take

@@ -949,12 +949,6 @@ int FrameSplitUndo::Split() {
   return 0;
 }
 
-int FrameValueUndo::Undo() {
-  if (!FrameData().table.IsValidID(number)) return 0;
-  Exchange(*FrameData().table.GetByID(number));
-  return 0;
-}
-
 FrameRigidZoneUndo::FrameRigidZoneUndo(const FrameElement& e) : FrameValueUndo(e.number) {
   zones[0] = e.rigidZoneI, zones[1] = e.rigidZoneJ;
   std::memcpy(ecc, e.eccentricity, sizeof ecc);

@@ -186,7 +186,6 @@ struct FrameTraits {
   static int SortGroup(const FrameElement& e, int mode);
   static UndoRecord* DeleteUndo(const FrameElement& e, bool inCompound);
   static int32_t FillRecords(PrjReader& r, int V, int32_t n) { return ReadFrameRecords(r, V, n); }
-  using MaterialUndo = class FrameMaterialUndo;
   static CValueArray<FrameLoad>& Loads() { return FrameLoadData().loads; }
   // The column generation, divide, rigid-zone and load panels' inputs back to their defaults.
   static void DefaultInputs();
@@ -253,16 +252,7 @@ class FrameSplitUndo : public UndoRecord {
 };
 
 // Value records: Undo and Redo exchange the saved values with the element's.
-class FrameValueUndo : public UndoRecord {
- public:
-  int Undo() override;
-  int Redo() override { return Undo(); }
-
- protected:
-  explicit FrameValueUndo(int n) : number(n) {}
-  virtual void Exchange(FrameElement& e) = 0;
-  int number;
-};
+using FrameValueUndo = ValueUndo<FrameTraits>;
 class FrameSectionUndo : public FrameValueUndo {
  public:
   explicit FrameSectionUndo(const FrameElement& e)
@@ -271,18 +261,7 @@ class FrameSectionUndo : public FrameValueUndo {
   uint8_t kind;
   int16_t section;
 };
-class FrameAxialOnlyUndo : public FrameValueUndo {
- public:
-  explicit FrameAxialOnlyUndo(const FrameElement& e) : FrameValueUndo(e.number), mark(e.axialOnly) {}
-  void Exchange(FrameElement& e) override { std::swap(e.axialOnly, mark); }
-  uint8_t mark;
-};
-class FrameMaterialUndo : public FrameValueUndo {
- public:
-  explicit FrameMaterialUndo(const FrameElement& e) : FrameValueUndo(e.number), material(e.material) {}
-  void Exchange(FrameElement& e) override { std::swap(e.material, material); }
-  int16_t material;
-};
+using FrameAxialOnlyUndo = MemberUndo<FrameTraits, &FrameElement::axialOnly>;
 class FrameRotationUndo : public FrameValueUndo {
  public:
   explicit FrameRotationUndo(const FrameElement& e) : FrameValueUndo(e.number), rotation(e.rotation) {}
@@ -313,12 +292,7 @@ class FrameReleaseUndo : public FrameValueUndo {
   void Exchange(FrameElement& e) override;
   uint8_t releases[6];
 };
-class FrameCableUndo : public FrameValueUndo {
- public:
-  explicit FrameCableUndo(const FrameElement& e) : FrameValueUndo(e.number), cables(e.cables) {}
-  void Exchange(FrameElement& e) override { std::swap(e.cables, cables); }
-  FrameCableList cables;
-};
+using FrameCableUndo = MemberUndo<FrameTraits, &FrameElement::cables>;
 class FrameNodesUndo : public FrameValueUndo {
  public:
   explicit FrameNodesUndo(const FrameElement& e) : FrameValueUndo(e.number), nodeI(e.nodeI), nodeJ(e.nodeJ) {}

@@ -24,12 +24,9 @@ void SaveFrames(PrjWriter& w) {
   UI().ShowStatusText("正存入梁柱单元信息...");
   SaveRecord(w, FrameLoadData().input);
   Frames::WriteRecords(w);
-  w.I32(Model().sections.GetCount());
-  for (int i = 0; i < Model().sections.GetCount(); ++i) SaveRecord(w, Model().sections.GetAt(i));
-  w.I32(Model().varSections.GetCount());
-  for (int i = 0; i < Model().varSections.GetCount(); ++i) SaveRecord(w, Model().varSections.GetAt(i));
-  w.I32(FrameLoadData().loads.GetCount());
-  for (int i = 0; i < FrameLoadData().loads.GetCount(); ++i) SaveRecord(w, FrameLoadData().loads.GetAt(i));
+  SaveRecords(w, Model().sections);
+  SaveRecords(w, Model().varSections);
+  SaveRecords(w, FrameLoadData().loads);
 }
 
 static bool Fail(PrjReader& r, const char* message) {

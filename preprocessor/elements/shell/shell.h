@@ -211,7 +211,6 @@ struct ShellTraits {
 using Shells = ElementTable<ShellTraits>;
 using ShellAddDeleteUndo = ElementAddDeleteUndo<ShellTraits>;
 using ShellLoadListUndo = LoadListUndo<ShellTraits>;
-using ShellMaterialUndo = ElementMemberUndo<ShellTraits, &ShellElement::material>;
 
 // Corner thicknesses from the settings (interpolated when asked) at the shell's corners.
 void TakeSettingsThickness(ShellElement& e);
@@ -287,22 +286,8 @@ void InstallShellKind();
 // ---------------------------------------------------------------------------------------------
 // Undo records
 
-class ShellValueUndo : public UndoRecord {
- public:
-  int Undo() override;
-  int Redo() override { return Undo(); }
-
- protected:
-  explicit ShellValueUndo(int n) : number(n) {}
-  virtual void Exchange(ShellElement& e) = 0;
-  int number;
-};
-class ShellTypeUndo : public ShellValueUndo {
- public:
-  explicit ShellTypeUndo(const ShellElement& e) : ShellValueUndo(e.number), type(e.type) {}
-  void Exchange(ShellElement& e) override { std::swap(e.type, type); }
-  int16_t type;
-};
+using ShellValueUndo = ValueUndo<ShellTraits>;
+using ShellTypeUndo = MemberUndo<ShellTraits, &ShellElement::type>;
 class ShellThicknessUndo : public ShellValueUndo {
  public:
   explicit ShellThicknessUndo(const ShellElement& e) : ShellValueUndo(e.number) {
@@ -325,9 +310,4 @@ class ShellNodesUndo : public ShellValueUndo {
   int32_t nodes[4];
   float t[4];
 };
-class ShellCaseItemsUndo : public ShellValueUndo {
- public:
-  explicit ShellCaseItemsUndo(const ShellElement& e) : ShellValueUndo(e.number), items(e.shapeCoefs) {}
-  void Exchange(ShellElement& e) override { std::swap(e.shapeCoefs, items); }
-  ShellCaseArray items;
-};
+using ShellCaseItemsUndo = MemberUndo<ShellTraits, &ShellElement::shapeCoefs>;

@@ -300,11 +300,3 @@ void ShellTraits::SortPoint(const ShellElement& e, double point[3]) {
     point[a] /= m;
   }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Undo records
-
-int ShellValueUndo::Undo() {
-  if (ShellData().table.IsValidID(number)) Exchange(*ShellData().table.GetByID(number));
-  return 0;
-}

@@ -67,8 +67,7 @@ void SaveShells(PrjWriter& w) {
   UI().ShowStatusText("正存入板壳单元信息...");
   SaveRecord(w, ShellData().settings);
   Shells::WriteRecords(w);
-  w.I32(ShellData().loads.GetCount());
-  for (int i = 0; i < ShellData().loads.GetCount(); ++i) SaveRecord(w, ShellData().loads.GetAt(i));
+  SaveRecords(w, ShellData().loads);
 }
 
 int LoadShells(PrjReader& r, int V) {

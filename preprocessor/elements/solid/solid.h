@@ -158,7 +158,6 @@ struct SolidTraits {
 using Solids = ElementTable<SolidTraits>;
 using SolidAddDeleteUndo = ElementAddDeleteUndo<SolidTraits>;
 using SolidLoadListUndo = LoadListUndo<SolidTraits>;
-using SolidMaterialUndo = ElementMemberUndo<SolidTraits, &SolidElement::material>;
 
 // ---------------------------------------------------------------------------------------------
 // Operations

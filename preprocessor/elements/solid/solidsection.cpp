@@ -19,8 +19,7 @@ void SaveSolids(PrjWriter& w) {
   UI().ShowStatusText("正在保存三维单元信息...");
   SaveRecord(w, SolidData().input);
   Solids::WriteRecords(w);
-  w.I32(SolidData().loads.GetCount());
-  for (int i = 0; i < SolidData().loads.GetCount(); ++i) SaveRecord(w, SolidData().loads.GetAt(i));
+  SaveRecords(w, SolidData().loads);
 }
 
 int LoadSolids(PrjReader& r, int V) {

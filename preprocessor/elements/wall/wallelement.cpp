@@ -319,8 +319,7 @@ void SaveWalls(PrjWriter& w) {
   UI().ShowStatusText("正存入墙单元信息...");
   SaveRecord(w, WallData().params);
   Walls::WriteRecords(w);
-  w.I32(WallData().loads.GetCount());
-  for (int i = 0; i < WallData().loads.GetCount(); ++i) SaveRecord(w, WallData().loads.GetAt(i));
+  SaveRecords(w, WallData().loads);
 }
 
 int LoadWalls(PrjReader& r, int V) {
@@ -351,11 +350,6 @@ int WallAddDeleteUndo::AddBack() {
 int WallAddDeleteUndo::Remove() {
   if (!Walls::Withdraw(wall.number, wall)) return 0;
   if (rangeBefore >= 0) Model().elementFilter.ranges[2].to = rangeBefore;
-  return 0;
-}
-
-int WallValueUndo::Undo() {
-  if (WallData().table.IsValidID(number)) Exchange(*WallData().table.GetByID(number));
   return 0;
 }
 

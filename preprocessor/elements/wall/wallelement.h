@@ -187,7 +187,6 @@ struct WallTraits {
 };
 using Walls = ElementTable<WallTraits>;
 using WallLoadsUndo = LoadListUndo<WallTraits>;
-using WallMaterialUndo = ElementMemberUndo<WallTraits, &WallElement::material>;
 
 // ---------------------------------------------------------------------------------------------
 // Undo records
@@ -211,16 +210,7 @@ class WallAddDeleteUndo : public UndoRecord {
 };
 
 // Value records: Undo and Redo exchange the saved values with the wall's.
-class WallValueUndo : public UndoRecord {
- public:
-  int Undo() override;
-  int Redo() override { return Undo(); }
-
- protected:
-  explicit WallValueUndo(int n) : number(n) {}
-  virtual void Exchange(WallElement& w) = 0;
-  int number;
-};
+using WallValueUndo = ValueUndo<WallTraits>;
 class WallOpeningUndo : public WallValueUndo {
  public:
   explicit WallOpeningUndo(const WallElement& w);
@@ -228,16 +218,8 @@ class WallOpeningUndo : public WallValueUndo {
   double opening[4];
   uint8_t kind;
 };
-// The record of one member of the wall.
-template <auto Member>
-class WallMemberUndo : public WallValueUndo {
- public:
-  explicit WallMemberUndo(const WallElement& w) : WallValueUndo(w.number), value(w.*Member) {}
-  void Exchange(WallElement& w) override { std::swap(w.*Member, value); }
-  std::remove_cvref_t<decltype(std::declval<WallElement&>().*Member)> value;
-};
-using WallThicknessUndo = WallMemberUndo<&WallElement::thickness>;
-using WallEccentricityUndo = WallMemberUndo<&WallElement::eccentricity>;
+using WallThicknessUndo = MemberUndo<WallTraits, &WallElement::thickness>;
+using WallEccentricityUndo = MemberUndo<WallTraits, &WallElement::eccentricity>;
 
 class WallNodesUndo : public WallValueUndo {
  public:
