@@ -9,6 +9,17 @@
 #include "kavellib/valuearray.h"
 #include "model/prjio.h"
 
+// The record a load list names for load case c in a table numbered from 1, or null when it
+// names none or a number outside the table.
+template <class Table>
+auto CaseRecord(const LoadCaseList& L, int c, const Table& table) -> decltype(&table.GetAt(0)) {
+  const LoadCaseEntry* entry = L.FindCase(c);
+  if (!entry) return nullptr;
+  const int k = entry->GetInt();
+  if (k < 1 || k > table.GetCount()) return nullptr;
+  return &table.GetAt(k - 1);
+}
+
 // The load list of a node or element record in the project file: int32 k, then k x (int16
 // load case, int32 value) in case order. Reading empties the list and sizes it to its k
 // entries; a count that cannot fit in the bytes left fails the reader.

@@ -95,14 +95,21 @@ void ApplyNodeLoad() {
   CommandDone();
 }
 
-void ApplyNodeTemperature() {
+// A command that sets one attribute of the selected nodes: each node's undo record (Undo),
+// then set(node), all in one undo group.
+template <class Undo, class Set>
+static void ChangeSelectedNodes(Set set) {
   Model().undo.BeginGroup();
-  ForSelectedNodes([](ModelNode& n) {
-    Model().undo.Add(new NodeTemperatureUndo(n));
-    n.temperature = Model().nodeTemperatureInput;
+  ForSelectedNodes([&](ModelNode& n) {
+    Model().undo.Add(new Undo(n));
+    set(n);
   });
   Model().undo.EndGroup();
   CommandDone();
+}
+
+void ApplyNodeTemperature() {
+  ChangeSelectedNodes<NodeTemperatureUndo>([](ModelNode& n) { n.temperature = Model().nodeTemperatureInput; });
 }
 
 void ApplyNodeTower() {
@@ -110,26 +117,17 @@ void ApplyNodeTower() {
     UI().ShowMessageBox("塔号必须大于0！");
     return;
   }
-  Model().undo.BeginGroup();
-  ForSelectedNodes([](ModelNode& n) {
-    Model().undo.Add(new NodeTowerUndo(n));
-    n.tower = static_cast<uint8_t>(std::min<int>(Model().nodeTowerInput, 255));
-  });
-  Model().undo.EndGroup();
-  CommandDone();
+  ChangeSelectedNodes<NodeTowerUndo>(
+      [](ModelNode& n) { n.tower = static_cast<uint8_t>(std::min<int>(Model().nodeTowerInput, 255)); });
 }
 
 void ApplyNodeRestraint() {
-  Model().undo.BeginGroup();
-  ForSelectedNodes([](ModelNode& n) {
-    Model().undo.Add(new NodeRestraintUndo(n));
+  ChangeSelectedNodes<NodeRestraintUndo>([](ModelNode& n) {
     for (int j = 0; j < 6; ++j) {
       if (Model().nodeRestraintChoice[j] == 1) n.restraint = static_cast<uint8_t>(n.restraint | (1u << j));
       if (Model().nodeRestraintChoice[j] == 0) n.restraint = static_cast<uint8_t>(n.restraint & ~(1u << j));
     }
   });
-  Model().undo.EndGroup();
-  CommandDone();
 }
 
 void ApplyNodeMass() {

@@ -93,12 +93,6 @@ static void WriteFrames(PrjWriter& w) {
   w.I32(0);  // loads
 }
 
-template <class T>
-static bool Grow(CValueArray<T>& t, int n) {
-  long long want = static_cast<long long>(t.GetCount()) + n;
-  return want <= 32767 && (want <= t.GetCapacity() || t.SetCapacity(static_cast<int>(want)));
-}
-
 static int ReadFrames(PrjReader& r, int V) {
   UI().ShowStatusText("正装入梁柱单元信息...");
   size_t at = r.Pos();
@@ -115,28 +109,7 @@ static int ReadFrames(PrjReader& r, int V) {
       return 0;
     }
   }
-  int32_t s = r.I32();
-  if (r.Fail()) return 0;
-  if (s < 0 || static_cast<uint64_t>(s) * 52 > r.Remaining() || !Grow(Model().sections, s)) {
-    UI().ShowMessageBox("梁柱单元截面数太多!");
-    r.SetFail();
-    return 0;
-  }
-  for (int32_t i = 0; i < s && !r.Fail(); ++i) {
-    SectRecord* rec = Model().sections.AppendNew();
-    LoadRecord(r, V, *rec);
-    if (V < 600) rec->name = FormatC("截面%d", i + 1);
-  }
-  if (V >= 611) {
-    int32_t v = r.I32();
-    if (r.Fail()) return 0;
-    if (v < 0 || static_cast<uint64_t>(v) * 101 > r.Remaining() || !Grow(Model().varSections, v)) {
-      UI().ShowMessageBox("梁柱单元变截面数太多!");
-      r.SetFail();
-      return 0;
-    }
-    for (int32_t i = 0; i < v && !r.Fail(); ++i) LoadRecord(r, V, *Model().varSections.AppendNew());
-  }
+  if (!ReadFrameSectionTables(r, V)) return 0;
   if (V >= 520) return RequireEmpty(r, r.I32()) ? 1 : 0;
   // Old load tables: with no elements nothing refers to them.
   int32_t p = r.Count(52);
@@ -144,6 +117,20 @@ static int ReadFrames(PrjReader& r, int V) {
   int32_t q = r.Count(13 * (V >= 490 ? 4 : 2));
   r.Skip(13 * static_cast<size_t>(q) * (V >= 490 ? 4 : 2));
   return r.Fail() ? 0 : 1;
+}
+
+// The rest of a wall or solid section after its input record: the element table (which must be
+// empty), the kind's own materials of files before 600 (they join the material table), and the
+// load table (which must be empty).
+static int ReadEmptyTables(PrjReader& r, int V, const char* tooManyMaterials) {
+  if (!RequireEmpty(r, r.I32())) return 0;
+  if (V < 600) {
+    int32_t m = r.I32();
+    int old = 0;
+    if (r.Fail() || m < 0) return 0;
+    if (!AppendOldMaterials(r, m, tooManyMaterials, old)) return 0;
+  }
+  return RequireEmpty(r, r.I32()) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -171,14 +158,7 @@ static int ReadWalls(PrjReader& r, int V) {
     r.Skip(4);
     if (V >= 600) CaptureSpan(r, at, g_wallParams);
   }
-  if (!RequireEmpty(r, r.I32())) return 0;
-  if (V < 600) {
-    int32_t m = r.I32();
-    int old = 0;
-    if (r.Fail() || m < 0) return 0;
-    if (!AppendOldMaterials(r, m, "墙单元材料数太多!", old)) return 0;
-  }
-  return RequireEmpty(r, r.I32()) ? 1 : 0;
+  return ReadEmptyTables(r, V, "墙单元材料数太多!");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -291,14 +271,7 @@ static int ReadSolids(PrjReader& r, int V) {
   }
   r.Skip(V < 520 ? 32 : 154);
   if (V >= 600) CaptureSpan(r, at, g_solidInput);
-  if (!RequireEmpty(r, r.I32())) return 0;
-  if (V < 600) {
-    int32_t m = r.I32();
-    int old = 0;
-    if (r.Fail() || m < 0) return 0;
-    if (!AppendOldMaterials(r, m, "三维实体单元材料数太多!", old)) return 0;
-  }
-  return RequireEmpty(r, r.I32()) ? 1 : 0;
+  return ReadEmptyTables(r, V, "三维实体单元材料数太多!");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -487,6 +487,39 @@ int AddMaterial(const MaterialRecord& rec, int keepName, int reuseEqual, int ski
 // ---------------------------------------------------------------------------------------------
 // Project-file sections
 
+// Room for n more records in a table of at most 32767.
+template <class T>
+static bool Reserve(CValueArray<T>& t, int64_t n) {
+  const int64_t want = t.GetCount() + n;
+  return want <= 32767 && (want <= t.GetCapacity() || t.SetCapacity(static_cast<int>(want)));
+}
+
+static int FailTables(PrjReader& r, const char* message) {
+  UI().ShowMessageBox(message);
+  r.SetFail();
+  return 0;
+}
+
+int ReadFrameSectionTables(PrjReader& r, int V) {
+  int32_t s = r.I32();
+  if (r.Fail()) return 0;
+  if (s < 0 || static_cast<uint64_t>(s) * 52 > r.Remaining() || !Reserve(Model().sections, s))
+    return FailTables(r, "梁柱单元截面数太多!");
+  for (int32_t i = 0; i < s && !r.Fail(); ++i) {
+    SectRecord* sr = Model().sections.AppendNew();
+    LoadRecord(r, V, *sr);
+    if (V < 600) sr->name = FormatC("截面%d", i + 1);
+  }
+  if (V >= 611) {
+    int32_t v = r.I32();
+    if (r.Fail()) return 0;
+    if (v < 0 || static_cast<uint64_t>(v) * 101 > r.Remaining() || !Reserve(Model().varSections, v))
+      return FailTables(r, "梁柱单元变截面数太多!");
+    for (int32_t i = 0; i < v && !r.Fail(); ++i) LoadRecord(r, V, *Model().varSections.AppendNew());
+  }
+  return r.Fail() ? 0 : 1;
+}
+
 void WriteSteelSection(PrjWriter& w) {
   SaveRecords(w, Model().steelSections);
   SaveRecords(w, Model().cables);

@@ -127,6 +127,12 @@ int AddVSect(const VSect& rec, int keepName, int reuseEqual, int skipBlank);
 int AddSfrSect(const SfrSect& rec, int keepName, int reuseEqual, int skipBlank);
 int AddMaterial(const MaterialRecord& rec, int keepName, int reuseEqual, int skipBlank);
 
+// The beam-column section tables inside the beam-column section of the project file: int32 s and
+// s concrete sections (named "截面i" when read from files before 600), then, from 611, int32 v
+// and v tapered sections; they are appended. 0 with the reader failed, the message given when
+// a count is more than the rest of the file or the table can hold.
+int ReadFrameSectionTables(PrjReader& r, int version);
+
 // Steel sections, cables and the cable input (written after the time history).
 void WriteSteelSection(PrjWriter& w);
 int ReadSteelSection(PrjReader& r, int version);

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "model/settings.h"
+#include "model/tables.h"
 #include "model/vekstore.h"
 #include "view/viewtransform.h"
 
@@ -64,4 +65,16 @@ void DrawSegmentLabel(CDC& dc, const double A[3], const double B[3], const std::
     for (size_t i = 0; i < lines.size(); ++i)
       LabelDxf().segment(A, B, n, -double(i), lines[i].GetString(), LayerOf(layers, i));
   }
+}
+
+void AddMaterialLabel(std::vector<CString>& lines, std::vector<const char*>& layers, int material, bool values,
+                      const char* layer) {
+  if (material < 1 || material > Model().materials.GetCount()) return;
+  const MaterialRecord& m = Model().materials.GetAt(material - 1);
+  CString t;
+  if (values)
+    t.Format("E=%.4g", m.E);
+  else
+    t = m.name.c_str();
+  lines.push_back(t), layers.push_back(layer);
 }

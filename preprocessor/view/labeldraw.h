@@ -26,6 +26,18 @@ inline LabelDxfHooks& LabelDxf() { return Model().part<LabelDxfHooks>(); }
 // Label height in pixels: the label size option times the view's pixels per length unit.
 int LabelPixelHeight();
 
+// The material line of an element label, on the layer: "E=" and the modulus when `values`, else
+// the material's name; nothing for a number outside the material table.
+void AddMaterialLabel(std::vector<CString>& lines, std::vector<const char*>& layers, int material, bool values,
+                      const char* layer);
+// Draws each record of an element table that is shown with its view checks (IsShown(true,
+// false)), in table order.
+template <class Table, class Draw>
+void DrawShownRecords(CDC& dc, Table& table, Draw draw) {
+  for (int p = 0; p < table.GetCount(); ++p)
+    if (const auto& e = *table.GetAt(p); e.IsShown(true, false)) draw(dc, e);
+}
+
 // The lines of a label at a model point, turned to the angle (radians, counter-clockwise on the
 // screen); an angle in (pi/2, 3pi/2] is turned by -pi so that text never stands on its head.
 // Line i lies i font heights below the first, perpendicular to the text; background

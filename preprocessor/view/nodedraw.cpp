@@ -142,11 +142,9 @@ void DrawNodeAttributes(CDC& dc, const ModelNode& n, int x, int y, int nodeRadiu
 }
 
 void DrawNodeLoads(CDC& dc, const ModelNode& n, COLORREF colour) {
-  const LoadCaseEntry* e = n.loads.FindCase(Model().project.currentLoadCase);
-  if (!e) return;
-  const int k = e->GetInt();
-  if (k < 1 || k > Model().nodeLoadVectors.GetCount()) return;
-  const Vector6& v = Model().nodeLoadVectors.GetAt(k - 1);
+  const Vector6* load = CaseRecord(n.loads, Model().project.currentLoadCase, Model().nodeLoadVectors);
+  if (!load) return;
+  const Vector6& v = *load;
   const double P[3] = {n.x, n.y, n.z};
   const double* N = VekView().transform.viewDir;
   DxfLoadLayer layer("NODELOAD");

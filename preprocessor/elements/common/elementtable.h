@@ -88,6 +88,15 @@ inline ModelNode* LowerNodeCount(int n, bool selectFree = false) {
 // A failed project section: the message shown, the reader failed; 0.
 int FailSection(PrjReader& r, const char* message);
 
+// The node at the point of node n taken through map (found or added, as AddNode does); 0 when n
+// is no node of the model or the map refuses the point, else AddNode's answer.
+inline int AddMappedNode(int n, const std::function<bool(NodePoint&)>& map) {
+  if (!Model().nodes.IsValidID(n)) return 0;
+  NodePoint p;
+  Model().nodes.GetByID(n)->GetPoint(p);
+  return map(p) ? AddNode(p) : 0;
+}
+
 template <class K>
 class ElementAddDeleteUndo;
 template <class K>
@@ -511,6 +520,15 @@ struct ElementTable {
       SaveRecord(w, *Records().GetAt(p));
       if ((p & 1023) == 1023 || p == n - 1) UI().ShowProgress(static_cast<double>(p + 1) / n);
     }
+  }
+  // The section of a kind whose records are its input record, the elements and its load table
+  // (K::Loads()), with the status line shown while it is written.
+  template <class Input>
+  static void WriteSection(PrjWriter& w, const char* status, const Input& input) {
+    UI().ShowStatusText(status);
+    SaveRecord(w, input);
+    WriteRecords(w);
+    SaveRecords(w, K::Loads());
   }
   // Reads int32 n and n records of a file of version V into the table. A record is at least
   // minBytes long, so a count the rest of the file cannot hold is refused before anything is

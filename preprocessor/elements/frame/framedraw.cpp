@@ -71,14 +71,8 @@ std::vector<CString> LabelLines(const FrameElement& e, std::vector<const char*>&
     }
     if (lines.size() > layers.size()) layers.push_back(beam ? "BEAMSECTION" : "COLUMNSECTION");
   }
-  if (o.showMaterials && e.material > 0 && e.material <= Model().materials.GetCount()) {
-    const MaterialRecord& m = Model().materials.GetAt(e.material - 1);
-    if (o.sectionLabelMode == 1)
-      t.Format("E=%.4g", m.E);
-    else
-      t = m.name.c_str();
-    lines.push_back(t), layers.push_back(beam ? "BEAMMATERIAL" : "COLUMNMATERIAL");
-  }
+  if (o.showMaterials)
+    AddMaterialLabel(lines, layers, e.material, o.sectionLabelMode == 1, beam ? "BEAMMATERIAL" : "COLUMNMATERIAL");
   if (temperatures) {
     t.Format("T:%.4g %.4g %.4g", temperatures[0], temperatures[1], temperatures[2]);
     lines.push_back(t), layers.push_back("FRAMELOAD");
@@ -89,11 +83,7 @@ std::vector<CString> LabelLines(const FrameElement& e, std::vector<const char*>&
 }
 
 const FrameLoad* CurrentLoad(const FrameElement& e) {
-  const LoadCaseEntry* entry = e.loads.FindCase(Model().project.currentLoadCase);
-  if (!entry) return nullptr;
-  const int k = entry->GetInt();
-  if (k < 1 || k > FrameLoadData().loads.GetCount()) return nullptr;
-  return &FrameLoadData().loads.GetAt(k - 1);
+  return CaseRecord(e.loads, Model().project.currentLoadCase, FrameLoadData().loads);
 }
 
 // A position of a load list as a distance from I (negative positions are fractions).
@@ -470,10 +460,8 @@ void DrawLocalAxes(CDC& dc, const FrameElement& e) {
 
 static void DrawFrames(CDC& dc) {
   const DrawOptions& o = Model().drawOptions;
-  if (!(o.showBeams || o.showColumns)) return;
-  auto& T = FrameData().table;
-  for (int p = 0; p < T.GetCount(); ++p)
-    if (const FrameElement& e = *T.GetAt(p); e.IsShown(true, false)) DrawFrame(dc, e);
+  if (o.showBeams || o.showColumns)
+    DrawShownRecords(dc, FrameData().table, [](CDC& d, const FrameElement& e) { DrawFrame(d, e); });
 }
 
 void InstallFrameDrawing() { SetElementKindDrawing(kKindFrames, DrawFrames, LargestFrameLoad, kPaintFrames); }

@@ -153,22 +153,7 @@ int LoadFrames(PrjReader& r, int V) {
     if (!AppendOldMaterials(r, m, "梁柱单元材料数太多!", old)) return 0;
     Frames::OffsetMaterials(m, old);
   }
-  int32_t s = r.I32();
-  if (r.Fail()) return 0;
-  if (s < 0 || static_cast<uint64_t>(s) * 52 > r.Remaining() || !Reserve(Model().sections, s))
-    return Fail(r, "梁柱单元截面数太多!");
-  for (int32_t i = 0; i < s && !r.Fail(); ++i) {
-    SectRecord* sr = Model().sections.AppendNew();
-    LoadRecord(r, V, *sr);
-    if (V < 600) sr->name = FormatC("截面%d", i + 1);
-  }
-  if (V >= 611) {
-    int32_t v = r.I32();
-    if (r.Fail()) return 0;
-    if (v < 0 || static_cast<uint64_t>(v) * 101 > r.Remaining() || !Reserve(Model().varSections, v))
-      return Fail(r, "梁柱单元变截面数太多!");
-    for (int32_t i = 0; i < v && !r.Fail(); ++i) LoadRecord(r, V, *Model().varSections.AppendNew());
-  }
+  if (!ReadFrameSectionTables(r, V)) return 0;
   if (V >= 520) {
     int32_t c = r.I32();
     if (r.Fail()) return 0;

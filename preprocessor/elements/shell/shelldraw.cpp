@@ -16,11 +16,9 @@
 #include "view/viewtransform.h"
 
 void DrawShellLoads(CDC& dc, const ShellElement& s, COLORREF colour) {
-  const LoadCaseEntry* entry = s.loads.FindCase(Model().project.currentLoadCase);
-  if (!entry) return;
-  const int k = entry->GetInt();
-  if (k < 1 || k > ShellData().loads.GetCount()) return;
-  const ShellLoad& L = ShellData().loads.GetAt(k - 1);
+  const ShellLoad* load = CaseRecord(s.loads, Model().project.currentLoadCase, ShellData().loads);
+  if (!load) return;
+  const ShellLoad& L = *load;
   double c[4][3];
   if (!s.GetCorners(c)) return;
   const int n = s.CornerCount();
@@ -166,11 +164,7 @@ void DrawShell(CDC& dc, const ShellElement& s) {
 }
 
 static void DrawShells(CDC& dc) {
-  const DrawOptions& o = Model().drawOptions;
-  if (!(o.showShells)) return;
-  auto& T = ShellData().table;
-  for (int p = 0; p < T.GetCount(); ++p)
-    if (const ShellElement& s = *T.GetAt(p); s.IsShown(true, false)) DrawShell(dc, s);
+  if (Model().drawOptions.showShells) DrawShownRecords(dc, ShellData().table, DrawShell);
 }
 
 void InstallShellDrawing() { SetElementKindDrawing(kKindShells, DrawShells, LargestShellLoad, kPaintShells); }

@@ -231,16 +231,8 @@ void CancelShapeCoefConversion() {
 // ---------------------------------------------------------------------------------------------
 // Grid generation
 
-namespace {
-// The grid counts last asked: the next grid offers them (kept for the whole session).
-struct ShellGridInput {
-  static constexpr PartLife kLife = PartLife::kSession;
-  int counts[2] = {1, 1};
-};
-}  // namespace
-
 bool GenerateShellGrid(const double P[4][3]) {
-  int* counts = Model().part<ShellGridInput>().counts;
+  int* counts = LastQuadCounts<ShellElement>();
   if (!AskQuadCounts(counts)) return false;
   Model().undo.BeginGroup();
   const bool ok = MeshQuadrilateral(P, counts[0], counts[1], [](const int f[4]) {

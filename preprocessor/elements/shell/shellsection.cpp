@@ -63,12 +63,7 @@ PRJ_RECORD_FIELDS(ShellSettings)
 // ---------------------------------------------------------------------------------------------
 // Section
 
-void SaveShells(PrjWriter& w) {
-  UI().ShowStatusText("正存入板壳单元信息...");
-  SaveRecord(w, ShellData().settings);
-  Shells::WriteRecords(w);
-  SaveRecords(w, ShellData().loads);
-}
+void SaveShells(PrjWriter& w) { Shells::WriteSection(w, "正存入板壳单元信息...", ShellData().settings); }
 
 int LoadShells(PrjReader& r, int V) {
   UI().ShowStatusText("正读入板壳单元信息...");
@@ -159,13 +154,8 @@ struct ShellHooks : AreaKindPickHooks<PickShell, SelectShellsInRect, SelectShell
   // mirrored shell takes its first and third corners exchanged, so that it keeps its side.
   static int AddMapped(const ShellElement& src, const std::function<bool(NodePoint&)>& map, bool mirrored = false) {
     int id[4] = {0, 0, 0, 0};
-    for (int k = 0; k < src.CornerCount(); ++k) {
-      if (!Model().nodes.IsValidID(src.nodes[k])) return 0;
-      NodePoint p;
-      Model().nodes.GetByID(src.nodes[k])->GetPoint(p);
-      if (!map(p)) return 0;
-      if ((id[k] = AddNode(p)) <= 0) return 0;
-    }
+    for (int k = 0; k < src.CornerCount(); ++k)
+      if ((id[k] = AddMappedNode(src.nodes[k], map)) <= 0) return 0;
     if (mirrored) std::swap(id[0], id[2]);
     int s = AddShell(id[0], id[1], id[2], id[3]);
     if (s > 0) ShellData().table.GetByID(s)->CopyProperties(src);
@@ -188,15 +178,8 @@ struct ShellHooks : AreaKindPickHooks<PickShell, SelectShellsInRect, SelectShell
       if (all) continue;
       int id[4] = {0, 0, 0, 0};
       bool ok = true;
-      for (int k = 0; k < e.CornerCount() && ok; ++k) {
-        if (!Model().nodes.IsValidID(e.nodes[k])) {
-          ok = false;
-          break;
-        }
-        NodePoint p;
-        Model().nodes.GetByID(e.nodes[k])->GetPoint(p);
-        ok = map(1, p) && (id[k] = AddNode(p)) > 0;
-      }
+      for (int k = 0; k < e.CornerCount() && ok; ++k)
+        ok = (id[k] = AddMappedNode(e.nodes[k], [&](NodePoint& p) { return map(1, p); })) > 0;
       if (!ok) continue;
       ShellElement& el = *ShellData().table.GetByID(num);
       Model().undo.Add(new ShellNodesUndo(el));

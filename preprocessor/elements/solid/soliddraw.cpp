@@ -49,11 +49,9 @@ bool IsSolidShown(const SolidElement& e) {
 }
 
 void DrawSolidLoad(CDC& dc, const SolidElement& e, int face, COLORREF colour) {
-  const LoadCaseEntry* entry = e.loads.FindCase(Model().project.currentLoadCase);
-  if (!entry) return;
-  const int k = entry->GetInt();
-  if (k < 1 || k > SolidData().loads.GetCount()) return;
-  const SolidLoad& L = SolidData().loads.GetAt(k - 1);
+  const SolidLoad* load = CaseRecord(e.loads, Model().project.currentLoadCase, SolidData().loads);
+  if (!load) return;
+  const SolidLoad& L = *load;
   const double* V = VekView().transform.viewDir;
   DxfLoadLayer layer("TSLABLOAD");
   for (int f = 1; f <= e.FaceCount(); ++f) {
@@ -153,14 +151,7 @@ void DrawSolid(CDC& dc, const SolidElement& e) {
   std::vector<const char*> layers;
   CString t;
   if (o.showElementNumbers == 1) t.Format("%1d", e.number), lines.push_back(t), layers.push_back("TSLABNUM");
-  if (o.showMaterials == 1 && e.material > 0 && e.material <= Model().materials.GetCount()) {
-    const MaterialRecord& m = Model().materials.GetAt(e.material - 1);
-    if (o.sectionLabelMode)
-      t.Format("E=%.4g", m.E);
-    else
-      t = m.name.c_str();
-    lines.push_back(t), layers.push_back("TSLABMATERIAL");
-  }
+  if (o.showMaterials == 1) AddMaterialLabel(lines, layers, e.material, o.sectionLabelMode, "TSLABMATERIAL");
   if (!lines.empty()) DrawElementLabel(dc, centroid, lines, text, 0, TA_CENTER | TA_BOTTOM, nullptr, layers, true);
 }
 

@@ -295,16 +295,8 @@ bool ExtrudeFace(const int* face) {
   return true;
 }
 
-namespace {
-// The grid counts last asked: the next mesh offers them (kept for the whole session).
-struct SolidGridInput {
-  static constexpr PartLife kLife = PartLife::kSession;
-  int counts[2] = {1, 1};
-};
-}  // namespace
-
 bool MeshQuadAndExtrude(const double P[4][3]) {
-  int* counts = Model().part<SolidGridInput>().counts;
+  int* counts = LastQuadCounts<SolidElement>();
   return AskQuadCounts(counts) &&
          MeshQuadrilateral(P, counts[0], counts[1], [](const int f[4]) { return ExtrudeFace(f); });
 }

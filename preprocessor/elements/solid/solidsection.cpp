@@ -15,12 +15,7 @@
 #include "common/elementpick.h"
 #include "solid/solid.h"
 
-void SaveSolids(PrjWriter& w) {
-  UI().ShowStatusText("正在保存三维单元信息...");
-  SaveRecord(w, SolidData().input);
-  Solids::WriteRecords(w);
-  SaveRecords(w, SolidData().loads);
-}
+void SaveSolids(PrjWriter& w) { Solids::WriteSection(w, "正在保存三维单元信息...", SolidData().input); }
 
 int LoadSolids(PrjReader& r, int V) {
   UI().ShowStatusText("正在读取三维单元信息...");
@@ -104,11 +99,7 @@ struct SolidHooks : AreaKindPickHooks<PickSolid, SelectSolidsInRect, SelectSolid
         list.push_back(0);
         continue;
       }
-      if (!Model().nodes.IsValidID(n)) return 0;
-      NodePoint p;
-      Model().nodes.GetByID(n)->GetPoint(p);
-      if (!map(p)) return 0;
-      const int k = AddNode(p);
+      const int k = AddMappedNode(n, map);
       if (k <= 0) return 0;
       list.push_back(k);
     }
@@ -142,10 +133,7 @@ struct SolidHooks : AreaKindPickHooks<PickSolid, SelectSolidsInRect, SelectSolid
           moved[k] = n;
           continue;
         }
-        NodePoint p;
-        ok = Model().nodes.IsValidID(n);
-        if (ok) Model().nodes.GetByID(n)->GetPoint(p);
-        ok = ok && map(1, p) && (moved[k] = AddNode(p)) > 0;
+        ok = (moved[k] = AddMappedNode(n, [&](NodePoint& p) { return map(1, p); })) > 0;
       }
       if (!ok) continue;
       SolidElement& el = *SolidData().table.GetByID(num);

@@ -51,14 +51,7 @@ void Labels(CDC& dc, const WallElement& w, const double A[3], const double B[3],
   if (o.showElementNumbers == 1) t.Format("%1d", w.number), lines.push_back(t), layers.push_back("WALLNUM");
   if (o.showThickness && std::fabs(w.thickness) > 1e-5)
     t.Format("h=%.4g", w.thickness), lines.push_back(t), layers.push_back("WALLTHICKNESS");
-  if (o.showMaterials == 1 && w.material > 0 && w.material <= Model().materials.GetCount()) {
-    const MaterialRecord& m = Model().materials.GetAt(w.material - 1);
-    if (o.sectionLabelMode)
-      t.Format("E=%.4g", m.E);
-    else
-      t = m.name.c_str();
-    lines.push_back(t), layers.push_back("WALLMATERIAL");
-  }
+  if (o.showMaterials == 1) AddMaterialLabel(lines, layers, w.material, o.sectionLabelMode, "WALLMATERIAL");
   if (lines.empty()) return;
   if (centre)
     DrawElementLabel(dc, centre, lines, colour, 0, TA_CENTER, nullptr, layers, true);
@@ -68,11 +61,9 @@ void Labels(CDC& dc, const WallElement& w, const double A[3], const double B[3],
 }  // namespace
 
 void DrawWallLoad(CDC& dc, const WallElement& w, COLORREF colour) {
-  const LoadCaseEntry* entry = w.loads.FindCase(Model().project.currentLoadCase);
-  if (!entry) return;
-  const int k = entry->GetInt();
-  if (k < 1 || k > WallData().loads.GetCount()) return;
-  const WallLoad& L = WallData().loads.GetAt(k - 1);
+  const WallLoad* load = CaseRecord(w.loads, Model().project.currentLoadCase, WallData().loads);
+  if (!load) return;
+  const WallLoad& L = *load;
   NodePoint P[4];
   if (!w.GetDrawCorners(P)) return;
   double c[4][3];
@@ -238,11 +229,7 @@ void DrawWall(CDC& dc, const WallElement& w) {
 }
 
 static void DrawWalls(CDC& dc) {
-  const DrawOptions& o = Model().drawOptions;
-  if (!(o.showWalls)) return;
-  auto& T = WallData().table;
-  for (int p = 0; p < T.GetCount(); ++p)
-    if (const WallElement& w = *T.GetAt(p); w.IsShown(true, false)) DrawWall(dc, w);
+  if (Model().drawOptions.showWalls) DrawShownRecords(dc, WallData().table, DrawWall);
 }
 
 void InstallWallDrawing() { SetElementKindDrawing(kKindWalls, DrawWalls, LargestWallLoad, kPaintWalls); }

@@ -315,12 +315,7 @@ void WallTraits::SortPoint(const WallElement& w, double point[3]) {
 // ---------------------------------------------------------------------------------------------
 // Project section
 
-void SaveWalls(PrjWriter& w) {
-  UI().ShowStatusText("正存入墙单元信息...");
-  SaveRecord(w, WallData().params);
-  Walls::WriteRecords(w);
-  SaveRecords(w, WallData().loads);
-}
+void SaveWalls(PrjWriter& w) { Walls::WriteSection(w, "正存入墙单元信息...", WallData().params); }
 
 int LoadWalls(PrjReader& r, int V) {
   UI().ShowStatusText("正读入墙单元信息...");

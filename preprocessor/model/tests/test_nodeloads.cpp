@@ -211,17 +211,11 @@ TEST_F(NodeLoads, WindOfBothDirectionsOnAFloorWithItsMasterPoint) {
   }
   bifstream s("n.dkv");
   ASSERT_TRUE(s.ReadHeader());
-  char tag[9];
-  int32_t len;
-  ASSERT_EQ(s.ReadSectionHead(tag, len), 1);
-  EXPECT_STREQ(tag, "NODELOAD");
-  s.BeginSection(len);
+  ASSERT_TRUE(NextSection(s, "NODELOAD"));
   CSortedIDVector<DNodeLoad> loads;
   ASSERT_EQ(loads.Read(s), 1);
   s.EndSection();
-  ASSERT_EQ(s.ReadSectionHead(tag, len), 1);
-  EXPECT_STREQ(tag, "NODEELEM");
-  s.BeginSection(len);
+  ASSERT_TRUE(NextSection(s, "NODEELEM"));
   CSortedIDVector<DNodeBase> nodes;
   ASSERT_EQ(nodes.Read(s), 1);
   ASSERT_EQ(nodes.GetCount(), 4);

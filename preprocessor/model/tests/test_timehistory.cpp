@@ -173,11 +173,7 @@ TEST_F(TimeHistory, LibrarySectionsReadBackWithTheRecordReader) {
   }
   bifstream s("h.dkv");
   ASSERT_TRUE(s.ReadHeader());
-  char tag[9];
-  int32_t len;
-  ASSERT_EQ(s.ReadSectionHead(tag, len), 1);
-  EXPECT_STREQ(tag, "HISTCOMM");
-  s.BeginSection(len);
+  ASSERT_TRUE(NextSection(s, "HISTCOMM"));
   DHistory h;
   h.Serialize(s);
   s.EndSection();
@@ -190,9 +186,7 @@ TEST_F(TimeHistory, LibrarySectionsReadBackWithTheRecordReader) {
   EXPECT_EQ(h.modes[2].index, 3);
   EXPECT_FLOAT_EQ(h.modes[0].value, 0.05f);
   EXPECT_FLOAT_EQ(h.modes[2].value, 0.0f);
-  ASSERT_EQ(s.ReadSectionHead(tag, len), 1);
-  EXPECT_STREQ(tag, "HISTCURV");
-  s.BeginSection(len);
+  ASSERT_TRUE(NextSection(s, "HISTCURV"));
   CSortedIDVector<DHistoryCurve> curves;
   ASSERT_EQ(curves.Read(s), 1);
   s.EndSection();
@@ -200,9 +194,7 @@ TEST_F(TimeHistory, LibrarySectionsReadBackWithTheRecordReader) {
   EXPECT_EQ(curves.GetAt(1)->number, 2);
   EXPECT_EQ(curves.GetAt(1)->GetCount(), 3);
   EXPECT_FLOAT_EQ(curves.GetAt(1)->value[2], 0.5f);
-  ASSERT_EQ(s.ReadSectionHead(tag, len), 1);
-  EXPECT_STREQ(tag, "HISTLOAD");
-  s.BeginSection(len);
+  ASSERT_TRUE(NextSection(s, "HISTLOAD"));
   COrderedVector<DHistoryLoad> loads;
   ASSERT_EQ(loads.Read(s), 1);
   ASSERT_EQ(loads.GetCount(), 1);

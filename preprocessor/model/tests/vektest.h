@@ -23,6 +23,7 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "kavellib/biostream.h"
 
 // Everything `write` puts into a scratch file, as text.
 inline std::string CaptureFile(const std::function<void(std::FILE*)>& write) {
@@ -33,6 +34,20 @@ inline std::string CaptureFile(const std::function<void(std::FILE*)>& write) {
   s.resize(std::fread(s.data(), 1, s.size(), f));
   std::fclose(f);
   return s;
+}
+
+// Reads the head of the next section of a library file, which must carry `tag`, and begins its
+// body (or skips past it, with skip).
+inline ::testing::AssertionResult NextSection(bifstream& s, const char* tag, bool skip = false) {
+  char got[kavel::kTagBytes] = {};
+  int32_t len = 0;
+  if (s.ReadSectionHead(got, len) != 1) return ::testing::AssertionFailure() << "no section " << tag;
+  if (std::strcmp(got, tag) != 0) return ::testing::AssertionFailure() << "section " << got << ", not " << tag;
+  if (skip)
+    s.SkipBytes(len);
+  else
+    s.BeginSection(len);
+  return ::testing::AssertionSuccess();
 }
 
 // A model of `count` storeys of equal height h; the elevation table holds the tops of all

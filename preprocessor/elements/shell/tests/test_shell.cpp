@@ -436,14 +436,8 @@ TEST_F(ShellTest, StoreyCommentsAndLibrarySections) {
     std::fclose(f);
   }
   bifstream in("T.DKV");
-  char tag[kavel::kTagBytes] = {};
-  int32_t len = 0;
-  ASSERT_EQ(in.ReadSectionHead(tag, len), 1);
-  EXPECT_STREQ(tag, "SHELLLOA");
-  in.SkipBytes(len);
-  ASSERT_EQ(in.ReadSectionHead(tag, len), 1);
-  EXPECT_STREQ(tag, "SHELLELE");
-  in.BeginSection(len);
+  ASSERT_TRUE(NextSection(in, "SHELLLOA", true));
+  ASSERT_TRUE(NextSection(in, "SHELLELE"));
   COrderedVector<DShellBase> els(0, 128);
   ASSERT_TRUE(els.Read(in));
   in.EndSection();

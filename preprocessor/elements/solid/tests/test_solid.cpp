@@ -361,14 +361,8 @@ TEST_F(SolidTest, Sol8rConversionSegmentAndLibrary) {
     EXPECT_NE(seg.find("1 S=1 O=1 J=8 M=1 0 L=0 1  ACT=1\nN=1 2 3 4 5 6 7 8 \n"), std::string::npos) << seg;
   }
   bifstream in("S.DKV");
-  char tag[kavel::kTagBytes] = {};
-  int32_t len = 0;
-  ASSERT_EQ(in.ReadSectionHead(tag, len), 1);
-  EXPECT_STREQ(tag, "SOL8RLOA");
-  in.SkipBytes(len);
-  ASSERT_EQ(in.ReadSectionHead(tag, len), 1);
-  EXPECT_STREQ(tag, "SOL8RELE");
-  in.BeginSection(len);
+  ASSERT_TRUE(NextSection(in, "SOL8RLOA", true));
+  ASSERT_TRUE(NextSection(in, "SOL8RELE"));
   COrderedVector<DSol8rBase> els(0, 128);
   ASSERT_TRUE(els.Read(in));
   in.EndSection();
