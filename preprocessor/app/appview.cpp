@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "export/analysisexport.h"
 #include "app/application.h"
@@ -41,13 +40,6 @@
 #include "windtunnel/windtunnel.h"
 
 namespace {
-
-// Runs the dialog made on `args` (its parent last); true when it ends with OK.
-template <class Dlg, class... Args>
-bool EndsWithOk(Args&&... args) {
-  Dlg dlg(std::forward<Args>(args)...);
-  return dlg.DoModal() == IDOK;
-}
 
 // Commands of the view other than the model commands of the state table.
 const UINT kViewCommands[] = {
@@ -329,7 +321,7 @@ void CVekAppView::RunCommand(UINT id) {
       if (EditSettings(this)) Changed(false);
       return;
     case 32817:
-      if (EndsWithOk<CEigenParaDlg>(this)) Changed(false);
+      if (EditEigenOptions(this)) Changed(false);
       return;
     // The sheet whose node group page lists the curves of its curve page, those entered in the
     // same session included.
@@ -337,7 +329,7 @@ void CVekAppView::RunCommand(UINT id) {
       if (EditTimeHistory(this)) Changed(false);
       return;
     case 32819:
-      if (EndsWithOk<CSpectrumParaDlg>(this)) Changed(false);
+      if (EditSpectrumData(this)) Changed(false);
       return;
     case 33015:
       if (EditReinforceOptions(this)) Changed(false);

@@ -38,17 +38,37 @@ void SetColumns(CDisplayList& list, const std::vector<std::pair<const char*, dou
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Layers
+// Rows with a shown switch
 
-BEGIN_MESSAGE_MAP(CLayerDlg, CDialog)
-ON_BN_CLICKED(kSetCurrentLayer, OnSetCurrent)
+BEGIN_MESSAGE_MAP(CShownRowsDlg, CDialog)
 ON_BN_CLICKED(kShowAllRows, OnShowAll)
 ON_BN_CLICKED(kInvertRows, OnInvert)
+END_MESSAGE_MAP()
+
+void CShownRowsDlg::OnShowAll() {
+  for (int r = 0; r < RowCount(); ++r) {
+    SetShown(r);
+    ShowRow(r);
+  }
+}
+
+void CShownRowsDlg::OnInvert() {
+  for (int r = 0; r < RowCount(); ++r) {
+    FlipShown(r);
+    ShowRow(r);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layers
+
+BEGIN_MESSAGE_MAP(CLayerDlg, CShownRowsDlg)
+ON_BN_CLICKED(kSetCurrentLayer, OnSetCurrent)
 ON_BN_CLICKED(kAddLayer, OnAddLayer)
 ON_BN_CLICKED(kDeleteLayer, OnDeleteLayer)
 END_MESSAGE_MAP()
 
-CLayerDlg::CLayerDlg(CWnd* parent) : CDialog(&kLayerDlgTemplate, parent) {
+CLayerDlg::CLayerDlg(CWnd* parent) : CShownRowsDlg(&kLayerDlgTemplate, parent) {
   const LayerTable& t = Model().layers;
   for (int i = 0; i < t.layers.GetCount(); ++i) {
     m_workLayers.push_back(t.layers.GetAt(i));
@@ -116,7 +136,7 @@ void CLayerDlg::OnCellClick(int row, int column) {
     if (dlg.DoModal() != IDOK) return;
     l.colour = static_cast<int32_t>(dlg.GetColor());
   } else if (column == 2) {
-    l.shown = l.shown == 'Y' ? 'N' : 'Y';
+    FlipShown(row);
   } else if (column == 0 && row != 0) {
     CString name = l.name;
     if (UI().InputText("图层名称", name)) RenameLayer(row, name);
@@ -130,18 +150,9 @@ void CLayerDlg::OnSetCurrent() {
   ShowCurrent();
 }
 
-void CLayerDlg::OnShowAll() {
-  for (size_t i = 0; i < m_workLayers.size(); ++i) {
-    m_workLayers[i].shown = 'Y';
-    ShowRow(static_cast<int>(i));
-  }
-}
-
-void CLayerDlg::OnInvert() {
-  for (size_t i = 0; i < m_workLayers.size(); ++i) {
-    m_workLayers[i].shown = m_workLayers[i].shown == 'Y' ? 'N' : 'Y';
-    ShowRow(static_cast<int>(i));
-  }
+void CLayerDlg::FlipShown(int row) {
+  DrawingLayer& l = m_workLayers[static_cast<size_t>(row)];
+  l.shown = l.shown == 'Y' ? 'N' : 'Y';
 }
 
 void CLayerDlg::OnAddLayer() {
@@ -179,12 +190,7 @@ void CLayerDlg::OnOK() {
 // ---------------------------------------------------------------------------------------------
 // Storeys
 
-BEGIN_MESSAGE_MAP(CStoreyDisplayDlg, CDialog)
-ON_BN_CLICKED(kShowAllRows, OnShowAll)
-ON_BN_CLICKED(kInvertRows, OnInvert)
-END_MESSAGE_MAP()
-
-CStoreyDisplayDlg::CStoreyDisplayDlg(CWnd* parent) : CDialog(&kStoreyDisplayTemplate, parent) {
+CStoreyDisplayDlg::CStoreyDisplayDlg(CWnd* parent) : CShownRowsDlg(&kStoreyDisplayTemplate, parent) {
   const StoreyConfig& s = Model().storeyConfig;
   m_shownCopy.assign(s.storeyShown, s.storeyShown + s.storeyCount + 2);
 }
@@ -226,22 +232,8 @@ void CStoreyDisplayDlg::ShowRow(int row) {
 
 void CStoreyDisplayDlg::OnCellClick(int row, int column) {
   if (column != 1) return;
-  m_shownCopy[static_cast<size_t>(row)] ^= 1;
+  FlipShown(row);
   ShowRow(row);
-}
-
-void CStoreyDisplayDlg::OnShowAll() {
-  for (size_t r = 0; r < m_shownCopy.size(); ++r) {
-    m_shownCopy[r] = 1;
-    ShowRow(static_cast<int>(r));
-  }
-}
-
-void CStoreyDisplayDlg::OnInvert() {
-  for (size_t r = 0; r < m_shownCopy.size(); ++r) {
-    m_shownCopy[r] ^= 1;
-    ShowRow(static_cast<int>(r));
-  }
 }
 
 void CStoreyDisplayDlg::OnOK() {

@@ -137,6 +137,12 @@ class VekWindow : public ::testing::Test, protected ScratchFolder, protected Vek
     EXPECT_TRUE(Command(frame, 57603));
     return ReadBytes(dir / "BUILD3.PRJ");
   }
+  // Saves the project from the menu, ends the session and opens the saved file in a new one.
+  void ReopenSavedSample() {
+    ASSERT_TRUE(Command(frame, 57603));
+    Stop();
+    Start((dir / "BUILD3.PRJ").string());
+  }
   // Esc until no command runs.
   static void EndCommands() {
     while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
@@ -363,30 +369,26 @@ TEST_F(VekWindow, UndoAndRedoFromMenuAndKeysRestoreTheSavedProjectBytes) {
   ASSERT_EQ(Model().nodes.GetCount(), 36);
   EXPECT_FALSE(CommandState(frame, 57643).m_bEnabled);
   // Two commands, one undo group each: a node, then a node load on it.
-  auto save = [&] {
-    EXPECT_TRUE(Command(frame, 57603));
-    return ReadBytes(dir / "BUILD3.PRJ");
-  };
-  const std::vector<uint8_t> before = save();
+  const std::vector<uint8_t> before = SavedSample();
   GenerateNodes({{20, 20, 0}});
   ASSERT_EQ(Model().nodes.GetCount(), 37);
-  const std::vector<uint8_t> afterNode = save();
+  const std::vector<uint8_t> afterNode = SavedSample();
   Model().nodes.GetAt(Model().nodes.GetCount() - 1)->selected = 1;
   Model().nodeLoadInput.value = 15;
   ApplyNodeLoad();
-  const std::vector<uint8_t> afterLoad = save();
+  const std::vector<uint8_t> afterLoad = SavedSample();
   ASSERT_NE(afterNode, afterLoad);
   ASSERT_TRUE(CommandState(frame, 57643).m_bEnabled);
   EXPECT_TRUE(Command(frame, 57643));  // menu: back to the node alone
   EXPECT_TRUE(TheVekDocument()->Model().IsModified());
-  EXPECT_EQ(save(), afterNode);
+  EXPECT_EQ(SavedSample(), afterNode);
   EXPECT_TRUE(app->TranslateAcceleratorKey('Z', true, false));  // Ctrl+Z: back to the sample
-  EXPECT_EQ(save(), before);
+  EXPECT_EQ(SavedSample(), before);
   EXPECT_FALSE(CommandState(frame, 57643).m_bEnabled);
   EXPECT_TRUE(app->TranslateAcceleratorKey('Y', true, false));  // Ctrl+Y
-  EXPECT_EQ(save(), afterNode);
+  EXPECT_EQ(SavedSample(), afterNode);
   EXPECT_TRUE(Command(frame, 57644));
-  EXPECT_EQ(save(), afterLoad);
+  EXPECT_EQ(SavedSample(), afterLoad);
   EXPECT_FALSE(CommandState(frame, 57644).m_bEnabled);
 }
 
@@ -656,10 +658,6 @@ TEST_F(VekWindow, BeamsFromTypedPointsRestraintsOnEnterAndUndo) {
 // brings back the saved project bytes.
 TEST_F(VekWindow, PanelsOfRestraintAndEndReleaseCommandsFeedThemAndUndoRestoresTheBytes) {
   Start(Sample());
-  auto save = [&] {
-    EXPECT_TRUE(Command(frame, 57603));
-    return ReadBytes(dir / "BUILD3.PRJ");
-  };
   auto panel = [] {
     const std::vector<DialogStack::Entry>& b = Dialogs().below;
     return b.size() == 1 && b[0].Alive() ? static_cast<CDialog*>(b[0].wnd) : nullptr;
@@ -667,7 +665,7 @@ TEST_F(VekWindow, PanelsOfRestraintAndEndReleaseCommandsFeedThemAndUndoRestoresT
   auto esc = [] {
     while (CurrentOperationCode() != 0) ThePromptBar()->SendMessage(kMsgCancelInput);
   };
-  const std::vector<uint8_t> before = save();
+  const std::vector<uint8_t> before = SavedSample();
   ModelNode& node = *Model().nodes.GetAt(Model().nodes.GetCount() - 1);
   const uint8_t oldRestraint = node.restraint;
   ASSERT_TRUE(Command(frame, 32933));
@@ -692,23 +690,23 @@ TEST_F(VekWindow, PanelsOfRestraintAndEndReleaseCommandsFeedThemAndUndoRestoresT
   SetItemText(p, kErFirst + 2, "70");  // axial: snaps to 100
   p->GetDlgItem(kErFirst)->SetFocus();
   // The end-release input is saved with the project: these bytes hold it, not yet the beam's.
-  const std::vector<uint8_t> typed = save();
+  const std::vector<uint8_t> typed = SavedSample();
   beam.selected = 1;
   ThePromptBar()->SendMessage(kMsgInputEntered);
   EXPECT_EQ(beam.releases[1], 100);
   EXPECT_EQ(beam.releases[2], 100);
   EXPECT_EQ(beam.releases[0], 0);
   esc();
-  ASSERT_NE(save(), typed);
+  ASSERT_NE(SavedSample(), typed);
   ASSERT_TRUE(Command(frame, 57643));
-  EXPECT_EQ(save(), typed);
+  EXPECT_EQ(SavedSample(), typed);
   ASSERT_TRUE(Command(frame, 57643));
   EXPECT_EQ(node.restraint, oldRestraint);
   // The input back to rigid through the panel: the bytes the project started with.
   ASSERT_TRUE(Command(frame, 32911));
   ClickItem(panel(), kErRigid);
   esc();
-  EXPECT_EQ(save(), before);
+  EXPECT_EQ(SavedSample(), before);
 }
 
 // The copies and moves of the selection from the menu on the sample building (3-D platform): the
@@ -721,10 +719,6 @@ TEST_F(VekWindow, CopyAndMoveCommandsTakeTheSelectionThenTheirPoints) {
   ScriptedInteraction& ui = ScriptedUI();
   ui.Clear();
   SetInteraction(&ui);
-  auto save = [&] {
-    EXPECT_TRUE(Command(frame, 57603));
-    return ReadBytes(dir / "BUILD3.PRJ");
-  };
   auto type = [&](const char* s) {
     for (; *s; ++s) AfxDeliverInput(view, WM_CHAR, (unsigned char)*s), AfxGetQueue().PumpUntilIdle();
   };
@@ -748,7 +742,7 @@ TEST_F(VekWindow, CopyAndMoveCommandsTakeTheSelectionThenTheirPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const std::vector<uint8_t> before = save();
+    const std::vector<uint8_t> before = SavedSample();
     const int frames = FrameData().table.GetCount();
     ASSERT_EQ(at(c.foot.x, c.foot.y, c.foot.z), 0);
     // The command first: a selection with the selection options panel.
@@ -774,7 +768,7 @@ TEST_F(VekWindow, CopyAndMoveCommandsTakeTheSelectionThenTheirPoints) {
     EXPECT_TRUE(onFoot);
     EXPECT_EQ(column.selected, 0);
     ASSERT_TRUE(Command(frame, 57643));
-    EXPECT_EQ(save(), before);
+    EXPECT_EQ(SavedSample(), before);
   }
   // Chosen over an existing selection, the command goes straight to its points.
   column.selected = 1;
@@ -3387,9 +3381,7 @@ TEST_F(VekWindow, NamedElevationEditorRenamesAndDeletesElevations) {
   EXPECT_EQ(std::count(items.begin(), items.end(), CString("轴线2")), 0);
   EXPECT_EQ(std::count(items.begin(), items.end(), CString("轴线B")), 0);
   // Saved and opened again.
-  ASSERT_TRUE(Command(frame, 57603));
-  Stop();
-  Start((dir / "BUILD3.PRJ").string());
+  ReopenSavedSample();
   holdsTheRenamedLine();
 }
 
@@ -3437,9 +3429,7 @@ TEST_F(VekWindow, CombinationFactorDialogChangesTheModelsCombination) {
     EXPECT_EQ(list[1].E[0], 0.0f);
   };
   holdsTheNewFactors();
-  ASSERT_TRUE(Command(frame, 57603));
-  Stop();
-  Start((dir / "BUILD3.PRJ").string());
+  ReopenSavedSample();
   holdsTheNewFactors();
 }
 

@@ -148,6 +148,13 @@ class CRecordDlg : public Base {
   Record& m_target;
 };
 
+// Runs the dialog made on `args` (its parent last); true when it ends with OK.
+template <class Dlg, class... Args>
+bool EndsWithOk(Args&&... args) {
+  Dlg dlg(std::forward<Args>(args)...);
+  return dlg.DoModal() == IDOK;
+}
+
 // Runs the dialog; after OK the model is marked modified. True after OK.
 inline bool ModalModifies(CDialog& dlg) {
   if (dlg.DoModal() != IDOK) return false;

@@ -54,10 +54,7 @@ void CEigenParaDlg::UpdateEnabling() {
   m_table.EnableWindow(on);
 }
 
-bool EditEigenOptions(CWnd* parent) {
-  CEigenParaDlg dlg(parent);
-  return dlg.DoModal() == IDOK;
-}
+bool EditEigenOptions(CWnd* parent) { return EndsWithOk<CEigenParaDlg>(parent); }
 
 // ---- response spectrum ----
 
@@ -176,10 +173,7 @@ void CSpectrumParaDlg::Commit() {
   CRecordDlg::Commit();
 }
 
-bool EditSpectrumData(CWnd* parent) {
-  CSpectrumParaDlg dlg(parent);
-  return dlg.DoModal() == IDOK;
-}
+bool EditSpectrumData(CWnd* parent) { return EndsWithOk<CSpectrumParaDlg>(parent); }
 
 // ---- time-history parameters ----
 

@@ -48,6 +48,20 @@ void FromAreaValues(const AreaLoadValues& v, ShellLoadDef& d);
 AreaLoadValues ToAreaValues(const SolidLoadDef& d);
 void FromAreaValues(const AreaLoadValues& v, SolidLoadDef& d);
 
+// A definition's family and its text in the panel.
+template <class Def>
+struct AreaLoadTraits;
+template <>
+struct AreaLoadTraits<ShellLoadDef> {
+  static const AreaLoadFamily& Family() { return kShellLoadFamily; }
+  static CString Describe(const ShellLoadDef& d) { return DescribeShellLoadDef(d); }
+};
+template <>
+struct AreaLoadTraits<SolidLoadDef> {
+  static const AreaLoadFamily& Family() { return kSolidLoadFamily; }
+  static CString Describe(const SolidLoadDef& d) { return DescribeSolidLoad(d); }
+};
+
 class PictureCellWnd;
 
 class CAreaLoadInputDlg : public CDialog {
@@ -71,27 +85,21 @@ class CAreaLoadInputDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-class CShellLoadInputDlg : public CAreaLoadInputDlg {
+// The dialog on one family's definition (ShellLoadDef, SolidLoadDef); Result is the definition
+// given with the values the dialog ended with.
+template <class Def>
+class CAreaLoadDefDlg : public CAreaLoadInputDlg {
  public:
-  CShellLoadInputDlg(const ShellLoadDef& d, CWnd* parent = nullptr)
-      : CAreaLoadInputDlg(kShellLoadFamily, ToAreaValues(d), parent) {}
-  ShellLoadDef Result(const ShellLoadDef& base) const {
-    ShellLoadDef d = base;
+  CAreaLoadDefDlg(const Def& d, CWnd* parent = nullptr)
+      : CAreaLoadInputDlg(AreaLoadTraits<Def>::Family(), ToAreaValues(d), parent) {}
+  Def Result(const Def& base) const {
+    Def d = base;
     FromAreaValues(m_values, d);
     return d;
   }
 };
-
-class CSolidLoadInputDlg : public CAreaLoadInputDlg {
- public:
-  CSolidLoadInputDlg(const SolidLoadDef& d, CWnd* parent = nullptr)
-      : CAreaLoadInputDlg(kSolidLoadFamily, ToAreaValues(d), parent) {}
-  SolidLoadDef Result(const SolidLoadDef& base) const {
-    SolidLoadDef d = base;
-    FromAreaValues(m_values, d);
-    return d;
-  }
-};
+using CShellLoadInputDlg = CAreaLoadDefDlg<ShellLoadDef>;
+using CSolidLoadInputDlg = CAreaLoadDefDlg<SolidLoadDef>;
 
 // The panel: the definition as text and the picture of its type; button 1149 changes it.
 class CAreaLoadDisp : public CModelessDialog {
@@ -121,27 +129,20 @@ class CAreaLoadDisp : public CModelessDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-class CShellLoadDisp : public CAreaLoadDisp {
+// The panel on one family's definition, which it edits in place.
+template <class Def>
+class CAreaLoadDefDisp : public CAreaLoadDisp {
  public:
-  CShellLoadDisp(ShellLoadDef& d, int mayChange, CWnd* parent = nullptr)
-      : CAreaLoadDisp(kShellLoadFamily, mayChange, parent), m_def(d) {}
-  CString Describe() const override { return DescribeShellLoadDef(m_def); }
+  CAreaLoadDefDisp(Def& d, int mayChange, CWnd* parent = nullptr)
+      : CAreaLoadDisp(AreaLoadTraits<Def>::Family(), mayChange, parent), m_def(d) {}
+  CString Describe() const override { return AreaLoadTraits<Def>::Describe(m_def); }
   int Type() const override { return m_def.kind; }
   AreaLoadValues Values() const override { return ToAreaValues(m_def); }
   void Store(const AreaLoadValues& v) override { FromAreaValues(v, m_def); }
-  ShellLoadDef& m_def;
+  Def& m_def;
 };
-
-class CTslabLoadDisp : public CAreaLoadDisp {
- public:
-  CTslabLoadDisp(SolidLoadDef& d, int mayChange, CWnd* parent = nullptr)
-      : CAreaLoadDisp(kSolidLoadFamily, mayChange, parent), m_def(d) {}
-  CString Describe() const override { return DescribeSolidLoad(m_def); }
-  int Type() const override { return m_def.kind; }
-  AreaLoadValues Values() const override { return ToAreaValues(m_def); }
-  void Store(const AreaLoadValues& v) override { FromAreaValues(v, m_def); }
-  SolidLoadDef& m_def;
-};
+using CShellLoadDisp = CAreaLoadDefDisp<ShellLoadDef>;
+using CTslabLoadDisp = CAreaLoadDefDisp<SolidLoadDef>;
 
 // The first open panel of a family, or null.
 CAreaLoadDisp* FindAreaLoadPanel(const AreaLoadFamily& family);

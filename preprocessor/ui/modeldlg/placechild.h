@@ -24,6 +24,17 @@ bool PlaceGrid(CDialog* dlg, UINT frameId, Grid* grid, UINT childId = 502) {
   return PlaceInFrame(dlg, frameId, [&](const CRect& r) { return grid && grid->CreateGrid(r, dlg, childId); });
 }
 
+// A number grid (CNumberTableWnd, child 502) with its two column captions and the ratio of its
+// first two columns.
+template <class Grid>
+bool PlaceNumberGrid(CDialog* dlg, UINT frameId, Grid* grid, const char* key, const char* value, double ratio) {
+  if (!PlaceGrid(dlg, frameId, grid)) return false;
+  grid->SetCellText(0, 1, key);
+  grid->SetCellText(0, 2, value);
+  grid->SetColumnRatio(ratio);
+  return true;
+}
+
 // A bordered strip of picture cells (PictureCellWnd), child 502.
 template <class Cells>
 bool PlacePictureCells(CDialog* dlg, UINT frameId, Cells* cells) {

@@ -26,10 +26,7 @@ CStoreyHeightDlg::CStoreyHeightDlg(CWnd* parent)
 CStoreyHeightDlg::~CStoreyHeightDlg() = default;
 
 BOOL CStoreyHeightDlg::OnInitDialog() {
-  if (!PlaceGrid(this, kGridFrame, m_table.get())) return TRUE;
-  m_table->SetCellText(0, 1, "层号");
-  m_table->SetCellText(0, 2, "本层层高");
-  m_table->SetColumnRatio(0.5);
+  if (!PlaceNumberGrid(this, kGridFrame, m_table.get(), "层号", "本层层高", 0.5)) return TRUE;
   return CMyDialog::OnInitDialog();
 }
 
@@ -165,10 +162,8 @@ CNodeDispValuesDlg::CNodeDispValuesDlg(CWnd* parent)
 CNodeDispValuesDlg::~CNodeDispValuesDlg() = default;
 
 BOOL CNodeDispValuesDlg::OnInitDialog() {
-  if (!PlaceGrid(this, kGridFrame, m_table.get())) return TRUE;
-  m_table->SetCellText(0, 1, "工况号");
-  m_table->SetCellText(0, 2, Current().kind == 1 ? "指定位移" : "指定转角");
-  m_table->SetColumnRatio(0.6);
+  if (!PlaceNumberGrid(this, kGridFrame, m_table.get(), "工况号", Current().kind == 1 ? "指定位移" : "指定转角", 0.6))
+    return TRUE;
   return CMyDialog::OnInitDialog();
 }
 

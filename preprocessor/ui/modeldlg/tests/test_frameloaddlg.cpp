@@ -216,19 +216,20 @@ TEST_F(FrameLoadDialog, DefinedLoadsExportAndBalance) {
   auto build = [this](bool viaDialog) {
     ClearModel();
     const int beam = Portal();
-    // Case 1: 10 down per metre over the whole beam, then 7 along Y at mid-span added.
-    if (viaDialog) {
-      CLoadInputDlg d1;
-      EXPECT_EQ(Run(d1,
-                    [](CDialog* w) {
-                      ClickItem(w, kLoadReplace);
-                      ClickItem(w, kLoadKindP);
-                      ClickItem(w, 1139);
-                      ClickItem(w, kLoadPerLength);
-                      SetRows(w, {{"0", "-10"}, {"-1", "-10"}});
+    // The load dialog answered by its buttons clicked in order and the rows typed, then OK.
+    auto define = [this](std::vector<UINT> clicks, std::vector<std::pair<const char*, const char*>> rows) {
+      CLoadInputDlg d;
+      EXPECT_EQ(Run(d,
+                    [&](CDialog* w) {
+                      for (UINT id : clicks) ClickItem(w, id);
+                      SetRows(w, rows);
                       return IDOK;
                     }),
                 IDOK);
+    };
+    // Case 1: 10 down per metre over the whole beam, then 7 along Y at mid-span added.
+    if (viaDialog) {
+      define({kLoadReplace, kLoadKindP, 1139, kLoadPerLength}, {{"0", "-10"}, {"-1", "-10"}});
     } else {
       Shape() = FrameLoadShape();
       Shape().type = 1, Shape().direction = 3, Shape().operation = 1;
@@ -238,16 +239,7 @@ TEST_F(FrameLoadDialog, DefinedLoadsExportAndBalance) {
     F(beam).selected = 1;
     ApplyFrameLoads();
     if (viaDialog) {
-      CLoadInputDlg d2;
-      EXPECT_EQ(Run(d2,
-                    [](CDialog* w) {
-                      ClickItem(w, kLoadAdd);
-                      ClickItem(w, kLoadKindF);
-                      ClickItem(w, 1138);
-                      SetRows(w, {{"-0.5", "7"}});
-                      return IDOK;
-                    }),
-                IDOK);
+      define({kLoadAdd, kLoadKindF, 1138}, {{"-0.5", "7"}});
     } else {
       Shape().type = 3, Shape().direction = 2, Shape().operation = 2;
       const double p = -0.5, v = 7;
