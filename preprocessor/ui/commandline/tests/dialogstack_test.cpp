@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "desktop/balloon.h"
 #include "desktop/dialogbases.h"
 #include "commandline/dialogstack.h"
@@ -51,7 +53,9 @@ class Stack : public ::testing::Test {
     m_view.MoveWindow(CRect(100, 50, 900, 650), FALSE);
     s_view = &m_view;
     SetBalloonViewProvider([]() { return s_view; });
-    m_ini = ::testing::TempDir() + "dlgpos_test.ini";
+    // A profile of this process's own: ctest runs each test of this fixture as a process of its
+    // own, side by side, and each set-up and tear-down removes the file.
+    m_ini = ::testing::TempDir() + "dlgpos_test_" + std::to_string(::getpid()) + ".ini";
     std::remove(m_ini.c_str());
     m_app.m_pszProfileName = m_ini.c_str();
   }
