@@ -64,6 +64,19 @@ Category Classify(const std::string& layer, double z1, double z2, double vs) {
   return kBeam;
 }
 
+// Files a segment a-b of a layer under its category (Classify), while that list has room.
+void AddSegment(Collected& c, const Counts& cap, double vs, const std::string& layer, const DxfPoint& a,
+                const DxfPoint& b) {
+  Category k = Classify(layer, a.z, b.z, vs);
+  DxfBeamRecord r{a, b, layer, {}};
+  if (k == kOutline && c.outlines.size() < cap.outlines)
+    c.outlines.push_back(r);
+  else if (k == kWall && c.walls.size() < cap.walls)
+    c.walls.push_back(r);
+  else if (k == kBeam && c.beams.size() < cap.beams)
+    c.beams.push_back(r);
+}
+
 // Reads the entities of a section (ENTITIES, or one BLOCK up to ENDBLK) into c, each category at
 // most its count. With attrs, TEXT and MTEXT give the block's property values.
 void ReadEntities(EntityReader& er, Collected& c, const Counts& cap, double vs, const char* endValue,
@@ -100,16 +113,7 @@ void ReadEntities(EntityReader& er, Collected& c, const Counts& cap, double vs, 
         if (haveLayer && IEq(layer, "COLUMN") && all(0) && c.columns.size() < cap.columns)
           c.columns.push_back({pt(0), layer, {}});
       } else if (type == "LINE") {
-        if (haveLayer && all(0) && all(1)) {
-          Category k = Classify(layer, g[0][2], g[1][2], vs);
-          DxfBeamRecord b{pt(0), pt(1), layer, {}};
-          if (k == kOutline && c.outlines.size() < cap.outlines)
-            c.outlines.push_back(b);
-          else if (k == kWall && c.walls.size() < cap.walls)
-            c.walls.push_back(b);
-          else if (k == kBeam && c.beams.size() < cap.beams)
-            c.beams.push_back(b);
-        }
+        if (haveLayer && all(0) && all(1)) AddSegment(c, cap, vs, layer, pt(0), pt(1));
       } else if (type == "3DFACE") {
         if (haveLayer && all(0) && all(1) && all(2) && all(3) && !IEq(layer, "WALLHOLE") &&
             c.faces.size() < cap.faces) {
@@ -182,16 +186,7 @@ void ReadEntities(EntityReader& er, Collected& c, const Counts& cap, double vs, 
         }
       }
       if (!haveLayer) continue;
-      auto add = [&](const DxfPoint& a, const DxfPoint& b) {
-        Category k = Classify(layer, a.z, b.z, vs);
-        DxfBeamRecord r{a, b, layer, {}};
-        if (k == kOutline && c.outlines.size() < cap.outlines)
-          c.outlines.push_back(r);
-        else if (k == kWall && c.walls.size() < cap.walls)
-          c.walls.push_back(r);
-        else if (k == kBeam && c.beams.size() < cap.beams)
-          c.beams.push_back(r);
-      };
+      auto add = [&](const DxfPoint& a, const DxfPoint& b) { AddSegment(c, cap, vs, layer, a, b); };
       for (size_t i = 1; i < verts.size(); ++i) add(verts[i - 1], verts[i]);
       if (flags && verts.size() > 1) add(verts.back(), verts.front());
     }

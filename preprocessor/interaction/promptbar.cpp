@@ -301,18 +301,27 @@ bool PromptBar::Finish(InputOperation* op) {
 // ---------------------------------------------------------------------------------------------
 // Picks
 
+// The points of the generation methods that nodes and members share: points along a segment
+// (4) take two, a quadrilateral grid (5) four, an arc (6) three; 0 for any other method.
+static int SharedMethodPoints(int method) {
+  switch (method) {
+    case 4: return 2;
+    case 5: return 4;
+    case 6: return 3;
+    default: return 0;
+  }
+}
+
 void PromptBar::FirstPointRules(InputOperation* op) {
   int32_t& method = GenerationMethod();
   switch (op->opCode) {
     case kOpNodes:
       if (method == 1)
         op->wanted = 1;
-      else if (method == 4)
-        op->wanted = 2;
-      else if (method == 5 || method == 7)
+      else if (method == 7)  // the intersection of two lines
         op->wanted = 4;
-      else if (method == 6)
-        op->wanted = 3;
+      else if (const int n = SharedMethodPoints(method))
+        op->wanted = static_cast<int16_t>(n);
       break;
     case kOpRelativeNode:
       // The second point is typed relative to the first.
@@ -320,12 +329,10 @@ void PromptBar::FirstPointRules(InputOperation* op) {
       break;
     case kOpBeams:
     case kOpWalls:
-      if (method == 1 || method == 2 || method == 4)
+      if (method == 1 || method == 2)
         op->wanted = 2;
-      else if (method == 5)
-        op->wanted = 4;
-      else if (method == 6)
-        op->wanted = 3;
+      else if (const int n = SharedMethodPoints(method))
+        op->wanted = static_cast<int16_t>(n);
       break;
     case kOpColumns:
       if (method == 1)
@@ -336,12 +343,8 @@ void PromptBar::FirstPointRules(InputOperation* op) {
         op->wanted = 2;
         op->screenPoints[0][0] = op->cursorX, op->screenPoints[0][1] = op->cursorY;
         op->DrawRubberBand();
-      } else if (method == 4)
-        op->wanted = 2;
-      else if (method == 5)
-        op->wanted = 4;
-      else if (method == 6)
-        op->wanted = 3;
+      } else if (const int n = SharedMethodPoints(method))
+        op->wanted = static_cast<int16_t>(n);
       break;
     case kOpShells:
       if (method == 1)

@@ -16,6 +16,7 @@
 
 #include "model/exportcontext.h"
 #include "model/nodes.h"
+#include "model/noncopyable.h"
 #include "kavellib/blockvector.h"
 
 class CDC;
@@ -255,12 +256,10 @@ void NotifyElementSplit(int kind, int old, int new1, int new2, int node);
 void NotifyElementsJoined(int kind, int kept, int dropped, int result);
 // While one lives, the member events are not sent: the pieces an edit makes on its way (the second
 // half of a split, the dropped half of a join) are reported by the edit as a whole.
-class MemberEventPause {
+class MemberEventPause : NonCopyable {
  public:
   MemberEventPause();
   ~MemberEventPause();
-  MemberEventPause(const MemberEventPause&) = delete;
-  MemberEventPause& operator=(const MemberEventPause&) = delete;
 };
 
 // Data-check steps of holders that are not element kinds (the floor regions), run by CheckData

@@ -354,21 +354,29 @@ void AddNodeAtRelativePoint(const NodePoint& p) {
 // ---------------------------------------------------------------------------------------------
 // Selection
 
-bool SelectNodesInRect(double ax, double ay, double bx, double by, bool toggle, bool storeyRange) {
-  const double x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
-  bool hit = false;
+// Calls fn(node, sx, sy) for every node shown in the view (IsShown with the view test) that has
+// a window position.
+template <class Fn>
+static void ForShownNodesOnScreen(bool storeyRange, Fn fn) {
   const auto screen = NodeScreenPosition();
   for (int p = 0; p < Model().nodes.GetCount(); ++p) {
     ModelNode* n = Model().nodes.GetAt(p);
     double sx, sy;
-    if (!n->IsShown(true, storeyRange) || !screen(*n, sx, sy)) continue;
-    if (!(sx > x0 && sx < x1 && sy > y0 && sy < y1)) continue;
-    hit = true;
-    if (!n->selected)
-      n->selected = 1;
-    else if (toggle)
-      n->selected = 0;
+    if (n->IsShown(true, storeyRange) && screen(*n, sx, sy)) fn(*n, sx, sy);
   }
+}
+
+bool SelectNodesInRect(double ax, double ay, double bx, double by, bool toggle, bool storeyRange) {
+  const double x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+  bool hit = false;
+  ForShownNodesOnScreen(storeyRange, [&](ModelNode& n, double sx, double sy) {
+    if (!(sx > x0 && sx < x1 && sy > y0 && sy < y1)) return;
+    hit = true;
+    if (!n.selected)
+      n.selected = 1;
+    else if (toggle)
+      n.selected = 0;
+  });
   return hit;
 }
 
@@ -376,15 +384,11 @@ bool PickNode(double x, double y, bool toggle, double pickTarget) {
   const double r = 3 * pickTarget;
   ModelNode* best = nullptr;
   double bestD = r;
-  const auto screen = NodeScreenPosition();
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
-    double sx, sy;
-    if (!n->IsShown(true, false) || !screen(*n, sx, sy)) continue;
-    if (!(std::fabs(sx - x) < r && std::fabs(sy - y) < r)) continue;
+  ForShownNodesOnScreen(false, [&](ModelNode& n, double sx, double sy) {
+    if (!(std::fabs(sx - x) < r && std::fabs(sy - y) < r)) return;
     double d = std::hypot(sx - x, sy - y);
-    if (d < bestD) best = n, bestD = d;
-  }
+    if (d < bestD) best = &n, bestD = d;
+  });
   if (!best) return false;
   best->selected = best->selected && toggle ? 0 : 1;
   return true;

@@ -83,19 +83,11 @@ bool ModelNode::IsOnWorkPlane() const {
 
 bool ModelNode::IsShown(bool onWorkPlane, bool storeyRange) const {
   if (!Model().drawOptions.showNodes) return false;
-  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y')
-    return false;
-  int flag = storey + 1;
-  if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
-  if (!Model().elementFilter.ranges[0].Contains(number)) return false;
+  if (!Model().PassesDisplayFilter(layer, storey, 0, number)) return false;
   if (!onWorkPlane) return true;
   switch (Model().viewSettings.viewMode) {
     case 1:
-      if (Model().storeyConfig.storeyCount > 0) {
-        bool inStorey = storeyRange ? (storey >= 0 && Model().storeyRange.Contains(storey))
-                                    : storey == Model().storeyConfig.currentStorey;
-        return inStorey && onStoreyFloor == 1;
-      }
+      if (Model().storeyConfig.storeyCount > 0) return Model().InPlanStorey(storey, storeyRange) && onStoreyFloor == 1;
       return IsOnWorkPlane();
     case 2: return NodeInElevationPlane(*this);
     default: return true;
@@ -275,12 +267,19 @@ void ModelNode::LoadFields(In& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // Table operations
 
-int FindCoincidentNode(const ModelNode& node, int& freeNumber) {
-  const int last = Model().nodes.LastID();
+// The number of the first record of a numbered table that `match` accepts; 0 when none does,
+// and then `freeNumber` is the number a new record would take.
+template <class Table, class Match>
+static int FindMatching(Table& T, int& freeNumber, Match match) {
+  const int last = T.LastID();
   for (int n = 1; n <= last; ++n)
-    if (Model().nodes.IsValidID(n) && Model().nodes.GetByID(n)->Coincides(node)) return n;
-  freeNumber = Model().nodes.NextFreeNumber();
+    if (T.IsValidID(n) && match(*T.GetByID(n))) return n;
+  freeNumber = T.NextFreeNumber();
   return 0;
+}
+
+int FindCoincidentNode(const ModelNode& node, int& freeNumber) {
+  return FindMatching(Model().nodes, freeNumber, [&](const ModelNode& m) { return m.Coincides(node); });
 }
 
 // The first node of a storey's list within the tolerances of the point, or 0.
@@ -558,11 +557,7 @@ bool NodeSpring::IsSame(const NodeSpring& b) const {
 void NodeSpring::MakeStiffnessPositive() { stiffness = std::fabs(stiffness); }
 
 int FindSameSpring(const NodeSpring& s, int& freeNumber) {
-  const int last = Model().springs.LastID();
-  for (int n = 1; n <= last; ++n)
-    if (Model().springs.IsValidID(n) && Model().springs.GetByID(n)->IsSame(s)) return n;
-  freeNumber = Model().springs.NextFreeNumber();
-  return 0;
+  return FindMatching(Model().springs, freeNumber, [&](const NodeSpring& t) { return t.IsSame(s); });
 }
 
 void AddOrMergeSpring(NodeSpring s, bool replace) {

@@ -36,6 +36,7 @@
 #include "model/modelstore.h"
 #include "model/nodecommands.h"
 #include "model/nodes.h"
+#include "model/noncopyable.h"
 #include "model/othersections.h"
 #include "model/settings.h"
 #include "model/storeys.h"
@@ -59,12 +60,10 @@ struct ModelHooks {
   bool (*nodeScreenPosition)(const ModelNode& n, double& sx, double& sy) = nullptr;
 };
 
-class VekStore {
+class VekStore : NonCopyable {
  public:
   VekStore();
   ~VekStore();
-  VekStore(const VekStore&) = delete;
-  VekStore& operator=(const VekStore&) = delete;
 
   // ---- Option records (project sections 1, 2, 10 and 26) -----------------------------------
   ProjectData project;
@@ -160,6 +159,15 @@ class VekStore {
   // starts from what a fresh program start gives and keeps nothing of the project before; a
   // project read overwrites these records from its file.
   void ResetStartupRecords();
+
+  // The display filter every drawn object passes before its own view test: its layer is shown
+  // (a layer number outside the table counts as shown), its storey is shown (the flags start at
+  // storey -1, the ground, in index 0) and its number lies in the element filter's range
+  // `range` (0 nodes, 1 beam-columns, 2 walls, then the other kinds' own).
+  bool PassesDisplayFilter(int layer, int storey, int range, int number) const;
+  // The storey test of the plan view over storeys: the current storey, or with `inRange` any
+  // storey of the selection range (the ground, storey -1, is never in the range).
+  bool InPlanStorey(int storey, bool inRange) const;
 
  private:
   struct Slot {

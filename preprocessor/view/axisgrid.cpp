@@ -219,22 +219,20 @@ bool AddOrMoveGridLine(bool add, double dx, double dy) {
     AxisLine* ref = nullptr;
     std::vector<AxisLine>* fam = nullptr;
     double d = 0;
-    for (AxisLine& l : g->lines1)
-      if (l.selected) {
-        l.selected = 0;
-        ref = &l;
-        fam = &g->lines1;
-        d = dx;
-        break;
-      }
-    for (AxisLine& l : g->lines2)
-      if (l.selected) {
-        l.selected = 0;
-        ref = &l;
-        fam = &g->lines2;
-        d = dy;
-        break;
-      }
+    // The first selected line of each family is taken (and deselected); a second-family line
+    // wins over a first-family one.
+    auto take = [&](std::vector<AxisLine>& lines, double shift) {
+      for (AxisLine& l : lines)
+        if (l.selected) {
+          l.selected = 0;
+          ref = &l;
+          fam = &lines;
+          d = shift;
+          return;
+        }
+    };
+    take(g->lines1, dx);
+    take(g->lines2, dy);
     if (!ref) continue;
     if (!add) {
       ref->position += d;

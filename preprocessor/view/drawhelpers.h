@@ -9,6 +9,7 @@
 
 #include "mesher/areamesher.h"
 #include "gdi/CDC.h"
+#include "model/noncopyable.h"
 #include "view/geometry.h"
 #include "model/vekstore.h"
 
@@ -27,12 +28,10 @@ inline ViewPictureHooks& ViewPicture() { return Model().part<ViewPictureHooks>()
 // Holds the view's picture for the lifetime of the lock; Get() is null when no picture is lent.
 // While a drawing pass runs, the lock gives the pass's context instead (printer page, metafile)
 // and hands nothing back. Flush shows what has been drawn so far and keeps the picture.
-class ViewDCLock {
+class ViewDCLock : NonCopyable {
  public:
   ViewDCLock();
   ~ViewDCLock();
-  ViewDCLock(const ViewDCLock&) = delete;
-  ViewDCLock& operator=(const ViewDCLock&) = delete;
   CDC* Get() const { return m_dc; }
   void Flush();
 

@@ -433,6 +433,17 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
     double c[2] = {m[0] + h * nl[0], m[1] + h * nl[1]};
     return byCentre(s, c, e);
   };
+  // The central angle (radians) of the arc of radius R over the chord, a full turn where the
+  // chord vanishes against the radius; false for a zero chord or radius, or a chord longer than
+  // the diameter beyond the slack in qMax (half the chord over the radius).
+  auto centralAngle = [](double chord, double R, double qMax, double& th) {
+    if (std::fabs(chord) < 1e-10 || std::fabs(R) < 1e-10) return false;
+    const double q = chord / (2 * R);
+    if (std::fabs(q) > qMax) return false;
+    th = 2 * std::asin(std::clamp(q, -1.0, 1.0));
+    if (th < 1e-8) th += 2 * std::numbers::pi;
+    return true;
+  };
   switch (kind) {
     case 1: return byCentre(S, P2, P3);
     case 2: {
@@ -446,13 +457,8 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
       return true;
     }
     case 3: {
-      double r = std::hypot(S[0] - P2[0], S[1] - P2[1]), c = P3[0];
-      if (r < 1e-10 || std::fabs(c) < 1e-10) return false;
-      double q = c / (2 * r);
-      if (std::fabs(q) > 1.00001) return false;
-      q = std::clamp(q, -1.0, 1.0);
-      double th = 2 * std::asin(q);
-      if (th < 1e-8) th += 2 * std::numbers::pi;
+      double r = std::hypot(S[0] - P2[0], S[1] - P2[1]), th;
+      if (!centralAngle(P3[0], r, 1.00001, th)) return false;
       radius = r;
       C[0] = P2[0];
       C[1] = P2[1];
@@ -477,13 +483,8 @@ bool ConstructArc2D(const double S[2], const double P2[2], const double P3[2], i
     }
     case 5: return byChordAngle(S, P2, P3[0]);
     case 6: {
-      double k = std::hypot(P2[0] - S[0], P2[1] - S[1]), R = P3[0];
-      if (k < 1e-10 || std::fabs(R) < 1e-10) return false;
-      double q = k / (2 * R);
-      if (std::fabs(q) > 1.0001) return false;
-      q = std::clamp(q, -1.0, 1.0);
-      double th = 2 * std::asin(q);
-      if (th < 1e-8) th += 2 * std::numbers::pi;
+      double th;
+      if (!centralAngle(std::hypot(P2[0] - S[0], P2[1] - S[1]), P3[0], 1.0001, th)) return false;
       return byChordAngle(S, P2, th * 180 / std::numbers::pi);
     }
     default: return false;

@@ -17,6 +17,7 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "model/prjfields.h"
+#include "common/elementfields.h"
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
@@ -350,22 +351,15 @@ void FrameElement::WriteDataLine(FILE* f, int m, int n, const int* caseLoads) {
 
 bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
   if (IsHorizontal() ? !Model().drawOptions.showBeams : !Model().drawOptions.showColumns) return false;
-  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y')
-    return false;
-  int flag = storey + 1;
-  if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
-  if (!Model().elementFilter.ranges[1].Contains(number)) return false;
+  if (!Model().PassesDisplayFilter(layer, storey, 1, number)) return false;
   if (!onWorkPlane) return true;
   const ModelNode* A = Node(nodeI);
   const ModelNode* B = Node(nodeJ);
   if (!A || !B) return false;
   switch (Model().viewSettings.viewMode) {
     case 1:
-      if (Model().storeyConfig.storeyCount > 0) {
-        bool inStorey = storeyRange ? (storey >= 0 && Model().storeyRange.Contains(storey))
-                                    : storey == Model().storeyConfig.currentStorey;
-        return inStorey && A->onStoreyFloor == 1;
-      }
+      if (Model().storeyConfig.storeyCount > 0)
+        return Model().InPlanStorey(storey, storeyRange) && A->onStoreyFloor == 1;
       return A->IsOnWorkPlane() && B->IsOnWorkPlane();
     case 2: return NodeInElevationPlane(*A) && NodeInElevationPlane(*B);
     default: return true;
@@ -696,15 +690,9 @@ void FrameElement::Fields(A& a, int V) {
   }
   a.Loads(loads);
   a.Field(eccentricity);
-  if (V >= 611) {
-    a.Field(windward1);
-    a.Field(windward2);
-    a.Field(stage);
-  } else {
-    a.AsInt32(windward1);
-    a.AsInt32(windward2);
+  // A beam-column of a file from before the construction stages was built in the first.
+  if (!WindwardStageFields(a, V, windward1, windward2, stage))
     if constexpr (A::kLoading) stage = 1;
-  }
   if (V >= 661)
     a.Field(outputSections);
   else if constexpr (A::kLoading)
@@ -829,22 +817,19 @@ std::string FramePropertyLineText(const PackedItem5& set) {
     if (r.kind == 11) {
       if (B[0] > 1e-14) s += DATA_KEYS(alib::schema::kFrameProperty, "A="), num(B[0]);
       if (B[1] > 1e-14) s += DATA_KEYS(alib::schema::kFrameProperty, "J="), num(B[1]);
-      if (B[2] > 1e-14 || B[3] > 1e-14) {
-        s += DATA_KEYS(alib::schema::kFrameProperty, "I=");
-        if (B[2] > 1e-14)
-          num(B[2]);
+      // A pair about the two axes (inertias, section moduli): written when either is given,
+      // a missing first one as 0 so that the second keeps its place.
+      auto axisPair = [&](const char* key, double first, double second) {
+        if (!(first > 1e-14 || second > 1e-14)) return;
+        s += key;
+        if (first > 1e-14)
+          num(first);
         else
           s += "0 ";
-        if (B[3] > 1e-14) num(B[3]);
-      }
-      if (B[4] > 1e-14 || B[5] > 1e-14) {
-        s += DATA_KEYS(alib::schema::kFrameProperty, "S=");
-        if (B[4] > 1e-14)
-          num(B[4]);
-        else
-          s += "0 ";
-        if (B[5] > 1e-14) num(B[5]);
-      }
+        if (second > 1e-14) num(second);
+      };
+      axisPair(DATA_KEYS(alib::schema::kFrameProperty, "I="), B[2], B[3]);
+      axisPair(DATA_KEYS(alib::schema::kFrameProperty, "S="), B[4], B[5]);
     } else {
       std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, "N=%d B="), r.kind);
       s += buf;

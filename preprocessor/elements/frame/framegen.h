@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/nodes.h"
+#include "model/noncopyable.h"
 #include "frame/frameelement.h"
 
 // p lies strictly inside the segment a-b: within the node spacing of its line and more than the
@@ -36,12 +37,10 @@ void DivideSelectedFrames();
 // While a generation command runs, element and node searches go through a cell grid of the
 // model instead of walking the tables. The grid is built when the scope opens and kept up to
 // date by this file's own additions and splits; nothing else changes the model meanwhile.
-class FrameSearchScope {
+class FrameSearchScope : NonCopyable {
  public:
   FrameSearchScope();
   ~FrameSearchScope();
-  FrameSearchScope(const FrameSearchScope&) = delete;
-  FrameSearchScope& operator=(const FrameSearchScope&) = delete;
 
  private:
   bool owner;

@@ -134,11 +134,7 @@ void ShellElement::GetNormal(double v[3]) const {
 
 bool ShellElement::IsShown(bool checkPlane, bool useStoreyRange) const {
   if (!Model().drawOptions.showShells) return false;
-  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y')
-    return false;
-  const int flag = storey + 1;
-  if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
-  if (!Model().elementFilter.ranges[ShellTraits::kRange].Contains(number)) return false;
+  if (!Model().PassesDisplayFilter(layer, storey, ShellTraits::kRange, number)) return false;
   if (!checkPlane) return true;
   const int n = CornerCount();
   const ModelNode* N[4] = {};
@@ -149,9 +145,7 @@ bool ShellElement::IsShown(bool checkPlane, bool useStoreyRange) const {
   switch (Model().viewSettings.viewMode) {
     case 1:
       if (Model().storeyConfig.storeyCount > 0) {
-        const bool inStorey = useStoreyRange ? (storey >= 0 && Model().storeyRange.Contains(storey))
-                                             : storey == Model().storeyConfig.currentStorey;
-        if (!inStorey) return false;
+        if (!Model().InPlanStorey(storey, useStoreyRange)) return false;
         for (int k = 0; k < n; ++k)
           if (N[k]->storey != storey || N[k]->onStoreyFloor != 1) return false;
         return true;

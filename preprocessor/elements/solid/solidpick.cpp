@@ -13,15 +13,11 @@
 bool SolidElement::IsShown(bool applyView, bool allStoreys) const {
   const VekStore& m = Model();
   if (!m.drawOptions.showSolids) return false;
-  if (layer >= 0 && layer < m.layers.layers.GetCount() && m.layers.layers.GetAt(layer).shown != 'Y') return false;
-  const int flag = storey + 1;
-  if (flag < 0 || flag >= 202 || !m.storeyConfig.storeyShown[flag]) return false;
-  if (!m.elementFilter.ranges[SolidTraits::kRange].Contains(number)) return false;
+  if (!m.PassesDisplayFilter(layer, storey, SolidTraits::kRange, number)) return false;
   if (!applyView) return true;
   switch (m.viewSettings.viewMode) {
     case 1:
-      if (m.storeyConfig.storeyCount > 0)
-        return allStoreys ? storey >= 0 && m.storeyRange.Contains(storey) : storey == m.storeyConfig.currentStorey;
+      if (m.storeyConfig.storeyCount > 0) return m.InPlanStorey(storey, allStoreys);
       return FaceInPlane(true, m.viewSettings.workPlaneZ) != 0;
     case 2: return FaceInPlane(false, 0) != 0;
     default: return true;

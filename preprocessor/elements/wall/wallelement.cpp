@@ -13,6 +13,7 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "model/prjfields.h"
+#include "common/elementfields.h"
 #include "common/elementsort.h"
 
 static const ModelNode* Node(int n) { return Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr; }
@@ -159,22 +160,15 @@ double WallElement::Height() const { return Distance(nodes[0], nodes[2]); }
 
 bool WallElement::IsShown(bool checkView, bool anyStoreyInRange) const {
   if (!Model().drawOptions.showWalls) return false;
-  if (layer >= 0 && layer < Model().layers.layers.GetCount() && Model().layers.layers.GetAt(layer).shown != 'Y')
-    return false;
-  int flag = storey + 1;
-  if (flag < 0 || flag >= 202 || !Model().storeyConfig.storeyShown[flag]) return false;
-  if (!Model().elementFilter.ranges[2].Contains(number)) return false;
+  if (!Model().PassesDisplayFilter(layer, storey, 2, number)) return false;
   if (!checkView) return true;
   const ModelNode* N[4];
   for (int k = 0; k < 4; ++k)
     if (!(N[k] = Node(nodes[k]))) return false;
   switch (Model().viewSettings.viewMode) {
     case 1:
-      if (Model().storeyConfig.storeyCount > 0) {
-        bool inStorey = anyStoreyInRange ? (storey >= 0 && Model().storeyRange.Contains(storey))
-                                         : storey == Model().storeyConfig.currentStorey;
-        return inStorey && N[2]->onStoreyFloor == 1;
-      }
+      if (Model().storeyConfig.storeyCount > 0)
+        return Model().InPlanStorey(storey, anyStoreyInRange) && N[2]->onStoreyFloor == 1;
       return N[2]->IsOnWorkPlane() && N[3]->IsOnWorkPlane();
     case 2:
       for (const ModelNode* n : N)
@@ -212,14 +206,7 @@ void WallElement::Fields(A& a, int V) {
     return;
   }
   a.Loads(loads);
-  if (V >= 611) {
-    a.Field(windward1);
-    a.Field(windward2);
-    a.Field(stage);
-  } else {
-    a.AsInt32(windward1);
-    a.AsInt32(windward2);
-  }
+  WindwardStageFields(a, V, windward1, windward2, stage);
   a.Field(eccentricity);
 }
 PRJ_RECORD_FIELDS(WallElement)

@@ -62,6 +62,19 @@ struct FileCloser {
 // The shells the import loads: every shell, or those shown on the current work plane.
 bool TakesShell(const ShellElement& e, bool shownOnly) { return !shownOnly || e.IsShown(true, false); }
 
+// Calls fn(shell, normal) for every shell the import loads whose corner nodes are all there; the
+// normal is GetNormal's (twice the shell's area long).
+template <class Fn>
+void ForLoadedShells(bool shownOnly, Fn fn) {
+  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
+    const ShellElement& e = *ShellData().table.GetAt(p);
+    double c[4][3], nrm[3];
+    if (!TakesShell(e, shownOnly) || !e.GetCorners(c)) continue;
+    e.GetNormal(nrm);
+    fn(e, nrm);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -234,12 +247,7 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
   // Step 4: every loaded shell adds its normal (twice its area along it) to its corner nodes.
   std::vector<NodeAccumulator> acc;
   std::unordered_map<int, size_t> at;
-  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
-    const ShellElement& e = *ShellData().table.GetAt(p);
-    if (!TakesShell(e, shownOnly)) continue;
-    double c[4][3], nrm[3];
-    if (!e.GetCorners(c)) continue;
-    e.GetNormal(nrm);
+  ForLoadedShells(shownOnly, [&](const ShellElement& e, const double nrm[3]) {
     for (int k = 0; k < e.CornerCount(); ++k) {
       auto [it, fresh] = at.try_emplace(e.nodes[k], acc.size());
       if (fresh) {
@@ -250,7 +258,7 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
       ++a.shells;
       for (int i = 0; i < 3; ++i) a.normal[i] += nrm[i];
     }
-  }
+  });
   std::sort(acc.begin(), acc.end(), [](const NodeAccumulator& a, const NodeAccumulator& b) { return a.node < b.node; });
   for (size_t i = 0; i < acc.size(); ++i) at[acc[i].node] = i;
 
@@ -283,13 +291,9 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
     for (int i = 0; i < S.n; ++i)
       points[static_cast<size_t>(i)].p =
           S.pressure[static_cast<size_t>(i) * static_cast<size_t>(S.m) + static_cast<size_t>(k)];
-    for (int p = 0; p < ShellData().table.GetCount(); ++p) {
-      const ShellElement& e = *ShellData().table.GetAt(p);
-      if (!TakesShell(e, shownOnly)) continue;
-      double c[4][3], s[3];
-      if (!e.GetCorners(c)) continue;
-      e.GetNormal(s);
-      if (!NormalizeVector(s)) continue;
+    ForLoadedShells(shownOnly, [&](const ShellElement& e, const double nrm[3]) {
+      double s[3] = {nrm[0], nrm[1], nrm[2]};
+      if (!NormalizeVector(s)) return;
       ScaleVector(s, -1);
       const int corners = e.CornerCount();
       const double share = e.GetArea() / corners;
@@ -298,7 +302,7 @@ bool WindTunnelData::ImportPressureHistories(const char* path) {
         const double pressure = Interpolate(a.idx, a.xi, a.eta);
         a.force += DotProduct(s, a.normal) * pressure * share;
       }
-    }
+    });
     const float t = static_cast<float>(S.times[static_cast<size_t>(k)]);
     for (size_t i = 0; i < acc.size(); ++i) {
       curves[i].points.emplace_back(t, static_cast<float>(acc[i].force));
