@@ -62,19 +62,14 @@ class KindsTest : public VekStoreTest {
   static int Wall(double x0, double x1, double y, double z0, double z1) {
     return AddWall(N(x0, y, z0), N(x1, y, z0), N(x0, y, z1), N(x1, y, z1), false);
   }
-  // Runs a command in its own undo group; undo must give back the image before, and redo the
-  // image after.
-  template <class Command>
-  static void ExpectUndoRedoExact(Command command) {
-    const std::vector<uint8_t> before = BuildProjectImage();
-    Model().undo.BeginGroup();
-    command();
-    Model().undo.EndGroup();
-    const std::vector<uint8_t> after = BuildProjectImage();
-    ASSERT_NE(before, after) << "the command changed nothing";
-    ASSERT_TRUE(Model().undo.UndoGroup());
-    EXPECT_TRUE(BuildProjectImage() == before) << "undo";
-    ASSERT_TRUE(Model().undo.RedoGroup());
-    EXPECT_TRUE(BuildProjectImage() == after) << "redo";
+};
+
+// The kinds in the plan view of a model without storeys, at working height 0.
+class PlanKindsTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    Model().viewSettings.viewMode = 1;
+    Model().viewSettings.workPlaneZ = 0;
   }
 };

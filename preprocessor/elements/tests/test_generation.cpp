@@ -15,12 +15,10 @@
 
 namespace {
 
-class Generation : public KindsTest {
+class Generation : public PlanKindsTest {
  protected:
   void SetUp() override {
-    KindsTest::SetUp();
-    Model().viewSettings.viewMode = 1;
-    Model().viewSettings.workPlaneZ = 0;
+    PlanKindsTest::SetUp();
     Model().meshBoundaries.clear();
   }
   void TearDown() override {

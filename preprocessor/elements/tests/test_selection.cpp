@@ -10,13 +10,9 @@
 
 #include "common/elementpick.h"
 #include "elements/tests/kindstest.h"
+#include "elements/tests/planprojection.h"
 
 namespace {
-
-void PlanProjection(const double p[3], int& x, int& y) {
-  x = static_cast<int>(std::lround(p[0] * 10));
-  y = static_cast<int>(std::lround(-p[1] * 10));
-}
 
 // The selection operations of one kind and its elements A (x 0..1, y 0..1) and B (x 2..3).
 struct KindOps {
@@ -27,20 +23,9 @@ struct KindOps {
   std::function<bool(int)> selected;  // element 1 (A) or 2 (B)
 };
 
-class Selection : public KindsTest {
+class Selection : public PlanKindsTest {
  protected:
-  void SetUp() override {
-    KindsTest::SetUp();
-    saved = PickHooks().modelToScreen;
-    PickHooks().modelToScreen = PlanProjection;
-    Model().viewSettings.viewMode = 1;
-    Model().viewSettings.workPlaneZ = 0;
-  }
-  void TearDown() override {
-    PickHooks().modelToScreen = saved;
-    KindsTest::TearDown();
-  }
-  void (*saved)(const double[3], int&, int&) = nullptr;
+  ScopedPlanProjection plan;
 };
 
 TEST_F(Selection, ShellsAndSolidsByRectangleLinePolygonAndClick) {

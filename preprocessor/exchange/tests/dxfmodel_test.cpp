@@ -57,6 +57,15 @@ class DxfModelTest : public VekStoreTest {
     if (!DrawingPath().empty()) std::remove(DrawingPath().c_str());
     DrawingPath().clear();
   }
+  // A model of the test's own before the import: storeys at the given heights and a
+  // beam-column from (20, 0) to (26, 0) at height z; the messages so far are cleared.
+  static void ModelWithBeam(const std::vector<double>& heights, double z) {
+    ASSERT_TRUE(ImportDxfStoreys(heights, true));
+    const int a = AddNode({20, 0, z}), b = AddNode({26, 0, z});
+    AddFrameSplitAtNodes(a, b);
+    ASSERT_EQ(FrameData().table.GetCount(), 1);
+    ui().Clear();
+  }
   // The beam-column between two points (either order), or null.
   static const FrameElement* Between(NodePoint a, NodePoint b) {
     auto at = [](int n, NodePoint p) {
@@ -160,11 +169,7 @@ TEST_F(DxfModelTest, DifferentStoreysAskBeforeClearingAndNoKeepsTheModel) {
   if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing";
   std::string path = MakeDrawing();
   // A model of its own: two storeys of 4, a node and a beam-column on storey 1.
-  ASSERT_TRUE(ImportDxfStoreys({4, 8}, true));
-  int a = AddNode({20, 0, 4}), b = AddNode({26, 0, 4});
-  AddFrameSplitAtNodes(a, b);
-  ASSERT_EQ(FrameData().table.GetCount(), 1);
-  ui().Clear();
+  ASSERT_NO_FATAL_FAILURE(ModelWithBeam({4, 8}, 4));
   // Storey model: yes; clear: no (the drawing comes in without storeys); split: yes.
   ui().answers = {kIdYes, kIdNo, kIdYes};
   DxfModelSummary s;
@@ -186,10 +191,7 @@ TEST_F(DxfModelTest, DifferentStoreysAskBeforeClearingAndNoKeepsTheModel) {
 TEST_F(DxfModelTest, SameStoreysKeepTheModelWithoutAskingAndUnreadableFileChangesNothing) {
   if (Python().empty()) GTEST_SKIP() << "python3-ezdxf missing";
   std::string path = MakeDrawing();
-  ASSERT_TRUE(ImportDxfStoreys({3, 6}, true));
-  int a = AddNode({20, 0, 3}), b = AddNode({26, 0, 3});
-  AddFrameSplitAtNodes(a, b);
-  ui().Clear();
+  ASSERT_NO_FATAL_FAILURE(ModelWithBeam({3, 6}, 3));
   // Storey model: yes; split crossings: no (nodes numbered on, merged at the end).
   ui().answers = {kIdYes, kIdNo};
   DxfModelSummary s;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "common/elementpick.h"
+#include "elements/tests/planprojection.h"
 #include "interaction/selection.h"
 #include "interaction/tests/interactiontest.h"
 #include "shell/shell.h"
@@ -14,25 +15,17 @@
 
 namespace {
 
-void PlanProjection(const double p[3], int& x, int& y) {
-  x = static_cast<int>(std::lround(p[0] * 10));
-  y = static_cast<int>(std::lround(-p[1] * 10));
-}
-
 class ClickOrder : public InteractionTest {
  protected:
   void SetUp() override {
     InteractionTest::SetUp();
-    saved = PickHooks().modelToScreen;
-    PickHooks().modelToScreen = PlanProjection;
     Model().viewSettings.workPlaneZ = 0;
   }
   void TearDown() override {
-    PickHooks().modelToScreen = saved;
     CurrentOperationCode() = 0;
     InteractionTest::TearDown();
   }
-  void (*saved)(const double[3], int&, int&) = nullptr;
+  ScopedPlanProjection plan;
 };
 
 TEST_F(ClickOrder, ALineMemberKeepsTheClickFromTheKindsUnderIt) {

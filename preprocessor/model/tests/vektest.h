@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include "model/modelstore.h"
 #include "model/modeltables.h"
 #include "model/nodes.h"
+#include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/tables.h"
@@ -108,6 +111,30 @@ class VekStoreTest : public ::testing::Test {
   // A model node at (x, y, z); its number.
   static int N(double x, double y, double z) { return AddNode({x, y, z}); }
   static void MakeStoreys(int count, double h) { MakeTestStoreys(count, h); }
+  static std::vector<uint8_t> Image() { return BuildProjectImage(); }
+  // The offset of the first byte where two images differ (the shorter length when one is a
+  // prefix of the other), -1 when they are equal.
+  static long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+      if (a[i] != b[i]) return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(n);
+  }
+  // Runs a command in its own undo group; undo must give back the project image before, and
+  // redo the image after.
+  template <class Command>
+  static void ExpectUndoRedoExact(Command command) {
+    const std::vector<uint8_t> before = Image();
+    Model().undo.BeginGroup();
+    command();
+    Model().undo.EndGroup();
+    const std::vector<uint8_t> after = Image();
+    ASSERT_NE(before, after) << "the command changed nothing";
+    ASSERT_TRUE(Model().undo.UndoGroup());
+    EXPECT_EQ(FirstDifference(Image(), before), -1) << "undo";
+    ASSERT_TRUE(Model().undo.RedoGroup());
+    EXPECT_EQ(FirstDifference(Image(), after), -1) << "redo";
+  }
   std::string dir;
   std::filesystem::path oldDir;
 };

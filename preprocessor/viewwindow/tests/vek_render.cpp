@@ -12,6 +12,7 @@
 #include "view/depthdraw.h"
 #include "gdi/dibimage.h"
 #include "viewwindow/drawmodel.h"
+#include "viewwindow/tests/drawnkinds.h"
 #include "frame/framedraw.h"
 #include "frame/framesection.h"
 #include "region/region.h"
@@ -77,15 +78,7 @@ int main(int argc, char** argv) {
   }
   if (view != "plan" && view != "3d" && view != "front" && view != "side")
     return std::fprintf(stderr, "vek_render: --view must be plan, 3d, front or side\n"), 2;
-  InstallFrameKind();
-  InstallShellKind();
-  InstallWallKind();
-  InstallSolidKind();
-  InstallRegionKind();
-  InstallFrameDrawing();
-  InstallShellDrawing();
-  InstallWallDrawing();
-  InstallSolidDrawing();
+  InstallDrawnKinds();
   SetInteraction(nullptr);
   VekDocument doc;
   doc.OnOpenDocument(argv[1]);

@@ -7,6 +7,7 @@
 #include "view/coloroptions.h"
 #include "view/depthdraw.h"
 #include "viewwindow/drawmodel.h"
+#include "viewwindow/tests/drawnkinds.h"
 #include "frame/frameelement.h"
 #include "frame/framedraw.h"
 #include "frame/framesection.h"
@@ -23,15 +24,7 @@
 class ViewTest : public VekStoreTest {
  protected:
   void SetUp() override {
-    InstallFrameKind();
-    InstallShellKind();
-    InstallWallKind();
-    InstallSolidKind();
-    InstallRegionKind();
-    InstallFrameDrawing();
-    InstallShellDrawing();
-    InstallWallDrawing();
-    InstallSolidDrawing();
+    InstallDrawnKinds();
     VekStoreTest::SetUp();
     ViewColors().SetDefaults();
     Scene() = SceneState();

@@ -15,6 +15,7 @@
 #include "frame/framepick.h"
 #include "view/axisgrid.h"
 #include "frame/tests/frametest.h"
+#include "elements/tests/planprojection.h"
 #include "view/viewtransform.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
@@ -904,13 +905,6 @@ TEST_F(FrameStore, LoadCommandAndInfoText) {
 
 // ---------------------------------------------------------------------------------------------
 // Display filter and picking (plan of a model without storeys, 10 pixels per unit)
-
-namespace {
-void PlanProjection(const double p[3], int& x, int& y) {
-  x = static_cast<int>(std::lround(p[0] * 10));
-  y = static_cast<int>(std::lround(-p[1] * 10));
-}
-}  // namespace
 
 TEST_F(FrameStore, DisplayFilterAndPicking) {
   PickHooks().modelToScreen = PlanProjection;

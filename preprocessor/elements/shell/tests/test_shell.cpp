@@ -30,6 +30,13 @@ class ShellTest : public VekStoreTest {
     Model().project.ShellOrientCCW = 0;
   }
   static ShellElement& S(int n) { return *ShellData().table.GetByID(n); }
+  // The shell load input of a kind and mode, its first four values v.
+  static ShellLoadDef& LoadInput(uint8_t kind, uint8_t mode, double v) {
+    ShellLoadDef& d = ShellData().settings.loadDef;
+    d.kind = kind, d.mode = mode;
+    d.values[0] = d.values[1] = d.values[2] = d.values[3] = v;
+    return d;
+  }
   // A 2 x 1 grid of unit quadrilaterals: nodes 1..6, shells 1 and 2.
   static void TwoQuads() {
     int a = N(0, 0, 0), b = N(1, 0, 0), c = N(2, 0, 0), d = N(0, 1, 0), e = N(1, 1, 0), f = N(2, 1, 0);
@@ -161,9 +168,7 @@ TEST_F(ShellTest, MaterialAndTypeChecks) {
 TEST_F(ShellTest, LoadKindsModesSharingAndPurge) {
   TwoQuads();
   Model().project.currentLoadCase = 1;
-  ShellLoadDef& d = ShellData().settings.loadDef;
-  d.kind = 1, d.mode = 1;
-  d.values[0] = d.values[1] = d.values[2] = d.values[3] = 1;
+  ShellLoadDef& d = LoadInput(1, 1, 1);
   SelectAll();
   ApplyShellLoad();
   SelectAll();
@@ -320,9 +325,7 @@ TEST_F(ShellTest, ShapeCoefficientConversionIsCoefficientTimesWindPressure) {
 TEST_F(ShellTest, ShapeCoefficientsRemovePerpendicularLoadAndConvert) {
   TwoQuads();
   Model().project.currentLoadCase = 2;
-  ShellLoadDef& d = ShellData().settings.loadDef;
-  d.kind = 1, d.mode = 2;
-  d.values[0] = d.values[1] = d.values[2] = d.values[3] = 4;
+  LoadInput(1, 2, 4);
   S(1).selected = 1;
   ApplyShellLoad();
   ASSERT_NE(S(1).loads.FindCase(2), nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,18 @@ class SolidTest : public VekStoreTest {
     Model().viewSettings.viewMode = 1;
   }
   static SolidElement& E(int n) { return *SolidData().table.GetByID(n); }
+  // The 2 x 2 square at z = 0 (its nodes in `face`) extruded in `layers` layers of hexahedra
+  // over `height`, of grade C30 concrete, with no self-weight from the materials.
+  static void ExtrudeSquare(int layers, double height, int face[4]) {
+    AddC30Material();
+    Model().project.SelfWeightFromMaterials = 0;
+    SolidData().input.genMode = 3;
+    SolidData().input.layers = layers;
+    SolidData().input.height = height;
+    const int square[4] = {N(0, 0, 0), N(2, 0, 0), N(2, 2, 0), N(0, 2, 0)};
+    std::copy(square, square + 4, face);
+    ASSERT_TRUE(ExtrudeFace(face));
+  }
   // A unit cube: face 1-2-3-4 at z = top turning as `ccw` says seen from above, 5-8 below.
   static int Cube(double x0, bool ccw, bool topFirst = true) {
     const double zt = topFirst ? 1 : 0, zb = topFirst ? 0 : 1;
@@ -208,14 +221,9 @@ TEST_F(SolidTest, LoadsOnTheFaceInThePlane) {
 // A quadrilateral face extruded in two layers of 20-node hexahedra: the middle face's nodes are
 // made once; the element lines and the SOL21 control block as written.
 TEST_F(SolidTest, ExtrusionAndSegmentLines) {
-  AddC30Material();
-  Model().project.SelfWeightFromMaterials = 0;
   Model().project.OutputElementForces = 1;
-  SolidData().input.genMode = 3;
-  SolidData().input.layers = 2;
-  SolidData().input.height = 2;
-  const int face[4] = {N(0, 0, 0), N(2, 0, 0), N(2, 2, 0), N(0, 2, 0)};
-  ASSERT_TRUE(ExtrudeFace(face));
+  int face[4];
+  ASSERT_NO_FATAL_FAILURE(ExtrudeSquare(2, 2, face));
   ASSERT_EQ(SolidData().table.GetCount(), 2);
   EXPECT_EQ(E(1).NodeCount(), 20);
   EXPECT_EQ(E(2).NodeCount(), 20);
@@ -291,13 +299,8 @@ TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
 
 // A slab on a solid block, both written by Vek, through the analysis core.
 TEST_F(SolidTest, SlabOnSolidBlockRunsThroughTheCore) {
-  AddC30Material();
-  Model().project.SelfWeightFromMaterials = 0;
-  SolidData().input.genMode = 3;
-  SolidData().input.layers = 1;
-  SolidData().input.height = 1;
-  const int top[4] = {N(0, 0, 0), N(2, 0, 0), N(2, 2, 0), N(0, 2, 0)};
-  ASSERT_TRUE(ExtrudeFace(top));
+  int top[4];
+  ASSERT_NO_FATAL_FAILURE(ExtrudeSquare(1, 1, top));
   ShellData().settings = ShellSettings();
   ShellData().settings.type = 0;
   ASSERT_GT(AddShell(top[0], top[1], top[2], top[3]), 0);

@@ -30,34 +30,16 @@ class WallTest : public VekStoreTest {
     const int a = N(x1, y1, z0), b = N(x2, y2, z0), c = N(x1, y1, z1), d = N(x2, y2, z1);
     return AddWall(a, b, c, d, false);
   }
-  static std::vector<uint8_t> Image() { return BuildProjectImage(); }
-  // The offset of the first byte where two images differ (the shorter length when one is a
-  // prefix of the other), -1 when they are equal.
-  static long FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i)
-      if (a[i] != b[i]) return static_cast<long>(i);
-    return a.size() == b.size() ? -1 : static_cast<long>(n);
-  }
   static void SelectOnly(std::initializer_list<int> walls) {
     for (int p = 0; p < WallData().table.GetCount(); ++p) WallData().table.GetAt(p)->selected = 0;
     for (int w : walls) W(w).selected = 1;
   }
-  // Runs a command in its own undo group; undo must give back the image before, and redo the
-  // image after.
+  // The common undo/redo check, after an empty group: the buffer has dropped its redo tail and
+  // kept to its limit before the image from before is taken.
   template <class Command>
-  void ExpectUndoRedoExact(Command command) {
+  static void ExpectUndoRedoExact(Command command) {
     Model().undo.BeginGroup();
     Model().undo.EndGroup();
-    const std::vector<uint8_t> before = Image();
-    Model().undo.BeginGroup();
-    command();
-    Model().undo.EndGroup();
-    const std::vector<uint8_t> after = Image();
-    ASSERT_NE(before, after) << "the command changed nothing";
-    ASSERT_TRUE(Model().undo.UndoGroup());
-    EXPECT_EQ(FirstDifference(Image(), before), -1) << "undo";
-    ASSERT_TRUE(Model().undo.RedoGroup());
-    EXPECT_EQ(FirstDifference(Image(), after), -1) << "redo";
+    VekStoreTest::ExpectUndoRedoExact(command);
   }
 };
