@@ -54,6 +54,17 @@ template <class Table>
 void ClearSelectionIn(Table& t) {
   for (int p = 0; p < t.GetCount(); ++p) t.GetAt(p)->selected = 0;
 }
+// The first selected record in table order, deselected: the information commands show one
+// record a click. Null when none is selected.
+template <class Table>
+auto TakeFirstSelectedIn(Table& t) -> decltype(t.GetAt(0)) {
+  for (int p = 0; p < t.GetCount(); ++p)
+    if (auto* e = t.GetAt(p); e->selected) {
+      e->selected = 0;
+      return e;
+    }
+  return nullptr;
+}
 // The numbers of the selected elements in table order.
 template <class Table>
 std::vector<int> SelectedNumbersIn(Table& t) {

@@ -222,18 +222,14 @@ void SplitElementsAtNodes() {
 }
 
 void ShowNodeInfo() {
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
-    if (!n->selected) continue;
-    n->selected = 0;
-    n->ShowInfo();
-    // Each prescribed displacement of the node goes to the panel's record (the view opens one
-    // displacement dialog per record).
-    for (int i = 0; i < Model().nodeDisps.GetCount(); ++i)
-      if (Model().nodeDisps.GetAt(i).node == n->number) Model().nodeDispTemplate = Model().nodeDisps.GetAt(i);
-    UI().PumpMessages(500);
-    return;
-  }
+  ModelNode* n = TakeFirstSelectedIn(Model().nodes);
+  if (!n) return;
+  n->ShowInfo();
+  // Each prescribed displacement of the node goes to the panel's record (the view opens one
+  // displacement dialog per record).
+  for (int i = 0; i < Model().nodeDisps.GetCount(); ++i)
+    if (Model().nodeDisps.GetAt(i).node == n->number) Model().nodeDispTemplate = Model().nodeDisps.GetAt(i);
+  UI().PumpMessages(500);
 }
 
 void ShowPointDistance(const NodePoint& a, const NodePoint& b) {

@@ -441,16 +441,16 @@ void RefreshNodesAfterDelete() {
 // Undo records
 
 int NodeUndo::AddBack() {
-  InsertNodeRecord(node);
+  InsertNodeRecord(record);
   return 0;
 }
 
 int NodeUndo::Remove() {
-  if (!Model().nodes.IsValidID(node.number)) return 0;
-  const ModelNode* n = Model().nodes.GetByID(node.number);
+  if (!Model().nodes.IsValidID(record.number)) return 0;
+  const ModelNode* n = Model().nodes.GetByID(record.number);
   if (n->elementCount > 0) return 0;
-  node = *n;
-  RemoveNodeRecord(node.number);
+  record = *n;
+  RemoveNodeRecord(record.number);
   return 0;
 }
 

@@ -148,17 +148,13 @@ int InsertNodeRecord(const ModelNode& n);
 int RemoveNodeRecord(int number);
 
 // Added (deleted 0) or deleted (1) node: the undo record keeps a copy.
-class NodeUndo : public UndoRecord {
+class NodeUndo : public AddDeleteUndo<ModelNode> {
  public:
-  NodeUndo(const ModelNode& n, int deleted) : node(n), deleted(deleted) {}
-  int Undo() override { return deleted ? AddBack() : Remove(); }
-  int Redo() override { return deleted ? Remove() : AddBack(); }
-  ModelNode node;
-  int deleted;
+  using AddDeleteUndo::AddDeleteUndo;
 
  private:
-  int AddBack();
-  int Remove();
+  int AddBack() override;
+  int Remove() override;
 };
 
 // Value records of node attributes: Undo and Redo exchange the saved values with the node's.

@@ -21,6 +21,23 @@ class UndoRecord {
   virtual int Undo() { return 0; }
 };
 
+// The record of an object added (deleted 0) or deleted (deleted 1), with a copy of it: undo and
+// redo take the object out of its table or put the copy back, through the derived record's
+// AddBack and Remove (their result non-zero when the view must be redrawn).
+template <class R>
+class AddDeleteUndo : public UndoRecord {
+ public:
+  AddDeleteUndo(const R& r, int deleted) : record(r), deleted(deleted) {}
+  int Undo() override { return deleted ? AddBack() : Remove(); }
+  int Redo() override { return deleted ? Remove() : AddBack(); }
+  R record;
+  int deleted;
+
+ private:
+  virtual int AddBack() = 0;
+  virtual int Remove() = 0;
+};
+
 // The record of some values of one numbered object (a node, an element): undo and redo exchange
 // the saved values with the object's, found by its number in K::Table() (an id table of
 // K::Element); nothing when the object is gone.

@@ -601,18 +601,13 @@ struct ElementTable {
 // The undo record of an element added (deleted 0) or deleted (deleted 1): undo and redo take
 // the element out of the table or put it back with its bookkeeping; 1 (redraw) when done.
 template <class K>
-class ElementAddDeleteUndo : public UndoRecord {
+class ElementAddDeleteUndo : public AddDeleteUndo<typename K::Element> {
  public:
-  using E = typename K::Element;
-  ElementAddDeleteUndo(const E& e, int deleted) : element(e), deleted(deleted) {}
-  int Undo() override { return deleted ? AddBack() : Remove(); }
-  int Redo() override { return deleted ? Remove() : AddBack(); }
-  E element;
-  int deleted;
+  using AddDeleteUndo<typename K::Element>::AddDeleteUndo;
 
  private:
-  int AddBack() { return ElementTable<K>::PutBack(element) ? 1 : 0; }
-  int Remove() { return ElementTable<K>::Withdraw(element.number, element) ? 1 : 0; }
+  int AddBack() override { return ElementTable<K>::PutBack(this->record) ? 1 : 0; }
+  int Remove() override { return ElementTable<K>::Withdraw(this->record.number, this->record) ? 1 : 0; }
 };
 
 // The 1-based number of the record equal to `load` in a load table, appended when there is none;

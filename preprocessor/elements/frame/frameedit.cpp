@@ -162,16 +162,12 @@ void ToggleEndRelease(int cx, int cy) {
 }
 
 void ShowSelectedFrameInfo() {
-  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
-    FrameElement* e = FrameData().table.GetAt(p);
-    if (!e->selected) continue;
-    e->selected = 0;
-    CString right;
-    CString left = e->InfoText(&right);
-    UI().ShowInfoWindow(Interaction::InfoWindow::kFrame, "梁柱信息显示", left, right);
-    UI().PumpMessages(500);
-    return;
-  }
+  FrameElement* e = TakeFirstSelectedIn(FrameData().table);
+  if (!e) return;
+  CString right;
+  CString left = e->InfoText(&right);
+  UI().ShowInfoWindow(Interaction::InfoWindow::kFrame, "梁柱信息显示", left, right);
+  UI().PumpMessages(500);
 }
 
 void ShowLocalAxes() {

@@ -19,6 +19,7 @@
 #include "model/vekstore.h"
 #include "base/CString.h"
 #include "common/elementtable.h"
+#include "common/kindpart.h"
 #include "frame/frameload.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/compactlist.h"
@@ -141,12 +142,7 @@ struct ColumnGenParams {
 };
 // The model store's part of the beam-columns: the table (blocks of 1000 records, kept over a
 // reload) and the generation parameters.
-struct FrameState {
-  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
-  // blocks), and the input records keep their values across ClearModel, as a project is read
-  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
-  // run by SetDefaultSettings).
-  static constexpr PartLife kLife = PartLife::kSession;
+struct FrameState : KindPart {
   FrameState() : table(10, 1000) { table.SetKeepBlocks(true); }
   CSortedIDVector<FrameElement> table;
   ColumnGenParams columnGen;

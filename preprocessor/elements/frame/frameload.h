@@ -19,6 +19,7 @@
 #include "model/vekstore.h"
 #include "base/CString.h"
 #include "kavellib/valuearray.h"
+#include "common/kindpart.h"
 
 struct FrameLoadPoints {
   std::vector<float> positions;
@@ -140,14 +141,7 @@ struct FrameLoadInput {
 };
 // The model store's part of the beam-column loads: the load table, whose records elements refer
 // to by 1-based number, and the load panel's input.
-struct FrameLoadState {
-  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
-  // blocks), and the input records keep their values across ClearModel, as a project is read
-  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
-  // run by SetDefaultSettings).
-  static constexpr PartLife kLife = PartLife::kSession;
-  FrameLoadState() : loads(0, 128) {}
-  CValueArray<FrameLoad> loads;
+struct FrameLoadState : KindLoadsPart<FrameLoad> {
   FrameLoadInput input;
 };
 inline FrameLoadState& FrameLoadData() { return Model().part<FrameLoadState>(); }

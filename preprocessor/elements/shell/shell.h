@@ -20,6 +20,7 @@
 #include "model/vekstore.h"
 #include "base/CString.h"
 #include "common/elementtable.h"
+#include "common/kindpart.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
 
@@ -171,15 +172,8 @@ struct ShellSettings {
   void Fields(A& a, int version);
 };
 // The model store's part of the shells: the table, the shell loads and the input settings.
-struct ShellState {
-  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
-  // blocks), and the input records keep their values across ClearModel, as a project is read
-  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
-  // run by SetDefaultSettings).
-  static constexpr PartLife kLife = PartLife::kSession;
-  ShellState() : loads(0, 128) {}
+struct ShellState : KindLoadsPart<ShellLoad> {
   CSortedIDVector<ShellElement> table;
-  CValueArray<ShellLoad> loads;
   ShellSettings settings;
 };
 inline ShellState& ShellData() { return Model().part<ShellState>(); }

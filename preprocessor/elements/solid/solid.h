@@ -18,6 +18,7 @@
 #include "model/vekstore.h"
 #include "base/CString.h"
 #include "common/elementtable.h"
+#include "common/kindpart.h"
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
@@ -119,15 +120,9 @@ struct SolidInput {
 };
 // The model store's part of the solids: the table (blocks of 100 records), the solid loads and
 // the solid input.
-struct SolidState {
-  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
-  // blocks), and the input records keep their values across ClearModel, as a project is read
-  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
-  // run by SetDefaultSettings).
-  static constexpr PartLife kLife = PartLife::kSession;
-  SolidState() : table(10, 100), loads(0, 128) {}
+struct SolidState : KindLoadsPart<SolidLoad> {
+  SolidState() : table(10, 100) {}
   CSortedIDVector<SolidElement> table;
-  CValueArray<SolidLoad> loads;
   SolidInput input;
 };
 inline SolidState& SolidData() { return Model().part<SolidState>(); }

@@ -8,6 +8,7 @@
 #include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
+#include "model/modelkinds.h"
 #include "model/othersections.h"
 #include "model/settings.h"
 #include "model/storeys.h"
@@ -316,12 +317,8 @@ void WallElement::ShowInfo() const {
 }
 
 void ShowWallInfo() {
-  for (int p = 0; p < WallData().table.GetCount(); ++p) {
-    WallElement* w = WallData().table.GetAt(p);
-    if (!w->selected) continue;
-    w->selected = 0;
-    w->ShowInfo();
-    UI().PumpMessages(500);
-    return;
-  }
+  WallElement* w = TakeFirstSelectedIn(WallData().table);
+  if (!w) return;
+  w->ShowInfo();
+  UI().PumpMessages(500);
 }

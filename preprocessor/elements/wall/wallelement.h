@@ -22,6 +22,7 @@
 #include "model/vekstore.h"
 #include "base/CString.h"
 #include "common/elementtable.h"
+#include "common/kindpart.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/valuearray.h"
 
@@ -130,15 +131,9 @@ struct WallParams {
 };
 // The model store's part of the walls: the table (blocks of 1000 records), the wall loads and
 // the wall commands' parameters.
-struct WallState {
-  // Never rebuilt by the store: the kind's clear hook empties the tables (keeping their
-  // blocks), and the input records keep their values across ClearModel, as a project is read
-  // over them; a new project starts them again from their defaults (the kind's DefaultInputs,
-  // run by SetDefaultSettings).
-  static constexpr PartLife kLife = PartLife::kSession;
-  WallState() : table(10, 1000), loads(0, 128) {}
+struct WallState : KindLoadsPart<WallLoad> {
+  WallState() : table(10, 1000) {}
   CSortedIDVector<WallElement> table;
-  CValueArray<WallLoad> loads;
   WallParams params;
   // The remembered counts of the divided-line and the grid generation.
   int lineCount = 0;

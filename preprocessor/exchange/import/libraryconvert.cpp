@@ -46,6 +46,17 @@ template <class T>
 int Highest(const CSortedIDVector<T>& t) {
   return t.GetCount() ? t.LastID() : 0;
 }
+// The map from a library table's record numbers to the model's: add(d) stores record d (or
+// finds its equal) and gives its number in the model; a number the table leaves free maps to 0.
+template <class T, class Add>
+std::vector<int> MapRecords(const CSortedIDVector<T>& table, Add add) {
+  std::vector<int> map(static_cast<size_t>(Highest(table)), 0);
+  for (int p = 0; p < table.GetCount(); ++p) {
+    const T& d = *table.GetAt(p);
+    map[static_cast<size_t>(d.number - 1)] = add(d);
+  }
+  return map;
+}
 // Raises the upper bound of a display number range (0 nodes, 1 beam-columns, 2 walls, 3
 // shells, 4 solids) to the highest number of its table.
 void RaiseRange(int which, int highest) {
@@ -114,20 +125,20 @@ void LibraryModel::ConvertMaterials(std::vector<int>& materialMap) {
 
 void LibraryModel::ConvertNodes(std::vector<int>& nodeMap, const std::vector<int>& storeyMap,
                                 const std::vector<int>& layerMap) {
-  std::vector<int> massMap(static_cast<size_t>(Highest(nodeMasses)), 0);
-  for (int p = 0; p < nodeMasses.GetCount(); ++p) {
-    const DNodeMass& d = *nodeMasses.GetAt(p);
+  // The six values of a mass or load record, for the model's tables (which may adjust them).
+  auto vector6 = [](const auto& d) {
     Vector6 v;
     for (int i = 0; i < 6; ++i) v.v[i] = d.value[static_cast<size_t>(i)];
-    massMap[static_cast<size_t>(d.number - 1)] = FindOrAddNodeMassVector(v);
-  }
-  std::vector<int> loadMap(static_cast<size_t>(Highest(nodeLoads)), 0);
-  for (int p = 0; p < nodeLoads.GetCount(); ++p) {
-    const DNodeLoad& d = *nodeLoads.GetAt(p);
-    Vector6 v;
-    for (int i = 0; i < 6; ++i) v.v[i] = d.value[static_cast<size_t>(i)];
-    loadMap[static_cast<size_t>(d.number - 1)] = FindOrAddNodeLoadVector(v);
-  }
+    return v;
+  };
+  const std::vector<int> massMap = MapRecords(nodeMasses, [&](const DNodeMass& d) {
+    Vector6 v = vector6(d);
+    return FindOrAddNodeMassVector(v);
+  });
+  const std::vector<int> loadMap = MapRecords(nodeLoads, [&](const DNodeLoad& d) {
+    Vector6 v = vector6(d);
+    return FindOrAddNodeLoadVector(v);
+  });
 
   int withMass = 0;
   ModelNode node;
@@ -263,9 +274,7 @@ void LibraryModel::ConvertFrameFamily(int family, const Maps& m) {
 
   // Loads.
   CSortedIDVector<DFrameLoad>& loads = family == 0 ? frameLoads : family == 1 ? steelLoads : taperedLoads;
-  std::vector<int> loadMap(static_cast<size_t>(Highest(loads)), 0);
-  for (int p = 0; p < loads.GetCount(); ++p) {
-    const DFrameLoad& d = *loads.GetAt(p);
+  const std::vector<int> loadMap = MapRecords(loads, [](const DFrameLoad& d) {
     FrameLoad L;
     L.t1 = d.t1, L.t2 = d.t2, L.t3 = d.t3;
     for (int k = 0; k < 18; ++k) {
@@ -273,8 +282,8 @@ void LibraryModel::ConvertFrameFamily(int family, const Maps& m) {
       const int n = std::min(q.GetCount(), static_cast<int>(q.val.size()));
       L.List(k / 6, k % 6).Set(n, q.pos.data(), q.val.data());
     }
-    loadMap[static_cast<size_t>(d.number - 1)] = FindOrAddFrameLoad(L);
-  }
+    return FindOrAddFrameLoad(L);
+  });
 
   // Elements.
   auto convert = [&](const DSframeBase& d, const DTightWireIndex* cablesOf) {
@@ -322,14 +331,12 @@ void LibraryModel::ConvertFrameFamily(int family, const Maps& m) {
 // Walls
 
 void LibraryModel::ConvertWalls(const Maps& m) {
-  std::vector<int> loadMap(static_cast<size_t>(Highest(wallLoads)), 0);
-  for (int p = 0; p < wallLoads.GetCount(); ++p) {
-    const DWallLoad& d = *wallLoads.GetAt(p);
+  const std::vector<int> loadMap = MapRecords(wallLoads, [](const DWallLoad& d) {
     WallLoad L;
     for (int i = 0; i < 6; ++i) L.S[i] = d.edge[static_cast<size_t>(i)];
     L.S[6] = d.pressure;
-    loadMap[static_cast<size_t>(d.number - 1)] = FindOrAddWallLoad(L);
-  }
+    return FindOrAddWallLoad(L);
+  });
   for (int p = 0; p < walls.GetCount(); ++p) {
     const DWallBase& d = *walls.GetAt(p);
     int n[4];
@@ -365,9 +372,7 @@ void LibraryModel::ConvertWalls(const Maps& m) {
 // Plates and shells
 
 void LibraryModel::ConvertShells(const Maps& m) {
-  std::vector<int> loadMap(static_cast<size_t>(Highest(shellLoads)), 0);
-  for (int p = 0; p < shellLoads.GetCount(); ++p) {
-    const DShellLoad& d = *shellLoads.GetAt(p);
+  const std::vector<int> loadMap = MapRecords(shellLoads, [](const DShellLoad& d) {
     ShellLoad L;
     std::memcpy(L.P, d.P.data(), sizeof L.P);
     std::memcpy(L.PD, d.PD.data(), sizeof L.PD);
@@ -379,8 +384,8 @@ void LibraryModel::ConvertShells(const Maps& m) {
     std::memcpy(L.C, d.C.data(), sizeof L.C);
     std::memcpy(L.N, d.N.data(), sizeof L.N);
     L.G = d.G;
-    loadMap[static_cast<size_t>(d.number - 1)] = FindOrAddShellLoad(L);
-  }
+    return FindOrAddShellLoad(L);
+  });
   for (int p = 0; p < shells.GetCount(); ++p) {
     const DShellBase& d = *shells.GetAt(p);
     const int n = d.GetNodeNum();
@@ -414,18 +419,15 @@ void LibraryModel::ConvertShells(const Maps& m) {
 namespace {
 
 std::vector<int> ConvertSolidLoads(const CSortedIDVector<DSol21Load>& loads) {
-  std::vector<int> loadMap(static_cast<size_t>(Highest(loads)), 0);
-  for (int p = 0; p < loads.GetCount(); ++p) {
-    const DSol21Load& d = *loads.GetAt(p);
+  return MapRecords(loads, [](const DSol21Load& d) {
     SolidLoad L;
     std::memcpy(L.P, d.P.data(), sizeof L.P);
     std::memcpy(L.water, d.water.data(), sizeof L.water);
     L.G = d.G;
     std::memcpy(L.C, d.C.data(), sizeof L.C);
     std::memcpy(L.N, d.N.data(), sizeof L.N);
-    loadMap[static_cast<size_t>(d.number - 1)] = FindOrAddSolidLoad(L);
-  }
-  return loadMap;
+    return FindOrAddSolidLoad(L);
+  });
 }
 
 // The solid's node numbers through the node map. An empty position (0) stays empty; a number
