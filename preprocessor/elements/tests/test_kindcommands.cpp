@@ -12,6 +12,7 @@
 #include "model/modeledit.h"
 #include "model/modeltables.h"
 #include "region/regionedit.h"
+#include "region/tests/regiontest.h"
 
 namespace {
 
@@ -197,13 +198,7 @@ class RegionLoadCommands : public KindsTest {
     for (const auto& c : corners) nodes.push_back(N(c[0], c[1], 3));
     for (size_t i = 0; i < nodes.size(); ++i)
       beams.push_back(AddFrameElement(nodes[i], nodes[(i + 1) % nodes.size()], false));
-    FloorRegion r;
-    const double plane[4] = {0, 0, 1, -3};
-    ASSERT_TRUE(r.BuildFromMembers(plane, beams, {}));
-    ASSERT_TRUE(r.FindSmallRegions());
-    ASSERT_EQ(r.smallRegions.size(), 1u);
-    r.number = number;
-    RegionData().regions.push_back(r);
+    StoreFloorRegion(beams, 3, 1, number);
   }
   static SmallRegion& Panel(int region) { return RegionData().regions[static_cast<size_t>(region)].smallRegions[0]; }
 };

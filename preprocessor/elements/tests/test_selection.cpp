@@ -11,6 +11,7 @@
 #include "common/elementpick.h"
 #include "elements/tests/kindstest.h"
 #include "elements/tests/planprojection.h"
+#include "region/tests/regiontest.h"
 
 namespace {
 
@@ -112,13 +113,7 @@ TEST_F(Selection, RegionsAndSmallRegionsByClickRectangleLineAndPolygon) {
   std::vector<int> beams;
   for (auto [p, q] : {std::pair{a, b}, {b, c}, {c, d}, {d, e}, {e, f}, {f, a}, {b, e}})
     beams.push_back(AddFrameElement(p, q, false));
-  FloorRegion r;
-  const double plane[4] = {0, 0, 1, 0};
-  ASSERT_TRUE(r.BuildFromMembers(plane, beams, {}));
-  ASSERT_TRUE(r.FindSmallRegions());
-  ASSERT_EQ(r.smallRegions.size(), 2u);
-  r.number = 1;
-  RegionData().regions.push_back(r);
+  ASSERT_NO_FATAL_FAILURE(StoreFloorRegion(beams, 0, 2));
   FloorRegion& R = RegionData().regions[0];
   // The small region left of x = 2 and the one right of it.
   auto left = [&]() -> SmallRegion& { return R.smallRegions[R.smallRegions[0].HasNode(a) ? 0 : 1]; };

@@ -64,6 +64,17 @@ inline void MakeTestStoreys(int count, double h) {
   AllocateStoreyRecords(count + 1);
 }
 
+// Asks the export for `modes` modes by subspace iteration (method 1) with `vectors` trial
+// vectors (0: the option's own count), the mass factor list emptied for the test to fill.
+inline void RequestModes(int modes, int vectors = 0) {
+  EigenOptions& e = Model().eigen;
+  e.computeModes = 1;
+  e.method = 1;
+  e.modeCount = modes;
+  if (vectors > 0) e.vectorCount = vectors;
+  e.massFactors.items.clear();
+}
+
 class VekStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -6,6 +6,7 @@
 
 #include "kavelcore/coreerror.h"
 #include "kavelcore/datasegments.h"
+#include "frame/tests/coremodel.h"
 #include "frame/tests/frametest.h"
 #include "kavelcore/readmodel.h"
 #include "model/vekstore.h"
@@ -105,14 +106,8 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
 
   const std::string text = DataFile(cases);
   ASSERT_NE(text.find(" &\n"), std::string::npos);
-  kcore::DataFile df;
-  ASSERT_TRUE(df.parse(text)) << text;
   kcore::Model model;
-  try {
-    kcore::read_model(df, model);
-  } catch (const kcore::CoreError& e) {
-    FAIL() << e.code << " " << e.english << "\n" << text;
-  }
+  ASSERT_TRUE(ReadCoreModel(text, model));
   ASSERT_EQ(model.groups.size(), 2u);
   EXPECT_TRUE(model.warnings.empty()) << model.warnings.front();
   const kcore::FrameGroup& g = model.groups[0];

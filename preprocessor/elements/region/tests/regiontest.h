@@ -2,11 +2,28 @@
 // the floor panels.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "frame/frameelement.h"
 #include "region/region.h"
 #include "model/tests/vektest.h"
+
+// Stores the horizontal floor region at height z that the beams bound as region `number`, once
+// it is built and falls into `panels` small regions. (0.0 - z keeps a floor at z = 0 on the
+// plane offset +0, not -0.)
+inline void StoreFloorRegion(const std::vector<int>& beams, double z, size_t panels, int16_t number = 1) {
+  FloorRegion r;
+  const double plane[4] = {0, 0, 1, 0.0 - z};
+  ASSERT_TRUE(r.BuildFromMembers(plane, beams, {}));
+  ASSERT_TRUE(r.FindSmallRegions());
+  ASSERT_EQ(r.smallRegions.size(), panels);
+  r.number = number;
+  RegionData().regions.push_back(r);
+}
 
 class RegionTestBase : public VekStoreTest {
  protected:

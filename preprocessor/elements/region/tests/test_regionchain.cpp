@@ -60,11 +60,7 @@ class RegionChain : public ExportTest {
       r.number = static_cast<int16_t>(s);
       RegionData().regions.push_back(r);
     }
-    Model().eigen.computeModes = 1;
-    Model().eigen.method = 1;
-    Model().eigen.modeCount = 3;
-    Model().eigen.vectorCount = 6;
-    Model().eigen.massFactors.items.clear();
+    RequestModes(3, 6);
     Model().eigen.massFactors.AddItem(1, 1.0f);
     Model().eigen.massFactors.AddItem(2, 0.5f);
     Model().project.gravity = 10.0f;

@@ -148,13 +148,7 @@ TEST_F(RegionMesh, MeanSideLengthAndInnerNodesAndDeclinedRun) {
   const int A = N(0, 0, 0), B = N(4, 0, 0), C = N(4, 2, 0), D = N(0, 2, 0);
   const int inner = N(1.5, 0.8, 0);
   std::vector<int> b = {Beam(A, B), Beam(B, C), Beam(C, D), Beam(D, A)};
-  FloorRegion r;
-  const double plane[4] = {0, 0, 1, 0};
-  ASSERT_TRUE(r.BuildFromMembers(plane, b, {}));
-  ASSERT_TRUE(r.FindSmallRegions());
-  ASSERT_EQ(r.smallRegions.size(), 1u);
-  r.number = 1;
-  RegionData().regions.push_back(r);
+  ASSERT_NO_FATAL_FAILURE(StoreFloorRegion(b, 0, 1));
 
   ui().answers = {kIdNo};
   Model().undo.BeginGroup();

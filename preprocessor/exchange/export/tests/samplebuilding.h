@@ -82,10 +82,7 @@ inline void BuildSampleBuilding() {
   m.v[2] = 8;
   const int mi = FindOrAddNodeMassVector(m);
   for (int n = 10; n <= 36; ++n) Model().nodes.GetByID(n)->massIndex = mi;
-  Model().eigen.computeModes = 1;
-  Model().eigen.method = 1;
-  Model().eigen.modeCount = 12;
-  Model().eigen.massFactors.items.clear();
+  RequestModes(12);
   Combination c1, c2;
   c1.items.AddItem(1, 1.2f), c1.items.AddItem(2, 1.4f);
   c2.items.AddItem(1, 1.35f), c2.items.AddItem(2, 0.98f);

@@ -92,10 +92,7 @@ inline void BuildSampleWalls() {
         e.loads.SetCaseValue(LoadCaseEntry::WithNumber(1, 1));
       }
 
-  Model().eigen.computeModes = 1;
-  Model().eigen.method = 1;
-  Model().eigen.modeCount = 6;
-  Model().eigen.massFactors.items.clear();
+  RequestModes(6);
   Combination c1, c2;
   c1.items.AddItem(1, 1.2f), c1.items.AddItem(2, 1.4f);
   c2.items.AddItem(1, 1.0f);

@@ -14,6 +14,7 @@
 #include "kavelcore/datasegments.h"
 #include "frame/frameexport.h"
 #include "export/tests/exporttest.h"
+#include "frame/tests/coremodel.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/library.h"
 #include "kavellib/records.h"
@@ -78,11 +79,7 @@ class ExportModel : public ExportTest {
     Model().nodes.GetByID(14)->massIndex = FindOrAddNodeMassVector(m);
     fx.massZ += 2.5;
     fx.massX = fx.massZ;  // no rigid floor: every load mass acts in X, Y and Z
-    Model().eigen.computeModes = 1;
-    Model().eigen.method = 1;
-    Model().eigen.modeCount = 4;
-    Model().eigen.vectorCount = 8;
-    Model().eigen.massFactors.items.clear();
+    RequestModes(4, 8);
     Model().eigen.massFactors.AddItem(1, 1.0f);
     Model().eigen.massFactors.AddItem(2, 0.5f);
     Model().loadCombinations.clear();
@@ -112,14 +109,8 @@ TEST_F(ExportModel, FixtureReadByTheCoreWithRestraintsKeptAndMassesOfTheLoads) {
   EXPECT_EQ(ReadText(dir + "/FIXT"), ReadText(golden));
   EXPECT_EQ(ReadText(dir + "/FIXT.DKV"), ReadText(golden + ".DKV"));
 
-  kcore::DataFile df;
-  ASSERT_TRUE(df.parse(text));
   kcore::Model model;
-  try {
-    kcore::read_model(df, model);
-  } catch (const kcore::CoreError& e) {
-    FAIL() << e.code << " " << e.english << "\n" << text;
-  }
+  ASSERT_TRUE(ReadCoreModel(text, model));
   ASSERT_EQ(model.groups.size(), 1u);
   EXPECT_EQ(model.groups[0].members.size(), 26u);
   double mz = 0, mx = 0;

@@ -48,11 +48,7 @@ class StepChain : public ExportTest {
     Model().history.outputPoints = steps;
     Model().history.outputStartStep = 1;
     Model().history.timeStep = 0.002f;
-    Model().eigen.computeModes = 1;
-    Model().eigen.method = 1;
-    Model().eigen.modeCount = 2;
-    Model().eigen.vectorCount = 3;
-    Model().eigen.massFactors.items.clear();
+    RequestModes(2, 3);
   }
 };
 
