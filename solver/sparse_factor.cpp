@@ -196,21 +196,33 @@ int64_t record_parts(const SparseState& st, int a, int i) {
   return 4 * int64_t(st.w45) + 8 * std::clamp<int64_t>(q1 - q, 0, st.w46);
 }
 
-// Storage of the factored records of one reduction block, readied on a helper thread while the
+// Cores this process may run on (its affinity), at least 1.
+int allowed_cores() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(CPU_COUNT(&allowed), 1);
+  return std::max(int(std::thread::hardware_concurrency()), 1);
+}
+
+// Storage of the factored records of one reduction block, readied on helper threads while the
 // block is assembled and factored (SolverIO::reserver). finish() before the records are written.
 //
 // Each record is readied on its own, of the bytes its write will keep. With a store that takes
-// concurrent writes the work is shared: the helper then runs at idle priority, on whatever core the
-// factorization leaves free (the waits of its threads, the serial assembly), instead of taking a
-// core from a thread that all the others wait for; what it has not begun when the block is factored
-// is done by all of the block's threads. Fresh memory costs 0.5 to 2.5 s per GB on virtual
-// machines, so this is seconds on large models. The destructor abandons what is not begun and
-// waits for the rest, so a pass left through a stop never leaves the helper running.
+// concurrent writes the work is shared: the helpers then run at idle priority, one on each core the
+// factorization's threads leave to the process (and on whatever core the factorization leaves free
+// meanwhile: the waits of its threads, the serial assembly), instead of taking a core from a thread
+// that all the others wait for; what they have not begun when the block is factored is done by all
+// of the block's threads. Fresh memory costs 0.5 to 3 s per GB on virtual machines even on huge
+// pages (the host backs the guest's pages on their first use). One helper readies about as fast as
+// one thread factors (the 300x300 shell grid: 1.1 GB of records in 2.8 s, factored in 4.1 s), so
+// from two threads on it fell behind and the threads waited for the rest; four ready a GB in about
+// 1.4 s. The destructor abandons what is not begun and waits for the rest, so a pass left through a
+// stop never leaves a helper running.
 class Reservation {
  public:
   // Records of blocks f..l of the reduction block after supernode a, each of the bytes its write
-  // gives (record_parts).
-  Reservation(SparseState& st, int a, int f, int l, bool split) : split_(split) {
+  // gives (record_parts), readied by up to `helpers` threads (at idle priority when split).
+  Reservation(SparseState& st, int a, int f, int l, bool split, int helpers) : split_(split) {
     int64_t total = 0;
     for (int i = f; i <= l; ++i) total += record_parts(st, a, i);
     if (!st.io || l < f || total < st.reserve_bytes) return;
@@ -218,24 +230,25 @@ class Reservation {
       std::function<void()> work = st.io->reserver(st.block_unit, st.block_offset + i, 1, record_parts(st, a, i));
       if (work) work_.push_back(std::move(work));
     }
-    if (work_.empty()) return;
+    helpers = std::min(std::max(helpers, 1), int(work_.size()));
     try {
-      helper_ = std::thread([this, idle = split] {
+      for (int h = 0; h < helpers; ++h)
+        helpers_.emplace_back([this, idle = split] {
 #ifdef SCHED_IDLE
-        if (idle) {
-          sched_param p{};
-          pthread_setschedparam(pthread_self(), SCHED_IDLE, &p);  // advice: without it the helper just competes
-        }
+          if (idle) {
+            sched_param p{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &p);  // advice: without it the helper just competes
+          }
 #endif
-        drain();
-      });
+          drain();
+        });
     } catch (const std::system_error&) {
       // No thread to spare: finish() does the work.
     }
   }
   ~Reservation() {
     next_.store(work_.size());
-    if (helper_.joinable()) helper_.join();
+    join();
   }
   Reservation(const Reservation&) = delete;
   Reservation& operator=(const Reservation&) = delete;
@@ -247,13 +260,17 @@ class Reservation {
   void finish(int threads) {
     if (const size_t begun = next_.load(); begun < work_.size())
       alib::on_threads(int(std::min<size_t>(size_t(std::max(threads, 1)), work_.size() - begun)), [this] { drain(); });
-    if (helper_.joinable()) helper_.join();
+    join();
   }
 
  private:
   void drain() {
     while (step()) {
     }
+  }
+  void join() {
+    for (std::thread& h : helpers_)
+      if (h.joinable()) h.join();
   }
   // The work of one record or of all (the next not begun); false when every one is begun.
   bool step() {
@@ -268,7 +285,7 @@ class Reservation {
   }
   std::vector<std::function<void()>> work_;
   std::atomic<size_t> next_{0};
-  std::thread helper_;
+  std::vector<std::thread> helpers_;
   bool split_ = false;
   std::function<bool()> step_ = [this] { return step(); };
 };
@@ -361,7 +378,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     const int a = b;
     b = blk(st, base + l);
     const bool concurrent = threads > 1 && st.io && st.io->concurrent_writes(st.block_unit, st.block_offset + l);
-    Reservation reservation(st, a, f, l, concurrent);
+    Reservation reservation(st, a, f, l, concurrent, concurrent ? std::min(allowed_cores() - threads, 4) : 1);
     read_row_lists(st, ints, a, b);
     const int64_t zeros = std::min<int64_t>(std::exchange(st.zero_reals, 0), IU2[b] - IU2[a]);
     clear_reals(reals + zeros, IU2[b] - IU2[a] - zeros, threads);
