@@ -72,26 +72,28 @@ class MemoryIO : public SolverIO {
     if (int64_t(u.size()) < last) u.resize(last);
     return true;
   }
-  // Records without storage of `bytes` (what their writes will keep) get it on the helper thread,
-  // touched page by page there (a write per page: the helper may run at idle priority), and kept
-  // aside until their write takes it: the table itself is not changed meanwhile.
-  std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override {
-    if (first < 1 || count < 1 || bytes < 1) return {};
-    std::vector<int64_t> want;
+  // Records without storage of `bytes` (what their writes will keep) get it here, set aside until
+  // their write takes it (the table itself is not changed meanwhile); the pieces touch its pages, a
+  // huge page each, by a write per page (a helper may run at idle priority). Only the address space
+  // is taken on the calling thread: the first touch, the kernel's clearing of the pages and the
+  // host's backing of them, is the cost (about 5 ms a piece when the memory is new to the machine).
+  std::vector<std::function<void()>> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override {
+    std::vector<std::function<void()>> pieces;
+    if (first < 1 || count < 1 || bytes < 1) return pieces;
     auto u = units_.find(unit);
-    for (int64_t k = first; k < first + count; ++k)
-      if (u == units_.end() || k > int64_t(u->second.size()) || int64_t(u->second[k - 1].bytes.capacity()) < bytes)
-        want.push_back(k);
-    if (want.empty()) return {};
-    return [this, unit, bytes, want = std::move(want)] {
-      for (int64_t k : want) {
-        Record r;
-        r.resize(static_cast<size_t>(bytes));  // not cleared: its write fills every byte
-        touch_pages(r.data(), r.size(), false);
-        std::lock_guard<std::mutex> lock(ready_mutex_);
-        ready_[{unit, k}] = std::move(r);
-      }
-    };
+    std::lock_guard<std::mutex> lock(ready_mutex_);
+    for (int64_t k = first; k < first + count; ++k) {
+      if (u != units_.end() && k <= int64_t(u->second.size()) && int64_t(u->second[k - 1].bytes.capacity()) >= bytes)
+        continue;
+      Record& r = ready_[{unit, k}];
+      r = Record();
+      r.resize(static_cast<size_t>(bytes));  // not cleared: its write fills every byte
+      for (int64_t at = 0; at < bytes; at += int64_t(kPiece))
+        pieces.push_back([p = r.data() + at, n = std::min<int64_t>(int64_t(kPiece), bytes - at)] {
+          touch_pages(p, size_t(n), false);
+        });
+    }
+    return pieces;
   }
   int64_t records(int unit) const {
     auto u = units_.find(unit);
@@ -109,6 +111,7 @@ class MemoryIO : public SolverIO {
   int64_t readied = 0;  // writes that took storage readied for them, for tests of the reservation
 
  private:
+  static constexpr size_t kPiece = BigAllocator<unsigned char>::kHuge;  // bytes readied at a time
   // Storage of a record: growing it leaves the new bytes as they are (its write then fills every byte,
   // so memory new to the process is written once, not cleared first).
   struct RecordAllocator : BigAllocator<unsigned char> {

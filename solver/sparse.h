@@ -39,12 +39,14 @@ class SolverIO {
   // Work that readies records first..first+count-1 of `unit` to take `bytes` bytes each (of a
   // write_parts, its head and tail), so that their writes land on storage already in memory: fresh
   // memory costs a page fault per page on its first use (some seconds per GB on virtual machines).
-  // The factorization runs it on a helper thread while it computes the reduction block those
-  // records will hold. The work must not disturb reads and writes of other records made meanwhile,
-  // and leaves any failure for the write to report. Empty when the store has nothing to ready. The
-  // factorization asks for one record at a time; with a store that takes concurrent writes, those
-  // works may run on several threads at once.
-  virtual std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes);
+  // The factorization runs it on helper threads while it computes the reduction block those
+  // records will hold. The work comes in pieces, each to be run once, in any order; a store with
+  // much to ready gives small ones, so that a thread of the factorization that readies a piece while
+  // it waits is soon free for work offered meanwhile. The pieces must not disturb reads and writes of
+  // other records made meanwhile, and leave any failure for the write to report. None when the store
+  // has nothing to ready. The factorization asks for one record at a time; with a store that takes
+  // concurrent writes, pieces may run on several threads at once.
+  virtual std::vector<std::function<void()>> reserver(int unit, int64_t first, int64_t count, int64_t bytes);
   // A block record in its two parts, which lie apart in the work area: the first head_bytes bytes
   // (the row list) and the next tail_bytes (the reals). write_parts stores a record of `bytes` bytes:
   // head, tail, then zeros. These go through one staging record and read/write; a store that holds
@@ -81,7 +83,7 @@ class UnitIO : public SolverIO {
  public:
   bool read(int unit, int64_t record, void* data, int64_t bytes) override;
   bool write(int unit, int64_t record, const void* data, int64_t bytes) override;
-  std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override;
+  std::vector<std::function<void()>> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override;
 };
 SolverIO& unit_io();
 SolverReports& run_reports();

@@ -207,17 +207,17 @@ int allowed_cores() {
 // Storage of the factored records of one reduction block, readied on helper threads while the
 // block is assembled and factored (SolverIO::reserver). finish() before the records are written.
 //
-// Each record is readied on its own, of the bytes its write will keep. With a store that takes
-// concurrent writes the work is shared: the helpers then run at idle priority, one on each core the
-// factorization's threads leave to the process (and on whatever core the factorization leaves free
-// meanwhile: the waits of its threads, the serial assembly), instead of taking a core from a thread
-// that all the others wait for; what they have not begun when the block is factored is done by all
-// of the block's threads. Fresh memory costs 0.5 to 3 s per GB on virtual machines even on huge
-// pages (the host backs the guest's pages on their first use). One helper readies about as fast as
-// one thread factors (the 300x300 shell grid: 1.1 GB of records in 2.8 s, factored in 4.1 s), so
-// from two threads on it fell behind and the threads waited for the rest; four ready a GB in about
-// 1.4 s. The destructor abandons what is not begun and waits for the rest, so a pass left through a
-// stop never leaves a helper running.
+// Each record is readied on its own, of the bytes its write will keep, in the store's pieces. With a
+// store that takes concurrent writes the work is shared: the helpers then run at idle priority, one
+// on each core the factorization's threads leave to the process (and on whatever core the
+// factorization leaves free meanwhile: the waits of its threads, the serial assembly), instead of
+// taking a core from a thread that all the others wait for; what they have not begun when the block
+// is factored is done by all of the block's threads. Fresh memory costs 0.5 to 3 s per GB on
+// virtual machines even on huge pages (the host backs the guest's pages on their first use). One
+// helper readies about as fast as one thread factors (the 300x300 shell grid: 1.1 GB of records in
+// 2.8 s, factored in 4.1 s), so from two threads on it fell behind and the threads waited for the
+// rest; four ready a GB in about 1.4 s. The destructor abandons what is not begun and waits for the
+// rest, so a pass left through a stop never leaves a helper running.
 class Reservation {
  public:
   // Records of blocks f..l of the reduction block after supernode a, each of the bytes its write
@@ -226,10 +226,9 @@ class Reservation {
     int64_t total = 0;
     for (int i = f; i <= l; ++i) total += record_parts(st, a, i);
     if (!st.io || l < f || total < st.reserve_bytes) return;
-    for (int i = f; i <= l; ++i) {
-      std::function<void()> work = st.io->reserver(st.block_unit, st.block_offset + i, 1, record_parts(st, a, i));
-      if (work) work_.push_back(std::move(work));
-    }
+    for (int i = f; i <= l; ++i)
+      for (auto& piece : st.io->reserver(st.block_unit, st.block_offset + i, 1, record_parts(st, a, i)))
+        if (piece) work_.push_back(std::move(piece));
     helpers = std::min(std::max(helpers, 1), int(work_.size()));
     try {
       for (int h = 0; h < helpers; ++h)
@@ -252,11 +251,11 @@ class Reservation {
   }
   Reservation(const Reservation&) = delete;
   Reservation& operator=(const Reservation&) = delete;
-  // One record's storage readied (when the records are readied one by one) by a thread of the
-  // factorization that has nothing else to do; null when there is no such work.
+  // One piece of the records' storage readied by a thread of the factorization that has nothing
+  // else to do; null when there is no such work.
   const std::function<bool()>* idle_work() const { return split_ && !work_.empty() ? &step_ : nullptr; }
-  // Does what the helper has not begun, on the calling thread and threads-1 more, and waits for the
-  // helper: afterwards every record's storage is readied.
+  // Does what the helpers have not begun, on the calling thread and threads-1 more, and waits for
+  // the helpers: afterwards every record's storage is readied.
   void finish(int threads) {
     if (const size_t begun = next_.load(); begun < work_.size())
       alib::on_threads(int(std::min<size_t>(size_t(std::max(threads, 1)), work_.size() - begun)), [this] { drain(); });
@@ -272,7 +271,7 @@ class Reservation {
     for (std::thread& h : helpers_)
       if (h.joinable()) h.join();
   }
-  // The work of one record or of all (the next not begun); false when every one is begun.
+  // The next piece not begun; false when every one is begun.
   bool step() {
     const size_t k = next_.fetch_add(1);
     if (k >= work_.size()) return false;

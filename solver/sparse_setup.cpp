@@ -60,7 +60,7 @@ bool UnitIO::write(int unit, int64_t record, const void* data, int64_t bytes) {
   return alib::write_direct_raw(unit, record, data, size_t(bytes));
 }
 
-std::function<void()> SolverIO::reserver(int, int64_t, int64_t, int64_t) { return {}; }
+std::vector<std::function<void()>> SolverIO::reserver(int, int64_t, int64_t, int64_t) { return {}; }
 
 bool SolverIO::read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes) {
   if (head_bytes < 0 || tail_bytes < 0) return false;
@@ -84,8 +84,10 @@ bool SolverIO::write_parts(int unit, int64_t record, const void* head, int64_t h
 
 bool SolverIO::concurrent_writes(int, int64_t) { return false; }
 
-std::function<void()> UnitIO::reserver(int unit, int64_t first, int64_t count, int64_t) {
-  return alib::direct_extender(unit, first, count);
+std::vector<std::function<void()>> UnitIO::reserver(int unit, int64_t first, int64_t count, int64_t) {
+  std::vector<std::function<void()>> pieces;
+  if (std::function<void()> extend = alib::direct_extender(unit, first, count)) pieces.push_back(std::move(extend));
+  return pieces;
 }
 
 SolverIO& unit_io() {

@@ -322,7 +322,7 @@ struct Forward : kavel::solver::SolverIO {
     if (record == refused) return false;
     return to->write_parts(unit, record, head, head_bytes, tail, tail_bytes, bytes);
   }
-  std::function<void()> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override {
+  std::vector<std::function<void()>> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override {
     return to->reserver(unit, first, count, bytes);
   }
   bool concurrent_writes(int unit, int64_t last) override { return concurrent && to->concurrent_writes(unit, last); }
@@ -429,6 +429,27 @@ TEST(SparseFactor, InMemoryRecordsReadTheirUnkeptZeros) {
   EXPECT_FALSE(io.read(2, 3, whole.data(), 41));
   EXPECT_FALSE(io.read_parts(2, 3, whole.data(), 30, whole.data(), 11));
   EXPECT_FALSE(io.read(2, 2, whole.data(), 1));  // sized by the table, never written
+}
+
+// Storage readied for a record comes in pieces of at most a huge page, each run once, in any order,
+// on any thread: the record's write then takes that storage and holds every byte written, and a
+// record that holds enough storage already is given nothing to ready.
+TEST(SparseFactor, InMemoryStorageReadiedInPiecesOnAnyThread) {
+  MemoryIO io;
+  const int64_t bytes = (int64_t(5) << 20) + 12;  // two huge pages and part of a third
+  auto pieces = io.reserver(2, 4, 1, bytes);
+  ASSERT_EQ(pieces.size(), 3u);
+  std::vector<std::thread> run;
+  for (auto k = pieces.rbegin(); k != pieces.rend(); ++k) run.emplace_back(*k);
+  for (auto& t : run) t.join();
+  std::vector<unsigned char> rec(static_cast<size_t>(bytes)), back(rec.size());
+  for (size_t k = 0; k < rec.size(); ++k) rec[k] = static_cast<unsigned char>(k * 7 + k / 4096);
+  ASSERT_TRUE(io.write(2, 4, rec.data(), bytes));
+  EXPECT_EQ(io.readied, 1);
+  ASSERT_TRUE(io.read(2, 4, back.data(), bytes));
+  EXPECT_TRUE(back == rec);
+  EXPECT_TRUE(io.reserver(2, 4, 1, bytes).empty());
+  EXPECT_EQ(io.reserver(2, 3, 2, 100).size(), 1u);  // record 3: sized by the table, never written
 }
 
 }  // namespace
