@@ -878,6 +878,26 @@ template <int W, int NC>
         store4(b, v);
       }
     }
+#ifdef KAVEL_ISA_FMA
+    // The last 1 to 3 rows of a run (most runs end in some) as one 4-row block: masked loads read
+    // nothing past the run (nor past the factor or the right-hand sides), and only the run's rows
+    // are stored. Each row takes the same multiply-adds in the same order as a single row would, at
+    // one block's cost instead of 1 to 3 rows of scalar sums.
+    if (y < y1) {
+      static constexpr int64_t ones[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+      const int t = y1 - y;
+      const __m256i mask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ones + 4 - t));
+      v4d l[W];
+      for (int q = 0; q < W; ++q) l[q] = v4d(_mm256_maskload_pd(L[q] + rho + y, mask));
+      for (int c = 0; c < NC; ++c) {
+        double* b = B + c * ldb + eq + y;
+        v4d v = v4d(_mm256_maskload_pd(b, mask));
+        for (int q = 0; q < W; ++q) v = madd(splat(x[c][q]), l[q], v);
+        if (t >= 2) store2(b, v2d{v[0], v[1]});
+        if (t != 2) b[t - 1] = v[t - 1];
+      }
+    }
+#else
     for (; y < y1; ++y)
       for (int c = 0; c < NC; ++c) {
         double* b = B + c * ldb + eq + y;
@@ -885,6 +905,7 @@ template <int W, int NC>
         for (int q = 0; q < W; ++q) v = madd(x[c][q], L[q][rho + y], v);
         *b = v;
       }
+#endif
     rho += h;
     e += u + 1;
   }
