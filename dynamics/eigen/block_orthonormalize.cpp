@@ -18,7 +18,7 @@ void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arra
   double* store = arrays.store;
   double* w3 = arrays.w3;
   double* bufcol = store + static_cast<int64_t>(J - 1) * n;  // column J: read buffer
-  std::vector<double> q0(Bw), coef(Bw);
+  std::vector<double> q0(Bw), coef(Bw), owed_coef(Bw);
   auto col = [&](int j) { return X + static_cast<int64_t>(j - 1) * n; };
   auto proj = [&](int i, int j) -> double& { return basis.PROJ[(i - 1) + static_cast<int64_t>(j - 1) * basis.ld]; };
   auto mip = [&](const double* x, const double* y) {
@@ -49,26 +49,42 @@ void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arra
           kept[j - 1] = 0.0;
         }
       }
+      // The projections against the basis and the modes form one chain: each sweep over X makes the
+      // update still owed for one vector and the inner products of the next (the same operations
+      // in the same order as a projection at a time, with half the passes over the block).
+      const double* owed = nullptr;
+      auto chain = [&](const double* y) {  // w3 holds M y
+        project_out_chained(owed, owed_coef.data(), w3, X, coef.data(), n, Bw);
+        owed = y;
+        owed_coef = coef;
+      };
+      auto settle = [&] {
+        if (owed != nullptr) project_out_chained(owed, owed_coef.data(), nullptr, X, nullptr, n, Bw);
+        owed = nullptr;
+      };
       // Against the run's basis, newest first; the previous block gives the diagonal block.
       for (int m = c; m >= 1; --m) {
         const double* y;
         if (NC + m < J) {
           y = store + static_cast<int64_t>(NC + m - 1) * n;
         } else {
+          if (owed == bufcol) settle();  // the buffer is about to take the next record
           read_basis_record(run, m + Bw, bufcol);
           y = bufcol;
         }
         times_mass(y);
-        project_out_vector(y, w3, X, coef.data(), n, Bw);
+        chain(y);
         if (record && m > c - Bw)
           for (int j = 1; j <= Bw; ++j) proj(m, c - Bw + j) = proj(c - Bw + j, m) = coef[j - 1];
       }
       // Against the accepted modes, oldest first.
       for (int k = 1; k <= NC; ++k) {
+        if (k >= J && owed == bufcol) settle();
         const double* y = accepted_mode(k);
         times_mass(y);
-        project_out_vector(y, w3, X, coef.data(), n, Bw);
+        chain(y);
       }
+      settle();
       // Within the block (modified Gram-Schmidt); the factor couples the new vectors with the previous block.
       const bool couple = record && c < V;
       bool again = false;

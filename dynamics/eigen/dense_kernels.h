@@ -42,6 +42,12 @@ void block_multiply_add(const double* C, double* Y, const double* X, int n, int 
 // formed from the entry value of its column; columns are taken four at a time in one pass.
 void project_out_vector(const double* p, const double* q, double* W, double* c, int n, int k);
 
+// One sweep of a chain of such projections: W(:,j) -= c0[j] * p0 (the update still owed for the
+// previous vector; none when p0 is null), then c[j] = q^T W(:,j) on the updated columns (none when q
+// is null). project_out_vector for p1, p2, ... in turn gives the same bits as this with (null, q1),
+// (p1, c1, q2), ..., (p_last, c_last, null), which reads and writes W once per vector, not twice.
+void project_out_chained(const double* p0, const double* c0, const double* q, double* W, double* c, int n, int k);
+
 // P(a0+r, b0+s) = sum_i Y(i, 1+r) * Q(i, 1+s) for r < na, s < nb (1 <= na, nb <= 4), sums in
 // ascending i, all na*nb sums in one pass. P has leading dimension ldp. Other shapes do nothing.
 void tile_inner_products(double* P, const double* Y, const double* Q, int n, int ldp, int a0, int na, int b0, int nb);

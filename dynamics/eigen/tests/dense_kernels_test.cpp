@@ -173,6 +173,37 @@ TEST(DenseKernels, ProjectOutOverMasslessRowsIsThePlainSum) {
   EXPECT_FALSE(std::signbit(c[0]));
 }
 
+// A chain of three projections in sweeps that each settle one vector's update and take the next
+// one's inner products: the coefficients and the block are those of the plain sums taken one vector
+// after the other, bit for bit, for every group size and remainder (k = 1..9), with massless rows.
+TEST(DenseKernels, ProjectionChainIsTheSumsOneVectorAtATime) {
+  const int n = 60, chain = 3;
+  std::mt19937 gen(17);
+  std::uniform_real_distribution<double> u(-2.0, 2.0);
+  std::vector<std::vector<double>> p(chain, std::vector<double>(n)), q = p;
+  for (int v = 0; v < chain; ++v)
+    for (int i = 0; i < n; ++i) {
+      p[v][i] = u(gen);
+      q[v][i] = i % 6 < 3 ? 1.5 * p[v][i] : 0.0;
+    }
+  for (int k = 1; k <= 9; ++k) {
+    std::vector<double> W(static_cast<size_t>(n) * k);
+    for (double& v : W) v = u(gen);
+    std::vector<double> want = W;
+    std::vector<std::vector<double>> cw(chain, std::vector<double>(k, 0.0)), c = cw;
+    for (int v = 0; v < chain; ++v)
+      for (int j = 0; j < k; ++j) {
+        for (int i = 0; i < n; ++i) cw[v][j] += q[v][i] * want[i + j * n];
+        for (int i = 0; i < n; ++i) want[i + j * n] -= cw[v][j] * p[v][i];
+      }
+    for (int v = 0; v <= chain; ++v)
+      project_out_chained(v > 0 ? p[v - 1].data() : nullptr, v > 0 ? c[v - 1].data() : nullptr,
+                          v < chain ? q[v].data() : nullptr, W.data(), v < chain ? c[v].data() : nullptr, n, k);
+    EXPECT_EQ(c, cw) << k;
+    EXPECT_EQ(W, want) << k;
+  }
+}
+
 // Removing p from a block leaves every column M-orthogonal to p; all group sizes 1..4 and a
 // remainder are covered by k = 1..9.
 TEST(DenseKernels, ProjectOutLeavesColumnsMassOrthogonal) {
