@@ -824,6 +824,12 @@ inline void scale_rows_window(double* const (&C)[W], const double (&DL)[W][W], c
   if (hi > h4) scale_rows<W>(C, DL, r, lo > h4 ? lo : h4, hi);
 }
 
+// The forward solve reads each of a group's W columns as a stream of its own, a few short runs at a
+// time, and a group's columns are too short for the processor's prefetcher to learn before they
+// end: the kernel asks for each column's data this many rows ahead (past a column's end that is the
+// next column, past the group's the next group). A prefetch changes no value.
+constexpr int kSolvePrefetch = 48;
+
 // Forward kernel (W diagonal-block width, NC right-hand sides): x = L11⁻¹ b1, then
 // b2 −= L21·x, one product at a time in ascending column order. Its two halves are functions of
 // their own, which the parallel solve calls apart (a group's diagonal block on one thread, its rows
@@ -868,6 +874,7 @@ template <int W, int NC>
     const int y1 = k + u >= hi ? SUPER1[hi - 1] - eq : h;
     int y = k < lo ? SUPER1[lo - 1] - eq : 0;
     if (y > y1) y = y1;
+    for (int q = 0; q < W; ++q) __builtin_prefetch(L[q] + rho + h + kSolvePrefetch);
     for (; y + 4 <= y1; y += 4) {
       v4d l[W];
       for (int q = 0; q < W; ++q) l[q] = load4(L[q] + rho + y);
