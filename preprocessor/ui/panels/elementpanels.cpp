@@ -23,8 +23,6 @@ const char* const kMembraneNoteText =
     "如果膜[板]类型的板壳单元的相关节点没有与其它类型的单元(梁柱、壳和墙等)"
     "相连，在这些点上计算出来的位移表面看来会有点异常，这是一种正常的现象！";
 
-IMPLEMENT_DYNAMIC(CFrameTempDlg, CParamPanel)
-
 namespace {
 bool PlanWorkState() { return VekView().workPlaneKind == 1; }
 }  // namespace
@@ -102,18 +100,17 @@ void CWallLoadDlg::DoDataExchange(CDataExchange* pDX) {
 
 // ==== beam-column temperature and prestress ====
 
-BEGIN_MESSAGE_MAP(CFrameTempDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kFtT1, kFtPrestress, OnStore)
-END_MESSAGE_MAP()
-
-CFrameTempDlg::CFrameTempDlg(CWnd* parent) : CParamPanel(&kFrameTempTpl, parent) {}
-
-void CFrameTempDlg::DoDataExchange(CDataExchange* pDX) {
-  FrameLoadInput& in = FrameLoadData().input;
-  DDX_Text(pDX, kFtPrestress, in.prestress);
-  DDX_Text(pDX, kFtT1, in.t1);
-  DDX_Text(pDX, kFtT2, in.t2);
-  DDX_Text(pDX, kFtT3, in.t3);
+CStorePanel* NewFrameTempPanel(CWnd* parent) {
+  return new CStorePanel(
+      &kFrameTempTpl, {{EN_KILLFOCUS, kFtT1, kFtPrestress}},
+      [](CDataExchange* pDX) {
+        FrameLoadInput& in = FrameLoadData().input;
+        DDX_Text(pDX, kFtPrestress, in.prestress);
+        DDX_Text(pDX, kFtT1, in.t1);
+        DDX_Text(pDX, kFtT2, in.t2);
+        DDX_Text(pDX, kFtT3, in.t3);
+      },
+      parent);
 }
 
 // ==== shell kind ====
@@ -169,18 +166,15 @@ void CShellTypeDlg::OnKindChange() {
 
 // ==== shell node order ====
 
-BEGIN_MESSAGE_MAP(CShellNodeOrderDlg, CParamPanel)
-ON_CONTROL_RANGE(BN_CLICKED, kSoReverse, kSoReverse, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSoRotate, kSoRotate, OnStore)
-END_MESSAGE_MAP()
-
-CShellNodeOrderDlg::CShellNodeOrderDlg(int32_t* orderMode, CWnd* parent)
-    : CParamPanel(&kShellNodeOrderTpl, parent), m_mode(orderMode) {}
-
-void CShellNodeOrderDlg::DoDataExchange(CDataExchange* pDX) {
-  int mode = *m_mode ? 1 : 0;
-  DDX_Radio(pDX, kSoReverse, mode);
-  if (pDX->m_bSaveAndValidate && mode >= 0) *m_mode = mode;
+CStorePanel* NewShellNodeOrderPanel(int32_t* orderMode, CWnd* parent) {
+  return new CStorePanel(
+      &kShellNodeOrderTpl, {{BN_CLICKED, kSoReverse, kSoReverse}, {BN_CLICKED, kSoRotate, kSoRotate}},
+      [orderMode](CDataExchange* pDX) {
+        int mode = *orderMode ? 1 : 0;
+        DDX_Radio(pDX, kSoReverse, mode);
+        if (pDX->m_bSaveAndValidate && mode >= 0) *orderMode = mode;
+      },
+      parent);
 }
 
 // ==== shell distributed spring ====
@@ -332,17 +326,16 @@ void CElementInfoDlg::SetTexts(const char* left, const char* right) {
 
 // ==== member behaviour ====
 
-BEGIN_MESSAGE_MAP(CAxisForceTypeDlg, CParamPanel)
-ON_CONTROL_RANGE(BN_CLICKED, kAfOrdinary, kAfCompression, OnStore)
-END_MESSAGE_MAP()
-
-CAxisForceTypeDlg::CAxisForceTypeDlg(CWnd* parent) : CParamPanel(&kAxisForceTypeTpl, parent) {}
-
-void CAxisForceTypeDlg::DoDataExchange(CDataExchange* pDX) {
-  int32_t& choice = FrameLoadData().input.axialOnlyChoice;
-  int v = choice >= 0 && choice <= 2 ? choice : 0;
-  DDX_Radio(pDX, kAfOrdinary, v);
-  if (pDX->m_bSaveAndValidate && v >= 0) choice = v;
+CStorePanel* NewAxisForceTypePanel(CWnd* parent) {
+  return new CStorePanel(
+      &kAxisForceTypeTpl, {{BN_CLICKED, kAfOrdinary, kAfCompression}},
+      [](CDataExchange* pDX) {
+        int32_t& choice = FrameLoadData().input.axialOnlyChoice;
+        int v = choice >= 0 && choice <= 2 ? choice : 0;
+        DDX_Radio(pDX, kAfOrdinary, v);
+        if (pDX->m_bSaveAndValidate && v >= 0) choice = v;
+      },
+      parent);
 }
 
 // ==== shell thickness ====
@@ -433,10 +426,8 @@ void ShellThicknessPointsPicked(const double (*points)[3], int count) {
 
 // ==== shape factor ====
 
-BEGIN_MESSAGE_MAP(CShapeCoefDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kScValue, kScValue, OnStore)
-END_MESSAGE_MAP()
-
-CShapeCoefDlg::CShapeCoefDlg(CWnd* parent) : CParamPanel(&kShapeCoefTpl, parent) {}
-
-void CShapeCoefDlg::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, kScValue, ShellPanels().shapeCoef); }
+CStorePanel* NewShapeCoefPanel(CWnd* parent) {
+  return new CStorePanel(
+      &kShapeCoefTpl, {{EN_KILLFOCUS, kScValue, kScValue}},
+      [](CDataExchange* pDX) { DDX_Text(pDX, kScValue, ShellPanels().shapeCoef); }, parent);
+}

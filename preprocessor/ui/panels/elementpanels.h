@@ -50,15 +50,7 @@ class CWallLoadDlg : public CParamPanel {
 };
 
 // "梁柱单元温度和预应力": prestress force F and the temperatures T1, T2, T3 of the current case.
-class CFrameTempDlg : public CParamPanel {
-  DECLARE_DYNAMIC(CFrameTempDlg)
- public:
-  explicit CFrameTempDlg(CWnd* parent = nullptr);
-  void DoDataExchange(CDataExchange* pDX) override;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
+CStorePanel* NewFrameTempPanel(CWnd* parent = nullptr);
 
 // "请选择板壳单元类型": shell, membrane or plate, and (when asked) triangle or quadrilateral.
 class CShellTypeDlg : public CParamPanel {
@@ -74,16 +66,8 @@ class CShellTypeDlg : public CParamPanel {
   DECLARE_MESSAGE_MAP()
 };
 
-// "改变板壳节点编号": reverse the corner order (0) or rotate it (1).
-class CShellNodeOrderDlg : public CParamPanel {
- public:
-  CShellNodeOrderDlg(int32_t* orderMode, CWnd* parent = nullptr);
-  void DoDataExchange(CDataExchange* pDX) override;
-  int32_t* m_mode;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
+// "改变板壳节点编号": reverse the corner order (0) or rotate it (1), kept where orderMode points.
+CStorePanel* NewShellNodeOrderPanel(int32_t* orderMode, CWnd* parent = nullptr);
 
 // "板壳分布弹簧": stiffness per area, direction or the shell normal, one-way kind, combine mode.
 class CShellSpringDlg : public CParamPanel {
@@ -142,14 +126,7 @@ class CFrameInfoDlg : public CElementInfoDlg {
 };
 
 // "指定拉压杆": ordinary member, tension only or compression only (both ends pinned).
-class CAxisForceTypeDlg : public CParamPanel {
- public:
-  explicit CAxisForceTypeDlg(CWnd* parent = nullptr);
-  void DoDataExchange(CDataExchange* pDX) override;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
+CStorePanel* NewAxisForceTypePanel(CWnd* parent = nullptr);
 
 // "板壳各顶点的厚度": four corner thicknesses, or four thicknesses interpolated from four points.
 class CShellThickDlg : public CParamPanel {
@@ -170,14 +147,7 @@ class CShellThickDlg : public CParamPanel {
 };
 
 // "板壳上的体型系数": the wind shape factor of the current load case.
-class CShapeCoefDlg : public CParamPanel {
- public:
-  explicit CShapeCoefDlg(CWnd* parent = nullptr);
-  void DoDataExchange(CDataExchange* pDX) override;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
+CStorePanel* NewShapeCoefPanel(CWnd* parent = nullptr);
 
 // The four points of an interpolation pick become the thickness panel's points (its callback).
 void ShellThicknessPointsPicked(const double (*points)[3], int count);

@@ -16,8 +16,8 @@ extern const DlgTemplate kWallHoleTpl, kWallLoadTpl, kFrameTempTpl, kShellTypeTp
     kSolidGenTpl, kWallInfoTpl, kFrameInfoTpl;
 
 enum : UINT {
-  // parampanels: CParamPanel, CRestraintDlg, CLocalAxisDlg, CEndReleaseDlg, CNodeLoadDlg, CColumnParaDlg, CWindLoadDlg,
-  // CMultiEditDlg, CRegionLoadDlg
+  // parampanels: CParamPanel, CRestraintDlg, CLocalAxisDlg, CEndReleaseDlg, NewNodeLoadPanel, CColumnParaDlg,
+  // CWindLoadDlg, CMultiEditDlg, CRegionLoadDlg
   // restraints
   kRsFirst = 1040,
   kRsLast = 1045,
@@ -83,8 +83,9 @@ enum : UINT {
   kPpSteel = 1068,
   kPpVariable = 1069,
   kPpHint = 1436,
-  // elementpanels: CWallHoleDlg, CWallLoadDlg, CFrameTempDlg, CShellTypeDlg, CShellNodeOrderDlg, CShellSpringDlg,
-  // CSolidGenDlg, CElementInfoDlg, CWallInfoDlg, CFrameInfoDlg, CAxisForceTypeDlg, CShellThickDlg, CShapeCoefDlg
+  // elementpanels: CWallHoleDlg, CWallLoadDlg, NewFrameTempPanel, CShellTypeDlg, NewShellNodeOrderPanel,
+  // CShellSpringDlg, CSolidGenDlg, CElementInfoDlg, CWallInfoDlg, CFrameInfoDlg, NewAxisForceTypePanel, CShellThickDlg,
+  // NewShapeCoefPanel
   // wall opening
   kWhWidth = 1140,
   kWhHeight = 1141,

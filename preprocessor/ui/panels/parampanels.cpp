@@ -27,7 +27,7 @@ IMPLEMENT_DYNAMIC(CParamPanel, CModelessDialog)
 IMPLEMENT_DYNAMIC(CRestraintDlg, CParamPanel)
 IMPLEMENT_DYNAMIC(CLocalAxisDlg, CParamPanel)
 IMPLEMENT_DYNAMIC(CEndReleaseDlg, CParamPanel)
-IMPLEMENT_DYNAMIC(CNodeLoadDlg, CParamPanel)
+IMPLEMENT_DYNAMIC(CStorePanel, CParamPanel)
 IMPLEMENT_DYNAMIC(CColumnParaDlg, CParamPanel)
 IMPLEMENT_DYNAMIC(CWindLoadDlg, CParamPanel)
 IMPLEMENT_DYNAMIC(CMultiEditDlg, CParamPanel)
@@ -44,6 +44,19 @@ void CParamPanel::EndBelow(UINT id, int margin) {
   CRect w = GetWindowRect();
   w.bottom = w.top + item.bottom + margin;
   MoveWindow(w, TRUE);
+}
+
+CStorePanel::CStorePanel(const DlgTemplate* tpl, std::vector<StoreRange> stores, Exchange exchange, CWnd* parent)
+    : CParamPanel(tpl, parent), m_stores(std::move(stores)), m_exchange(std::move(exchange)) {}
+
+bool CStorePanel::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT id = LOWORD((LPARAM)wParam), code = HIWORD((LPARAM)wParam);
+  for (const StoreRange& r : m_stores)
+    if (r.code == code && id >= r.first && id <= r.last) {
+      OnStore(id);
+      return true;
+    }
+  return CParamPanel::OnCommand(wParam, lParam);
 }
 
 // ==== restraints ====
@@ -224,16 +237,8 @@ void CEndReleaseDlg::OnRigid() {
 
 // ==== node load ====
 
-BEGIN_MESSAGE_MAP(CNodeLoadDlg, CParamPanel)
-ON_CONTROL_RANGE(BN_CLICKED, kNlFx, kNlFz, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kNlMx, kNlMz, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kNlReplace, kNlDeleteAll, OnStore)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kNlValue, kNlValue, OnStore)
-END_MESSAGE_MAP()
-
-CNodeLoadDlg::CNodeLoadDlg(CWnd* parent) : CParamPanel(&kNodeLoadTpl, parent) {}
-
-void CNodeLoadDlg::DoDataExchange(CDataExchange* pDX) {
+namespace {
+void ExchangeNodeLoad(CDataExchange* pDX) {
   NodeLoadInputRecord& in = Model().nodeLoadInput;
   int type = in.component - 1, mode = in.operation - 1;
   double value = in.value;
@@ -249,6 +254,16 @@ void CNodeLoadDlg::DoDataExchange(CDataExchange* pDX) {
   // An upward Z force typed for a replacing or adding command is more often a slip of the sign.
   if (sameChoice && valueEdited && (in.operation == 1 || in.operation == 2) && in.component == 3 && in.value > 0.00001)
     AfxMessageBox(kUpwardLoadText, MB_ICONQUESTION);
+}
+}  // namespace
+
+CStorePanel* NewNodeLoadPanel(CWnd* parent) {
+  return new CStorePanel(&kNodeLoadTpl,
+                         {{BN_CLICKED, kNlFx, kNlFz},
+                          {BN_CLICKED, kNlMx, kNlMz},
+                          {BN_CLICKED, kNlReplace, kNlDeleteAll},
+                          {EN_KILLFOCUS, kNlValue, kNlValue}},
+                         ExchangeNodeLoad, parent);
 }
 
 // ==== column parameters ====

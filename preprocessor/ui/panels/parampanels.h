@@ -10,7 +10,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "desktop/dialogbases.h"
 #include "gdi/dibimage.h"
@@ -49,6 +51,30 @@ class CParamPanel : public CModelessDialog {
   // one, else the unit vector from the first to the second) comes back to this panel as
   // kPickedVectorMessage. A panel that goes before the pick ends hears nothing.
   void StartDirectionPick(int code, int count, unsigned promptId);
+};
+
+// A notification code and the range of control ids it comes from.
+struct StoreRange {
+  UINT code, first, last;
+};
+
+// The panels that are no more than their template, the exchange of their controls with the
+// values the running command reads, and the controls whose notifications store those values
+// (an edit losing the focus, a check box or radio click) and show them again as stored. One
+// class serves them all; the function that makes each gives the three.
+class CStorePanel : public CParamPanel {
+  DECLARE_DYNAMIC(CStorePanel)
+ public:
+  using Exchange = std::function<void(CDataExchange*)>;
+  CStorePanel(const DlgTemplate* tpl, std::vector<StoreRange> stores, Exchange exchange, CWnd* parent);
+  void DoDataExchange(CDataExchange* pDX) override { m_exchange(pDX); }
+
+ protected:
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  std::vector<StoreRange> m_stores;
+  Exchange m_exchange;
 };
 
 // "节点自由度控制": per freedom 1 fixes it, 0 frees it, 2 (the grey check) leaves each node's own.
@@ -100,16 +126,9 @@ class CEndReleaseDlg : public CParamPanel {
   DECLARE_MESSAGE_MAP()
 };
 
-// "节点集中荷载参数": component, mode and value of the node load command.
-class CNodeLoadDlg : public CParamPanel {
-  DECLARE_DYNAMIC(CNodeLoadDlg)
- public:
-  explicit CNodeLoadDlg(CWnd* parent = nullptr);
-  void DoDataExchange(CDataExchange* pDX) override;
-
- protected:
-  DECLARE_MESSAGE_MAP()
-};
+// "节点集中荷载参数": component, mode and value of the node load command; an upward Z force
+// typed for a replacing or adding command asks whether the sign slipped.
+CStorePanel* NewNodeLoadPanel(CWnd* parent = nullptr);
 
 // "柱单元参数": the column rotation, and for the column generation the storeys (with storeys) or
 // the height (without) the new columns reach down.

@@ -131,8 +131,8 @@ TEST_F(ElementPanels, WallPanelsShowTheirBitmaps) {
 }
 
 TEST_F(ElementPanels, FrameTemperatureAndPrestress) {
-  CFrameTempDlg* p = Open(new CFrameTempDlg);
-  EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CFrameTempDlg)));
+  CStorePanel* p = Open(NewFrameTempPanel());
+  EXPECT_TRUE(p->IsKindOf(RUNTIME_CLASS(CStorePanel)));
   FrameLoadInput& in = FrameLoadData().input;
   Type(p, kFtPrestress, "-250", kFtT1);
   Type(p, kFtT1, "-20", kFtT2);
@@ -188,7 +188,7 @@ TEST_F(ElementPanels, ShellKindInPlanAndElevation) {
 
 TEST_F(ElementPanels, ShellNodeOrder) {
   int32_t mode = 0;
-  auto* p = Open(new CShellNodeOrderDlg(&mode));
+  auto* p = Open(NewShellNodeOrderPanel(&mode));
   EXPECT_EQ(p->GetDlgItem(kSoReverse)->m_check, 1);
   ClickItem(p, kSoRotate);
   EXPECT_EQ(mode, 1);
@@ -284,7 +284,7 @@ TEST_F(ElementPanels, ElementInfoNarrowsWithoutTheRightText) {
 
 TEST_F(ElementPanels, MemberBehaviour) {
   int32_t& choice = FrameLoadData().input.axialOnlyChoice;
-  auto* p = Open(new CAxisForceTypeDlg);
+  auto* p = Open(NewAxisForceTypePanel());
   EXPECT_EQ(p->GetDlgItem(kAfTension)->m_check, 1);  // tension only at start
   ClickItem(p, kAfCompression);
   EXPECT_EQ(choice, 2);
@@ -345,7 +345,7 @@ TEST_F(ElementPanels, ShellThicknessEqualInterpolationAndLayout) {
 
 TEST_F(ElementPanels, ShapeFactor) {
   ShellPanels() = ShellPanelInputs();
-  auto* p = Open(new CShapeCoefDlg);
+  auto* p = Open(NewShapeCoefPanel());
   EXPECT_EQ(Text(p, kScValue), CString("0.6"));
   Type(p, kScValue, "-0.7", 0);
   EXPECT_FLOAT_EQ(ShellPanels().shapeCoef, -0.7f);

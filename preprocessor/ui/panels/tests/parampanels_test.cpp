@@ -228,7 +228,7 @@ TEST_F(Panels, EndReleaseSpinButtonsStepAndStore) {
 }
 
 TEST_F(Panels, NodeLoadWarnsOfUpwardForce) {
-  CNodeLoadDlg* p = Open(new CNodeLoadDlg);
+  CStorePanel* p = Open(NewNodeLoadPanel());
   NodeLoadInputRecord& in = Model().nodeLoadInput;
   // Start: Z force, replacing, value 0.
   EXPECT_EQ(p->GetDlgItem(kNlFz)->m_check, 1);
