@@ -102,8 +102,6 @@ END_MESSAGE_MAP()
 
 CSelectByPropertyDlg::CSelectByPropertyDlg(CWnd* parent) : CDialog(&kSelectByPropertyTpl, parent) {}
 
-CSelectByPropertyDlg::~CSelectByPropertyDlg() = default;
-
 BOOL CSelectByPropertyDlg::OnInitDialog() {
   auto fill = [this](UINT id, const std::vector<std::string>& names) {
     CComboBox* c = Combo(this, id);
@@ -304,6 +302,31 @@ int NodeListTower(const int32_t* nodes, int count) {
   return lastAbove ? lastAbove->tower : first->tower;
 }
 
+namespace {
+// The tower of each kind of object, and its drawing, by overload.
+int ObjectTower(const ShellElement& e) { return NodeListTower(e.nodes, 4); }
+int ObjectTower(const SolidElement& e) { return NodeListTower(e.nodes.data(), e.NodeCount()); }
+int ObjectTower(const WallElement& e) { return NodeListTower(e.nodes, 4); }
+int ObjectTower(const FrameElement& e) { return FrameTower(e.nodeI, e.nodeJ); }
+int ObjectTower(const ModelNode& n) { return n.tower; }
+void DrawObject(CDC& dc, const ShellElement& e) { DrawShell(dc, e); }
+void DrawObject(CDC& dc, const SolidElement& e) { DrawSolid(dc, e); }
+void DrawObject(CDC& dc, const WallElement& e) { DrawWall(dc, e); }
+void DrawObject(CDC& dc, const FrameElement& e) { DrawFrame(dc, e); }
+void DrawObject(CDC& dc, const ModelNode& n) { DrawNode(dc, n); }
+
+// Draws (without a DC only counts) the objects of the table in tower t; `drawn` counts them.
+template <class Table>
+void DrawTowerObjects(const Table& table, int t, CDC* dc, int& drawn) {
+  for (int p = 0; p < table.GetCount(); ++p) {
+    const auto& e = *table.GetAt(p);
+    if (ObjectTower(e) != t) continue;
+    if (dc) DrawObject(*dc, e);
+    ++drawn;
+  }
+}
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CTowerDisplayDlg, CDialog)
 ON_WM_SHOWWINDOW()
 ON_BN_CLICKED(kTowerShow, OnShow)
@@ -334,35 +357,11 @@ void CTowerDisplayDlg::OnShow() {
   }
   const int t = m_tower;
   std::fill(std::begin(m_drawn), std::end(m_drawn), 0);
-  for (int p = 0; p < ShellData().table.GetCount(); ++p) {
-    const ShellElement& e = *ShellData().table.GetAt(p);
-    if (NodeListTower(e.nodes, 4) != t) continue;
-    if (dc) DrawShell(*dc, e);
-    ++m_drawn[3];
-  }
-  for (int p = 0; p < SolidData().table.GetCount(); ++p) {
-    const SolidElement& e = *SolidData().table.GetAt(p);
-    if (NodeListTower(e.nodes.data(), e.NodeCount()) != t) continue;
-    if (dc) DrawSolid(*dc, e);
-    ++m_drawn[4];
-  }
-  for (int p = 0; p < WallData().table.GetCount(); ++p) {
-    const WallElement& e = *WallData().table.GetAt(p);
-    if (NodeListTower(e.nodes, 4) != t) continue;
-    if (dc) DrawWall(*dc, e);
-    ++m_drawn[2];
-  }
-  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
-    const FrameElement& e = *FrameData().table.GetAt(p);
-    if (FrameTower(e.nodeI, e.nodeJ) != t) continue;
-    if (dc) DrawFrame(*dc, e);
-    ++m_drawn[1];
-  }
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    const ModelNode& v = *Model().nodes.GetAt(p);
-    if (v.tower != t) continue;
-    if (dc) DrawNode(*dc, v);
-    ++m_drawn[0];
-  }
+  // Drawn back to front: shells and solids, walls, beam-columns, then the nodes on top.
+  DrawTowerObjects(ShellData().table, t, dc, m_drawn[3]);
+  DrawTowerObjects(SolidData().table, t, dc, m_drawn[4]);
+  DrawTowerObjects(WallData().table, t, dc, m_drawn[2]);
+  DrawTowerObjects(FrameData().table, t, dc, m_drawn[1]);
+  DrawTowerObjects(Model().nodes, t, dc, m_drawn[0]);
   if (dc) lock.Flush();
 }

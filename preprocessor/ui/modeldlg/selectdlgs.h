@@ -54,7 +54,6 @@ int SelectByProperty(PropertySelection s);
 class CSelectByPropertyDlg : public CDialog {
  public:
   explicit CSelectByPropertyDlg(CWnd* parent = nullptr);
-  ~CSelectByPropertyDlg() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnSelectNow();
