@@ -5,12 +5,9 @@
 
 #include "model/vekstore.h"
 
-BEGIN_MESSAGE_MAP(CCableDlg, CModelessDialog)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kCableTi, kCableT1, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kCableAdd, kCableDelete, OnStore)
-END_MESSAGE_MAP()
-
-CCableDlg::CCableDlg(CWnd* parent) : CModelessDialog(&kCableTpl, parent), m_action(Model().cableInput.mode - 1) {}
+CCableDlg::CCableDlg(CWnd* parent)
+    : CInputPanel(&kCableTpl, parent, {{EN_KILLFOCUS, kCableTi, kCableT1}, {BN_CLICKED, kCableAdd, kCableDelete}}),
+      m_action(Model().cableInput.mode - 1) {}
 
 void CCableDlg::DoDataExchange(CDataExchange* pDX) {
   CableInput& in = Model().cableInput;

@@ -4,17 +4,12 @@
 // removes every cable of the picked beam-columns.
 #pragma once
 
-#include "desktop/dialogbases.h"
+#include "modeldlg/inputpanel.h"
 #include "modeldlg/modeldlgids.h"
 
-class CCableDlg : public CModelessDialog {
+class CCableDlg : public CInputPanel {
  public:
   explicit CCableDlg(CWnd* parent = nullptr);
-  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnStore(UINT id) { StoreAndRedisplay(this); }
   int m_action;  // 0 add, 1 delete
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };

@@ -17,21 +17,22 @@ namespace {
 SpringInputRecord& Input() { return Model().springInput; }
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CSpringPanel, CModelessDialog)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kSpringStiffness, kSpringStiffness, OnStore)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kSpringDx, kSpringDz, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSpringStraight, kSpringStraight, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSpringTorsion, kSpringTorsion, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSpringBoth, kSpringCompression, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSpringToPoint, kSpringToPoint, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSpringAddTo, kSpringReplace, OnStore)
+BEGIN_MESSAGE_MAP(CSpringPanel, CInputPanel)
 ON_MESSAGE(kPickedDirectionMessage, OnPickedDirection)
 ON_BN_CLICKED(kSpringPick, OnPick)
 ON_BN_CLICKED(kSpringDelete, OnDelete)
 END_MESSAGE_MAP()
 
 CSpringPanel::CSpringPanel(const DlgTemplate* tpl, bool ground, CWnd* parent)
-    : CModelessDialog(tpl, parent), m_ground(ground) {}
+    : CInputPanel(tpl, parent,
+                  {{EN_KILLFOCUS, kSpringStiffness, kSpringStiffness},
+                   {EN_KILLFOCUS, kSpringDx, kSpringDz},
+                   {BN_CLICKED, kSpringStraight, kSpringStraight},
+                   {BN_CLICKED, kSpringTorsion, kSpringTorsion},
+                   {BN_CLICKED, kSpringBoth, kSpringCompression},
+                   {BN_CLICKED, kSpringToPoint, kSpringToPoint},
+                   {BN_CLICKED, kSpringAddTo, kSpringReplace}}),
+      m_ground(ground) {}
 
 CSpringPanel::~CSpringPanel() { DirectionPick<CSpringPanel>::Forget(this); }
 
@@ -43,7 +44,7 @@ BOOL CSpringPanel::OnInitDialog() {
   GetDlgItem(kSpringUnits)
       ->SetWindowText(
           FormatC("直弹簧刚度单位=%s/%s,扭转弹簧刚度单位=%s*%s/弧度", u.force, u.length, u.force, u.length).c_str());
-  return CModelessDialog::OnInitDialog();
+  return CInputPanel::OnInitDialog();
 }
 
 void CSpringPanel::DoDataExchange(CDataExchange* pDX) {

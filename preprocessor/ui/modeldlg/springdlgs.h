@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "desktop/dialogbases.h"
+#include "modeldlg/inputpanel.h"
 #include "modeldlg/modeldlgids.h"
 
 class CTableWnd;
@@ -16,14 +17,12 @@ enum {
 };
 
 // The common part of the two panels: kind, stiffness and one-way choice.
-class CSpringPanel : public CModelessDialog {
+class CSpringPanel : public CInputPanel {
  public:
   CSpringPanel(const DlgTemplate* tpl, bool ground, CWnd* parent);
   ~CSpringPanel() override;
-  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnStore(UINT id) { StoreAndRedisplay(this); }
   LRESULT OnPickedDirection(WPARAM wParam, LPARAM);
   void OnPick();
   void OnDelete();

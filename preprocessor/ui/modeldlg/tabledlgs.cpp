@@ -74,22 +74,24 @@ namespace {
 NodeDisplacement& Current() { return Model().nodeDispTemplate; }
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CNodeDispDlg, CModelessDialog)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kDispX, kDispZ, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kDispRotation, kDispTranslation, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kDispToPoint, kDispToPoint, OnStore)
+BEGIN_MESSAGE_MAP(CNodeDispDlg, CInputPanel)
 ON_BN_CLICKED(kDispValues, OnValues)
 ON_BN_CLICKED(kDispPick, OnPick)
 ON_BN_CLICKED(kDispDelete, OnDelete)
 ON_MESSAGE(0x400 + 3, OnPickedDirection)
 END_MESSAGE_MAP()
 
-CNodeDispDlg::CNodeDispDlg(int editable, CWnd* parent) : CModelessDialog(&kNodeDispTpl, parent), m_editable(editable) {}
+CNodeDispDlg::CNodeDispDlg(int editable, CWnd* parent)
+    : CInputPanel(&kNodeDispTpl, parent,
+                  {{EN_KILLFOCUS, kDispX, kDispZ},
+                   {BN_CLICKED, kDispRotation, kDispTranslation},
+                   {BN_CLICKED, kDispToPoint, kDispToPoint}}),
+      m_editable(editable) {}
 
 CNodeDispDlg::~CNodeDispDlg() { DirectionPick<CNodeDispDlg>::Forget(this); }
 
 BOOL CNodeDispDlg::OnInitDialog() {
-  CModelessDialog::OnInitDialog();
+  CInputPanel::OnInitDialog();
   if (!m_editable) {
     for (UINT id : {UINT(kDispRotation), UINT(kDispTranslation), UINT(kDispX), 1071u, UINT(kDispZ)})
       GetDlgItem(id)->EnableWindow(FALSE);

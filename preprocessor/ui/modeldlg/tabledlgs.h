@@ -8,6 +8,7 @@
 
 #include "desktop/dialogbases.h"
 #include "model/vekstore.h"
+#include "modeldlg/inputpanel.h"
 #include "modeldlg/modeldlgids.h"
 
 class CNumberTableWnd;
@@ -31,14 +32,12 @@ class CStoreyHeightDlg : public CMyDialog {
 // The storey height question of the storey command answered by the dialog.
 bool StoreyHeightsByDialog(std::vector<std::vector<double>>& rows);
 
-class CNodeDispDlg : public CModelessDialog {
+class CNodeDispDlg : public CInputPanel {
  public:
   CNodeDispDlg(int editable, CWnd* parent = nullptr);
   ~CNodeDispDlg() override;
-  BOOL Create(CWnd* parent) { return CModelessDialog::Create(m_pTemplate, parent); }
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnStore(UINT id) { StoreAndRedisplay(this); }
   void OnValues();
   void OnPick();
   void OnDelete();

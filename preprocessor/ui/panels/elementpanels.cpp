@@ -30,8 +30,6 @@ bool PlanWorkState() { return VekView().workPlaneKind == 1; }
 // ==== wall opening ====
 
 BEGIN_MESSAGE_MAP(CWallHoleDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kWhWidth, kWhDistance, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kWhLeft, kWhRight, OnStore)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -41,7 +39,8 @@ void CWallHoleDlg::OnPaint() {
 }
 
 CWallHoleDlg::CWallHoleDlg(CWnd* parent)
-    : CParamPanel(&kWallHoleTpl, parent), m_mode(WallData().params.openingPlacement) {}
+    : CParamPanel(&kWallHoleTpl, parent, {{EN_KILLFOCUS, kWhWidth, kWhDistance}, {BN_CLICKED, kWhLeft, kWhRight}}),
+      m_mode(WallData().params.openingPlacement) {}
 
 void CWallHoleDlg::DoDataExchange(CDataExchange* pDX) {
   WallParams& p = WallData().params;
@@ -74,8 +73,6 @@ const DlgTemplate kWallLoadTpl = [] {
 }();
 
 BEGIN_MESSAGE_MAP(CWallLoadDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS2, kWlS6, OnStore)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kWlS1, kWlS7, OnStore)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
@@ -84,7 +81,8 @@ void CWallLoadDlg::OnPaint() {
   DrawWallBitmap(dc, kWallLoadBitmap, GetItemRect(kWallPicture));
 }
 
-CWallLoadDlg::CWallLoadDlg(CWnd* parent) : CParamPanel(&kWallLoadTpl, parent) {}
+CWallLoadDlg::CWallLoadDlg(CWnd* parent)
+    : CParamPanel(&kWallLoadTpl, parent, {{EN_KILLFOCUS, kWlS2, kWlS6}, {EN_KILLFOCUS, kWlS1, kWlS7}}) {}
 
 BOOL CWallLoadDlg::OnInitDialog() {
   const UnitNames& u = Model().project.units;
@@ -117,11 +115,11 @@ CStorePanel* NewFrameTempPanel(CWnd* parent) {
 
 BEGIN_MESSAGE_MAP(CShellTypeDlg, CParamPanel)
 ON_CBN_SELCHANGE(kStKind, OnKindChange)
-ON_CONTROL_RANGE(BN_CLICKED, kStTriangle, kStQuad, OnStore)
 END_MESSAGE_MAP()
 
 CShellTypeDlg::CShellTypeDlg(CWnd* parent)
-    : CParamPanel(&kShellTypeTpl, parent), m_quad(ShellData().settings.cornerCount == 4 ? 1 : 0) {}
+    : CParamPanel(&kShellTypeTpl, parent, {{BN_CLICKED, kStTriangle, kStQuad}}),
+      m_quad(ShellData().settings.cornerCount == 4 ? 1 : 0) {}
 
 BOOL CShellTypeDlg::OnInitDialog() {
   ShellSettings& s = ShellData().settings;
@@ -180,17 +178,18 @@ CStorePanel* NewShellNodeOrderPanel(int32_t* orderMode, CWnd* parent) {
 // ==== shell distributed spring ====
 
 BEGIN_MESSAGE_MAP(CShellSpringDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kSsStiffness, kSsStiffness, OnStore)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kSsDx, kSsDz, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSsBoth, kSsCompression, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSsNormal, kSsNormal, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSsAdd, kSsAdd, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kSsReplace, kSsReplace, OnStore)
 ON_BN_CLICKED(kSsPick, OnPick)
 ON_MESSAGE(kPickedVectorMessage, OnPicked)
 END_MESSAGE_MAP()
 
-CShellSpringDlg::CShellSpringDlg(CWnd* parent) : CParamPanel(&kShellSpringTpl, parent) {}
+CShellSpringDlg::CShellSpringDlg(CWnd* parent)
+    : CParamPanel(&kShellSpringTpl, parent,
+                  {{EN_KILLFOCUS, kSsStiffness, kSsStiffness},
+                   {EN_KILLFOCUS, kSsDx, kSsDz},
+                   {BN_CLICKED, kSsBoth, kSsCompression},
+                   {BN_CLICKED, kSsNormal, kSsNormal},
+                   {BN_CLICKED, kSsAdd, kSsAdd},
+                   {BN_CLICKED, kSsReplace, kSsReplace}}) {}
 
 void CShellSpringDlg::DoDataExchange(CDataExchange* pDX) {
   SpringInputRecord& in = Model().springInput;
@@ -228,14 +227,13 @@ void (*CSolidGenDlg::s_restartOperation)() = nullptr;
 
 BEGIN_MESSAGE_MAP(CSolidGenDlg, CParamPanel)
 ON_CBN_SELCHANGE(kSgKind, OnKindChange)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kSgLayers, kSgLayers, OnStore)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kSgHeight, kSgHeight, OnStore)
 ON_BN_CLICKED(kSgCopy, OnCopyNodes)
 ON_UPDATE_COMMAND_UI(kSgLayers, OnUpdateLayers)
 END_MESSAGE_MAP()
 
 CSolidGenDlg::CSolidGenDlg(SolidInput* options, CWnd* parent)
-    : CParamPanel(&kSolidGenTpl, parent), m_options(options) {}
+    : CParamPanel(&kSolidGenTpl, parent, {{EN_KILLFOCUS, kSgLayers, kSgLayers}, {EN_KILLFOCUS, kSgHeight, kSgHeight}}),
+      m_options(options) {}
 
 BOOL CSolidGenDlg::OnInitDialog() {
   GetDlgItem(kSgCopy)->ShowWindow(SW_HIDE);
@@ -347,16 +345,17 @@ CShellThickDlg* g_thicknessPanel = nullptr;
 
 BEGIN_MESSAGE_MAP(CShellThickDlg, CParamPanel)
 ON_CONTROL_RANGE(EN_KILLFOCUS, kThFirst, kThLast, OnThickness)
-ON_CONTROL_RANGE(BN_CLICKED, kThEqual, kThEqual, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kThInterpolate, kThInterpolate, OnStore)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kThMesh, kThMesh, OnStore)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kThPointFirst, kThPointLast, OnStore)
 ON_BN_CLICKED(kThToggle, OnToggle)
 ON_BN_CLICKED(kThPick, OnPick)
 END_MESSAGE_MAP()
 
 CShellThickDlg::CShellThickDlg(bool meshSize, CWnd* parent)
-    : CParamPanel(&kShellThickTpl, parent), m_meshSize(meshSize) {}
+    : CParamPanel(&kShellThickTpl, parent,
+                  {{BN_CLICKED, kThEqual, kThEqual},
+                   {BN_CLICKED, kThInterpolate, kThInterpolate},
+                   {EN_KILLFOCUS, kThMesh, kThMesh},
+                   {EN_KILLFOCUS, kThPointFirst, kThPointLast}}),
+      m_meshSize(meshSize) {}
 
 BOOL CShellThickDlg::OnInitDialog() {
   if (!m_meshSize) {

@@ -46,29 +46,15 @@ void CParamPanel::EndBelow(UINT id, int margin) {
   MoveWindow(w, TRUE);
 }
 
-CStorePanel::CStorePanel(const DlgTemplate* tpl, std::vector<StoreRange> stores, Exchange exchange, CWnd* parent)
-    : CParamPanel(tpl, parent), m_stores(std::move(stores)), m_exchange(std::move(exchange)) {}
-
-bool CStorePanel::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT id = LOWORD((LPARAM)wParam), code = HIWORD((LPARAM)wParam);
-  for (const StoreRange& r : m_stores)
-    if (r.code == code && id >= r.first && id <= r.last) {
-      OnStore(id);
-      return true;
-    }
-  return CParamPanel::OnCommand(wParam, lParam);
-}
-
 // ==== restraints ====
 
 BEGIN_MESSAGE_MAP(CRestraintDlg, CParamPanel)
-ON_CONTROL_RANGE(BN_CLICKED, kRsFirst, kRsLast, OnStore)
 ON_BN_CLICKED(kRsAll, OnAll)
 ON_BN_CLICKED(kRsNone, OnNone)
 ON_BN_CLICKED(kRsInvert, OnInvert)
 END_MESSAGE_MAP()
 
-CRestraintDlg::CRestraintDlg(CWnd* parent) : CParamPanel(&kRestraintTpl, parent) {}
+CRestraintDlg::CRestraintDlg(CWnd* parent) : CParamPanel(&kRestraintTpl, parent, {{BN_CLICKED, kRsFirst, kRsLast}}) {}
 
 void CRestraintDlg::DoDataExchange(CDataExchange* pDX) {
   for (int i = 0; i < 6; ++i) {
@@ -98,15 +84,14 @@ void CRestraintDlg::OnInvert() {
 // ==== local axes ====
 
 BEGIN_MESSAGE_MAP(CLocalAxisDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kLaX, kLaZ, OnStore)
-ON_CONTROL_RANGE(CBN_SELCHANGE, kLaAxis, kLaAxis, OnStore)
 ON_BN_CLICKED(kLaPointFlag, OnPointFlag)
 ON_CONTROL_RANGE(BN_CLICKED, kLaAlongX, kLaAlongZ, OnAlong)
 ON_BN_CLICKED(kLaPick, OnPick)
 ON_MESSAGE(kPickedVectorMessage, OnPicked)
 END_MESSAGE_MAP()
 
-CLocalAxisDlg::CLocalAxisDlg(CWnd* parent) : CParamPanel(&kLocalAxisTpl, parent) {}
+CLocalAxisDlg::CLocalAxisDlg(CWnd* parent)
+    : CParamPanel(&kLocalAxisTpl, parent, {{EN_KILLFOCUS, kLaX, kLaZ}, {CBN_SELCHANGE, kLaAxis, kLaAxis}}) {}
 
 void CLocalAxisDlg::DoDataExchange(CDataExchange* pDX) {
   LocalAxisSpec& s = CurrentLocalAxis();
@@ -159,14 +144,13 @@ LRESULT CLocalAxisDlg::OnPicked(WPARAM wParam, LPARAM) {
 // ==== end releases ====
 
 BEGIN_MESSAGE_MAP(CEndReleaseDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kErFirst, kErLast, OnStore)
 ON_BN_CLICKED(kErHinged, OnHinged)
 ON_BN_CLICKED(kErRigid, OnRigid)
 ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
-CEndReleaseDlg::CEndReleaseDlg(CWnd* parent) : CParamPanel(&kEndReleaseTpl, parent) {}
-CEndReleaseDlg::~CEndReleaseDlg() = default;
+CEndReleaseDlg::CEndReleaseDlg(CWnd* parent)
+    : CParamPanel(&kEndReleaseTpl, parent, {{EN_KILLFOCUS, kErFirst, kErLast}}) {}
 
 BOOL CEndReleaseDlg::OnInitDialog() {
   // A spin button at the right of each edit, the edit its buddy: 0 .. 100, one per step, ten
@@ -282,12 +266,11 @@ void ColumnAnglePicked(const double (*points)[3], int count) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CColumnParaDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kCpAngle, kCpSecond, OnStore)
 ON_BN_CLICKED(kCpPick, OnPick)
 END_MESSAGE_MAP()
 
 CColumnParaDlg::CColumnParaDlg(ColumnGenParams* data, bool editable, CWnd* parent)
-    : CParamPanel(&kColumnParaTpl, parent), m_data(data), m_editable(editable) {}
+    : CParamPanel(&kColumnParaTpl, parent, {{EN_KILLFOCUS, kCpAngle, kCpSecond}}), m_data(data), m_editable(editable) {}
 
 BOOL CColumnParaDlg::OnInitDialog() {
   m_generation = CurrentOperationCode() == 81;
@@ -328,11 +311,8 @@ void CColumnParaDlg::OnPick() { StartPointPick(90, 2, 156, ColumnAnglePicked); }
 
 // ==== wind data ====
 
-BEGIN_MESSAGE_MAP(CWindLoadDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kWlStoreys, kWlShape, OnStore)
-END_MESSAGE_MAP()
-
-CWindLoadDlg::CWindLoadDlg(WindFace* face, CWnd* parent) : CParamPanel(&kWindLoadTpl, parent), m_face(face) {}
+CWindLoadDlg::CWindLoadDlg(WindFace* face, CWnd* parent)
+    : CParamPanel(&kWindLoadTpl, parent, {{EN_KILLFOCUS, kWlStoreys, kWlShape}}), m_face(face) {}
 
 void CWindLoadDlg::DoDataExchange(CDataExchange* pDX) {
   int storeys = m_face->storeys;
@@ -349,11 +329,9 @@ void CWindLoadDlg::DoDataExchange(CDataExchange* pDX) {
 
 // ==== generic values ====
 
-BEGIN_MESSAGE_MAP(CMultiEditDlg, CParamPanel)
-ON_CONTROL_RANGE(EN_KILLFOCUS, kMeFirstEdit, kMeFirstEdit + CMultiEditDlg::kMaxFields - 1, OnStore)
-END_MESSAGE_MAP()
-
-CMultiEditDlg::CMultiEditDlg(CWnd* parent) : CParamPanel(&kMultiEditTpl, parent) {}
+CMultiEditDlg::CMultiEditDlg(CWnd* parent)
+    : CParamPanel(&kMultiEditTpl, parent,
+                  {{EN_KILLFOCUS, kMeFirstEdit, kMeFirstEdit + CMultiEditDlg::kMaxFields - 1}}) {}
 
 void CMultiEditDlg::SetFields(const char* title, int count, const char* const* labels, void* const* values,
                               const int* kinds, int editable) {
@@ -415,8 +393,6 @@ CRegionLoadDlg::CRegionLoadDlg(bool editable, CWnd* parent)
     : CParamPanel(&kRegionLoadTpl, parent), m_editable(editable), m_table(2, 3) {
   ReadPictureFile(m_picture, ProgramFilePath("lbload.gif").c_str(), 2);
 }
-
-CRegionLoadDlg::~CRegionLoadDlg() = default;
 
 void CRegionLoadDlg::OnPaint() {
   CPaintDC dc(this);

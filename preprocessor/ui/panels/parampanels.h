@@ -16,6 +16,7 @@
 
 #include "desktop/dialogbases.h"
 #include "gdi/dibimage.h"
+#include "modeldlg/inputpanel.h"
 #include "panels/panelids.h"
 #include "ui/spin.h"
 #include "model/vekstore.h"
@@ -38,13 +39,12 @@ struct LocalAxisInput {
 inline LocalAxisSpec& CurrentLocalAxis() { return Model().part<LocalAxisInput>().spec; }
 
 // The base of the panels: the template's window made as a modeless child, the shared store.
-class CParamPanel : public CModelessDialog {
+class CParamPanel : public CInputPanel {
   DECLARE_DYNAMIC(CParamPanel)
  public:
-  CParamPanel(const DlgTemplate* tpl, CWnd* parent) : CModelessDialog(tpl, parent) {}
+  CParamPanel(const DlgTemplate* tpl, CWnd* parent, std::vector<StoreRange> stores = {})
+      : CInputPanel(tpl, parent, std::move(stores)) {}
   ~CParamPanel() override;
-  BOOL Create(CWnd* parent = nullptr) { return CModelessDialog::Create(m_pTemplate, parent); }
-  void OnStore(UINT) { StoreAndRedisplay(this); }
   // Makes the panel end `margin` pixels below the control.
   void EndBelow(UINT id, int margin);
   // Starts a pick of `count` points on the prompt bar; their direction (the point itself for
@@ -53,27 +53,18 @@ class CParamPanel : public CModelessDialog {
   void StartDirectionPick(int code, int count, unsigned promptId);
 };
 
-// A notification code and the range of control ids it comes from.
-struct StoreRange {
-  UINT code, first, last;
-};
-
 // The panels that are no more than their template, the exchange of their controls with the
-// values the running command reads, and the controls whose notifications store those values
-// (an edit losing the focus, a check box or radio click) and show them again as stored. One
-// class serves them all; the function that makes each gives the three.
+// values the running command reads, and the controls whose notifications store those values.
+// One class serves them all; the function that makes each gives the three.
 class CStorePanel : public CParamPanel {
   DECLARE_DYNAMIC(CStorePanel)
  public:
   using Exchange = std::function<void(CDataExchange*)>;
-  CStorePanel(const DlgTemplate* tpl, std::vector<StoreRange> stores, Exchange exchange, CWnd* parent);
+  CStorePanel(const DlgTemplate* tpl, std::vector<StoreRange> stores, Exchange exchange, CWnd* parent)
+      : CParamPanel(tpl, parent, std::move(stores)), m_exchange(std::move(exchange)) {}
   void DoDataExchange(CDataExchange* pDX) override { m_exchange(pDX); }
 
- protected:
-  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
-
  private:
-  std::vector<StoreRange> m_stores;
   Exchange m_exchange;
 };
 
@@ -113,7 +104,6 @@ class CEndReleaseDlg : public CParamPanel {
   DECLARE_DYNAMIC(CEndReleaseDlg)
  public:
   explicit CEndReleaseDlg(CWnd* parent = nullptr);
-  ~CEndReleaseDlg() override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnHinged();
@@ -154,9 +144,6 @@ class CWindLoadDlg : public CParamPanel {
   CWindLoadDlg(WindFace* face, CWnd* parent = nullptr);
   void DoDataExchange(CDataExchange* pDX) override;
   WindFace* m_face;
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };
 
 // "编辑对话框": up to six labelled values wherever the caller's pointers point.
@@ -178,9 +165,6 @@ class CMultiEditDlg : public CParamPanel {
   int m_kinds[10] = {};
   void* m_values[10] = {};
   int m_editable = 1;
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };
 
 // "小区域荷载": the small-region load list (load case, face load) and the distribution choice.
@@ -188,7 +172,6 @@ class CRegionLoadDlg : public CParamPanel {
   DECLARE_DYNAMIC(CRegionLoadDlg)
  public:
   explicit CRegionLoadDlg(bool editable, CWnd* parent = nullptr);
-  ~CRegionLoadDlg() override;
   BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;

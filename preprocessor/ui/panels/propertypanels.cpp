@@ -223,12 +223,12 @@ void CMaterialParaDlg::OnLibrary() {
 BEGIN_MESSAGE_MAP(CPropertyDlg, CParamPanel)
 ON_CBN_SELCHANGE(kPpMaterial, OnMaterial)
 ON_CBN_SELCHANGE(kPpSection, OnSection)
-ON_CONTROL_RANGE(BN_CLICKED, kPpSteel, kPpVariable, OnStore)
-ON_CONTROL_RANGE(BN_CLICKED, kPpConcrete, kPpConcrete, OnStore)
 ON_BN_CLICKED(kPpHint, OnHint)
 END_MESSAGE_MAP()
 
-CPropertyDlg::CPropertyDlg(CWnd* parent) : CParamPanel(&kPropertyTpl, parent) {}
+CPropertyDlg::CPropertyDlg(CWnd* parent)
+    : CParamPanel(&kPropertyTpl, parent,
+                  {{BN_CLICKED, kPpSteel, kPpVariable}, {BN_CLICKED, kPpConcrete, kPpConcrete}}) {}
 
 BOOL CPropertyDlg::OnInitDialog() {
   FillMaterials(Combo(this, kPpMaterial), "暂不赋材料");
