@@ -67,6 +67,51 @@ const UINT kModelCommands[] = {
     32936, 32993, 33010, 32937, 32825, 32957, 32958, 32959, 32960, 32946, 32947, 32963, 32950, 32961, 32992,
     32951, 32952, 32953, 32954, 32974, 32977, 32978, 32981, 32982, 32984, 32985, 32986, 32987, 32988};
 
+// The commands that move the picture: a step of the view transform, then a redraw.
+struct ViewStep {
+  UINT id;
+  void (ViewTransform::*step)();
+};
+const ViewStep kViewSteps[] = {{32777, &ViewTransform::FitAll},   {32778, &ViewTransform::PanUp},
+                               {32779, &ViewTransform::PanDown},  {32780, &ViewTransform::PanLeft},
+                               {32781, &ViewTransform::PanRight}, {32783, &ViewTransform::ZoomIn},
+                               {32784, &ViewTransform::ZoomOut}};
+
+// The commands that open an editor of the model, the display or the analysis parameters: an
+// edit confirmed marks the project changed, and the picture is drawn again unless the edit
+// cannot change it (`redraw` false: the analysis parameters).
+struct EditorCommand {
+  UINT id;
+  bool (*edit)(CWnd* parent);
+  bool redraw;
+};
+const EditorCommand kEditors[] = {
+    // display
+    {32804, [](CWnd*) { return EditWorkLevel() != 0; }, true},
+    {32773, [](CWnd*) { return EditStoreyRange() != 0; }, true},
+    {32802, [](CWnd* p) { return EditDisplayOptions(p); }, true},
+    {32808, [](CWnd* p) { return EndsWithOk<CLayerDlg>(p); }, true},
+    {32809, [](CWnd* p) { return EndsWithOk<CStoreyDisplayDlg>(p); }, true},
+    {32812, [](CWnd* p) { return EndsWithOk<CAxisGridDlg>(p); }, true},
+    // parameters
+    {32820, [](CWnd* p) { return EditSettings(p); }, false},
+    {32817, [](CWnd* p) { return EditEigenOptions(p); }, false},
+    // The sheet whose node group page lists the curves of its curve page, those entered in the
+    // same session included.
+    {32821, [](CWnd* p) { return EditTimeHistory(p); }, false},
+    {32819, [](CWnd* p) { return EditSpectrumData(p); }, false},
+    {33015, [](CWnd* p) { return EditReinforceOptions(p); }, false},
+    {32810, [](CWnd* p) { return EndsWithOk<CWindParaDlg>(p); }, false},
+    {32818, [](CWnd* p) { return EndsWithOk<CCombinationDlg>(1, p); }, false},
+    {33014, [](CWnd* p) { return EndsWithOk<CCombinationDlg>(0, p); }, false},
+    {327, [](CWnd* p) { return EndsWithOk<CConstructActDlg>(p); }, false},
+    {32800, [](CWnd* p) { return EditSnapOptions(p); }, false},
+    {32801, [](CWnd* p) { return EditUnitSystem(p); }, true},
+    // storeys
+    {32849, [](CWnd*) { return EditStoreyHeights(); }, true},
+    {32806, [](CWnd*) { return InsertStorey(); }, true},
+    {32807, [](CWnd*) { return DeleteStorey(); }, true}};
+
 const char kUndoHistoryCleared[] = "撤销记录已清除：此前的修改不能再撤销。";
 
 CommandContext Context() {
@@ -198,6 +243,17 @@ void CVekAppView::RunCommand(UINT id) {
     if (VekView().workPlaneKind == 3 && t.SetStandardView((int)(id - 32787) % 6, id <= 32792)) InvalidateScene();
     return;
   }
+  for (const ViewStep& v : kViewSteps)
+    if (v.id == id) {
+      (t.*v.step)();
+      InvalidateScene();
+      return;
+    }
+  for (const EditorCommand& e : kEditors)
+    if (e.id == id) {
+      if (e.edit(this)) Changed(e.redraw);
+      return;
+    }
   switch (id) {
     // ---- viewing ----
     case 32775: {
@@ -206,34 +262,6 @@ void CVekAppView::RunCommand(UINT id) {
       return;
     }
     case 32776: InvalidateScene(); return;
-    case 32777:
-      t.FitAll();
-      InvalidateScene();
-      return;
-    case 32778:
-      t.PanUp();
-      InvalidateScene();
-      return;
-    case 32779:
-      t.PanDown();
-      InvalidateScene();
-      return;
-    case 32780:
-      t.PanLeft();
-      InvalidateScene();
-      return;
-    case 32781:
-      t.PanRight();
-      InvalidateScene();
-      return;
-    case 32783:
-      t.ZoomIn();
-      InvalidateScene();
-      return;
-    case 32784:
-      t.ZoomOut();
-      InvalidateScene();
-      return;
     case 32827:
     case 32828:
     case 32829:
@@ -261,26 +289,11 @@ void CVekAppView::RunCommand(UINT id) {
       RunModelCommand(id);  // view operations, elevations, the selection method, the prompt bar's keys
       return;
     // ---- display ----
-    case 32804:
-      if (EditWorkLevel()) Changed();
-      return;
-    case 32773:
-      if (EditStoreyRange()) Changed();
-      return;
-    case 32802:
-      if (EditDisplayOptions(this)) Changed();
-      return;
     case 32805:
       if (EditNumberRanges(this)) {
         ValidateNumberRanges();
         Changed();
       }
-      return;
-    case 32808:
-      if (EndsWithOk<CLayerDlg>(this)) Changed();
-      return;
-    case 32809:
-      if (EndsWithOk<CStoreyDisplayDlg>(this)) Changed();
       return;
     case 32873:
     case 32874: {
@@ -313,58 +326,13 @@ void CVekAppView::RunCommand(UINT id) {
       dlg.DoModal();
       return;
     }
-    case 32812:
-      if (EndsWithOk<CAxisGridDlg>(this)) Changed();
-      return;
     // ---- parameters ----
-    case 32820:
-      if (EditSettings(this)) Changed(false);
-      return;
-    case 32817:
-      if (EditEigenOptions(this)) Changed(false);
-      return;
-    // The sheet whose node group page lists the curves of its curve page, those entered in the
-    // same session included.
-    case 32821:
-      if (EditTimeHistory(this)) Changed(false);
-      return;
-    case 32819:
-      if (EditSpectrumData(this)) Changed(false);
-      return;
-    case 33015:
-      if (EditReinforceOptions(this)) Changed(false);
-      return;
-    case 32810:
-      if (EndsWithOk<CWindParaDlg>(this)) Changed(false);
-      return;
-    case 32818:
-    case 33014:
-      if (EndsWithOk<CCombinationDlg>(id == 32818 ? 1 : 0, this)) Changed(false);
-      return;
-    case 327:
-      if (EndsWithOk<CConstructActDlg>(this)) Changed(false);
-      return;
-    case 32800:
-      if (EditSnapOptions(this)) Changed(false);
-      return;
-    case 32801:
-      if (EditUnitSystem(this)) Changed();
-      return;
     case 32848:
       // The storey heights are asked next.
       if (SetStoreyCount()) {
         Changed();
         PostMessage(WM_COMMAND, MAKEWPARAM(32849, 0), 0);
       }
-      return;
-    case 32849:
-      if (EditStoreyHeights()) Changed();
-      return;
-    case 32806:
-      if (InsertStorey()) Changed();
-      return;
-    case 32807:
-      if (DeleteStorey()) Changed();
       return;
     // ---- files ----
     case 32843:
