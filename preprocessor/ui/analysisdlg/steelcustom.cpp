@@ -9,15 +9,15 @@
 #include "modeldlg/placechild.h"
 #include "viewwindow/scrollingwnd.h"
 
-namespace {
-constexpr WndKind S = WndKind::Static, E = WndKind::Edit, R = WndKind::Radio, G = WndKind::GroupBox;
-
 // A value of the block: its index in P, its edit and its label.
 struct BlockField {
   int index;
   UINT id;
   const char* label;
 };
+
+namespace {
+constexpr WndKind S = WndKind::Static, E = WndKind::Edit, R = WndKind::Radio, G = WndKind::GroupBox;
 
 const BlockField kSolidWebFields[] = {{1, 1140, "截面正方向之翼缘宽度b1(环形截面则取圆环外径)"},
                                       {2, 1062, "截面正方向之翼缘厚度t1(环形截面则取圆环厚度)"},
@@ -109,9 +109,6 @@ void Default(float& v, float d) {
   if (std::fabs(v) < 1e-6f) v = d;
 }
 
-void ExchangeBlock(CDataExchange* pDX, SfrSect& s, const BlockField* fields, size_t n) {
-  for (size_t i = 0; i < n && !pDX->m_bFailed; ++i) DDX_Text(pDX, fields[i].id, s.P[fields[i].index]);
-}
 }  // namespace
 
 const DlgTemplate kSteelSolidWebTpl = {"实腹式截面参数", 500, 232, SolidWebItems()};
@@ -204,18 +201,23 @@ void CSteelCommonPage::OnSheetOK() {
   m_work.s[0] = static_cast<int16_t>(IsLattice(type) ? kLatticeType : type);
 }
 
+// ==== block pages ====
+
+void CSteelBlockPage::DoDataExchange(CDataExchange* pDX) {
+  for (size_t i = 0; i < m_count && !pDX->m_bFailed; ++i) DDX_Text(pDX, m_fields[i].id, m_work.P[m_fields[i].index]);
+}
+
 // ==== lattice page ====
 
 CSteelLatticePage::CSteelLatticePage(SfrSect& work)
-    : CMyPropertyPage(&kSteelLatticeTpl, "格构式截面参数"),
-      m_work(work),
+    : CSteelBlockPage(&kSteelLatticeTpl, "格构式截面参数", work, kLatticeFields, std::size(kLatticeFields)),
       m_limb1(LimbRadio(1, work.s[1])),
       m_limb2(LimbRadio(2, work.s[2])) {}
 
 void CSteelLatticePage::DoDataExchange(CDataExchange* pDX) {
   DDX_Radio(pDX, kLimb1First, m_limb1);
   DDX_Radio(pDX, kLimb2First, m_limb2);
-  ExchangeBlock(pDX, m_work, kLatticeFields, std::size(kLatticeFields));
+  CSteelBlockPage::DoDataExchange(pDX);
 }
 
 void CSteelLatticePage::OnSheetOK() {
@@ -237,11 +239,7 @@ void CSteelLatticePage::OnSheetOK() {
 // ==== solid-web page ====
 
 CSteelSolidWebPage::CSteelSolidWebPage(SfrSect& work)
-    : CMyPropertyPage(&kSteelSolidWebTpl, "实腹式截面参数"), m_work(work) {}
-
-void CSteelSolidWebPage::DoDataExchange(CDataExchange* pDX) {
-  ExchangeBlock(pDX, m_work, kSolidWebFields, std::size(kSolidWebFields));
-}
+    : CSteelBlockPage(&kSteelSolidWebTpl, "实腹式截面参数", work, kSolidWebFields, std::size(kSolidWebFields)) {}
 
 void CSteelSolidWebPage::OnSheetOK() {
   // In this order: a later default sees the earlier ones.

@@ -42,21 +42,34 @@ class CSteelCommonPage : public CMyPropertyPage {
   DECLARE_MESSAGE_MAP()
 };
 
-class CSteelLatticePage : public CMyPropertyPage {
+struct BlockField;
+
+// A page that edits its share of the working block: a table of fields, each a value's index in
+// the block and its edit. The page fills in the values left 0 when the sheet is confirmed.
+class CSteelBlockPage : public CMyPropertyPage {
+ public:
+  CSteelBlockPage(const DlgTemplate* tpl, const char* title, SfrSect& work, const BlockField* fields, size_t count)
+      : CMyPropertyPage(tpl, title), m_work(work), m_fields(fields), m_count(count) {}
+  void DoDataExchange(CDataExchange* pDX) override;
+  SfrSect& m_work;
+
+ private:
+  const BlockField* m_fields;
+  size_t m_count;
+};
+
+class CSteelLatticePage : public CSteelBlockPage {
  public:
   explicit CSteelLatticePage(SfrSect& work);
   void DoDataExchange(CDataExchange* pDX) override;
   void OnSheetOK() override;
-  SfrSect& m_work;
   int m_limb1, m_limb2;
 };
 
-class CSteelSolidWebPage : public CMyPropertyPage {
+class CSteelSolidWebPage : public CSteelBlockPage {
  public:
   explicit CSteelSolidWebPage(SfrSect& work);
-  void DoDataExchange(CDataExchange* pDX) override;
   void OnSheetOK() override;
-  SfrSect& m_work;
 };
 
 // The limb type codes of the lattice page's radio buttons (limb 1, limb 2), and back: the
