@@ -7,8 +7,6 @@
 
 namespace {
 
-using LibraryDialogs = DialogTest;
-
 // The name dialog's answer (the value dialog's first edit is 103).
 void Name(CScriptedBackend& h, const char* name, int button = IDOK) {
   h.m_dialogScripts.push_front([name, button](CDialog* w) {
@@ -16,6 +14,20 @@ void Name(CScriptedBackend& h, const char* name, int button = IDOK) {
     return button;
   });
 }
+
+class LibraryDialogs : public DialogTest {
+ protected:
+  // Adds an entry named Ring to a section library dialog, picks the ring's picture cell (its
+  // second label becomes the outer radius) and types R and r into the edits from `first`.
+  void AddRing(CDialog* w, UINT first, const char* outer, const char* inner) {
+    Name(hooks, "Ring");
+    Press(w, kLibAdd);
+    w->SendMessage(0x400 + 10, 6, 0);
+    EXPECT_EQ(Text(w, kSectLabel0 + 1), CString("外半径R"));
+    SetItemText(w, first, outer);
+    SetItemText(w, first + 1, inner);
+  }
+};
 
 TEST_F(LibraryDialogs, MaterialsAddRenameEditExportOkAndCancel) {
   AddC30Material();
@@ -181,12 +193,7 @@ TEST_F(LibraryDialogs, SectionsKindsLabelsAndDerivedValues) {
                   SetItemText(w, kSectValue0 + 1, "0");
                   SetItemText(w, kSectValue0 + 2, "0.002");
                   SetItemText(w, kSectValue0 + 3, "0.001");
-                  Name(hooks, "Ring");
-                  Press(w, kLibAdd);
-                  w->SendMessage(0x400 + 10, 6, 0);
-                  EXPECT_EQ(Text(w, kSectLabel0 + 1), CString("外半径R"));
-                  SetItemText(w, kSectValue0, "0.3");
-                  SetItemText(w, kSectValue0 + 1, "0.5");
+                  AddRing(w, kSectValue0, "0.3", "0.5");
                   return IDOK;
                 }),
             IDOK);
@@ -235,12 +242,7 @@ TEST_F(LibraryDialogs, VariableSectionsKindsEndsExportAndCancel) {
                   EXPECT_TRUE(Enabled(w, kVarValueI0 + 5));
                   EXPECT_TRUE(Enabled(w, kVarValueJ0 + 5));
                   // A ring: the wall thickness at both ends is R - r.
-                  Name(hooks, "Ring");
-                  Press(w, kLibAdd);
-                  w->SendMessage(0x400 + 10, 6, 0);
-                  EXPECT_EQ(Text(w, kSectLabel0 + 1), CString("外半径R"));
-                  SetItemText(w, kVarValueI0, "0.2");
-                  SetItemText(w, kVarValueI0 + 1, "0.5");
+                  AddRing(w, kVarValueI0, "0.2", "0.5");
                   SetItemText(w, kVarValueJ0, "0.1");
                   SetItemText(w, kVarValueJ0 + 1, "0.4");
                   ui().Clear();
