@@ -27,19 +27,26 @@ namespace {
 bool PlanWorkState() { return VekView().workPlaneKind == 1; }
 }  // namespace
 
-// ==== wall opening ====
+// ==== wall pictures ====
 
-BEGIN_MESSAGE_MAP(CWallHoleDlg, CParamPanel)
+BEGIN_TEMPLATE_MESSAGE_MAP(CWallPicture, Base, Base)
 ON_WM_PAINT()
 END_MESSAGE_MAP()
 
-void CWallHoleDlg::OnPaint() {
+template <class Base>
+void CWallPicture<Base>::OnPaint() {
   CPaintDC dc(this);
-  DrawWallBitmap(dc, kWallOpeningBitmap, GetItemRect(kWallPicture));
+  DrawWallBitmap(dc, m_bitmap, this->GetItemRect(kWallPicture));
 }
 
+template class CWallPicture<CParamPanel>;
+template class CWallPicture<CElementInfoDlg>;
+
+// ==== wall opening ====
+
 CWallHoleDlg::CWallHoleDlg(CWnd* parent)
-    : CParamPanel(&kWallHoleTpl, parent, {{EN_KILLFOCUS, kWhWidth, kWhDistance}, {BN_CLICKED, kWhLeft, kWhRight}}),
+    : CWallPicture(kWallOpeningBitmap, &kWallHoleTpl, parent,
+                   std::vector<StoreRange>{{EN_KILLFOCUS, kWhWidth, kWhDistance}, {BN_CLICKED, kWhLeft, kWhRight}}),
       m_mode(WallData().params.openingPlacement) {}
 
 void CWallHoleDlg::DoDataExchange(CDataExchange* pDX) {
@@ -72,17 +79,9 @@ const DlgTemplate kWallLoadTpl = [] {
   return t;
 }();
 
-BEGIN_MESSAGE_MAP(CWallLoadDlg, CParamPanel)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-void CWallLoadDlg::OnPaint() {
-  CPaintDC dc(this);
-  DrawWallBitmap(dc, kWallLoadBitmap, GetItemRect(kWallPicture));
-}
-
 CWallLoadDlg::CWallLoadDlg(CWnd* parent)
-    : CParamPanel(&kWallLoadTpl, parent, {{EN_KILLFOCUS, kWlS2, kWlS6}, {EN_KILLFOCUS, kWlS1, kWlS7}}) {}
+    : CWallPicture(kWallLoadBitmap, &kWallLoadTpl, parent,
+                   std::vector<StoreRange>{{EN_KILLFOCUS, kWlS2, kWlS6}, {EN_KILLFOCUS, kWlS1, kWlS7}}) {}
 
 BOOL CWallLoadDlg::OnInitDialog() {
   const UnitNames& u = Model().project.units;
@@ -287,23 +286,12 @@ void CSolidGenDlg::OnCopyNodes() { CopyLowerStoreyNodes(); }
 
 // ==== element information ====
 
-// The wall's texts over the picture of the wall loads' meaning (below the left text, so that it
-// stays in view when the panel narrows to that text).
 CElementInfoDlg::CElementInfoDlg(const DlgTemplate* tpl, CWnd* parent)
     : CParamPanel(tpl, parent), m_left(new AutoHeightEdit), m_right(new AutoHeightEdit) {}
 
 CElementInfoDlg::~CElementInfoDlg() = default;
 
-BEGIN_MESSAGE_MAP(CWallInfoDlg, CElementInfoDlg)
-ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-CWallInfoDlg::CWallInfoDlg(CWnd* parent) : CElementInfoDlg(&kWallInfoTpl, parent) {}
-
-void CWallInfoDlg::OnPaint() {
-  CPaintDC dc(this);
-  DrawWallBitmap(dc, kWallLoadBitmap, GetItemRect(kWallPicture));
-}
+CWallInfoDlg::CWallInfoDlg(CWnd* parent) : CWallPicture(kWallLoadBitmap, &kWallInfoTpl, parent) {}
 CFrameInfoDlg::CFrameInfoDlg(CWnd* parent) : CElementInfoDlg(&kFrameInfoTpl, parent) {}
 
 void CElementInfoDlg::DoDataExchange(CDataExchange* pDX) {

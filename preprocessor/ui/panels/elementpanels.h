@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "panels/panelids.h"
 #include "panels/parampanels.h"
@@ -25,28 +26,36 @@ struct ShellPanelInputs {
 };
 inline ShellPanelInputs& ShellPanels() { return Model().part<ShellPanelInputs>(); }
 
-// "墙洞参数": opening width B1, height B2, sill B3, edge distance B4 and how B4 is measured.
-class CWallHoleDlg : public CParamPanel {
+// A wall panel: the panel Base with the wall picture (the opening's sizes or the loads'
+// meaning, a bitmap of wallpictures.h) painted over its static kWallPicture.
+template <class Base>
+class CWallPicture : public Base {
  public:
-  explicit CWallHoleDlg(CWnd* parent = nullptr);
-  void DoDataExchange(CDataExchange* pDX) override;
-  void OnPaint();  // the picture of the opening's sizes
-  int m_mode;      // the radio choice
+  template <class... Args>
+  explicit CWallPicture(UINT bitmap, Args&&... args) : Base(std::forward<Args>(args)...), m_bitmap(bitmap) {}
+  void OnPaint();
 
  protected:
   DECLARE_MESSAGE_MAP()
+
+ private:
+  UINT m_bitmap;
+};
+
+// "墙洞参数": opening width B1, height B2, sill B3, edge distance B4 and how B4 is measured.
+class CWallHoleDlg : public CWallPicture<CParamPanel> {
+ public:
+  explicit CWallHoleDlg(CWnd* parent = nullptr);
+  void DoDataExchange(CDataExchange* pDX) override;
+  int m_mode;  // the radio choice
 };
 
 // "墙荷载(压为正)": the six edge line loads S1 .. S6 and the face pressure S7.
-class CWallLoadDlg : public CParamPanel {
+class CWallLoadDlg : public CWallPicture<CParamPanel> {
  public:
   explicit CWallLoadDlg(CWnd* parent = nullptr);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
-  void OnPaint();  // the picture of the loads' meaning
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };
 
 // "梁柱单元温度和预应力": prestress force F and the temperatures T1, T2, T3 of the current case.
@@ -111,13 +120,11 @@ class CElementInfoDlg : public CParamPanel {
   std::unique_ptr<AutoHeightEdit> m_left, m_right;
 };
 
-class CWallInfoDlg : public CElementInfoDlg {
+// The wall's texts with the picture of the wall loads' meaning below the left text, so that it
+// stays in view when the panel narrows to that text.
+class CWallInfoDlg : public CWallPicture<CElementInfoDlg> {
  public:
   explicit CWallInfoDlg(CWnd* parent = nullptr);
-  void OnPaint();  // the picture of the wall loads' meaning
-
- protected:
-  DECLARE_MESSAGE_MAP()
 };
 
 class CFrameInfoDlg : public CElementInfoDlg {
