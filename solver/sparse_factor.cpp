@@ -234,9 +234,10 @@ class Reservation {
       for (int h = 0; h < helpers; ++h)
         helpers_.emplace_back([this, idle = split] {
 #ifdef SCHED_IDLE
-          if (idle) {
+          if (idle && !finishing_.load()) {
             sched_param p{};
             pthread_setschedparam(pthread_self(), SCHED_IDLE, &p);  // advice: without it the helper just competes
+            if (finishing_.load()) pthread_setschedparam(pthread_self(), SCHED_OTHER, &p);  // finish() came between
           }
 #endif
           drain();
@@ -256,7 +257,19 @@ class Reservation {
   const std::function<bool()>* idle_work() const { return split_ && !work_.empty() ? &step_ : nullptr; }
   // Does what the helpers have not begun, on the calling thread and threads-1 more, and waits for
   // the helpers: afterwards every record's storage is readied.
+  //
+  // On a busy machine an idle-priority helper may be kept off the processor in the middle of a piece
+  // for a tenth of a second and more (measured under load), and the writes wait for it: it is put
+  // back to the normal priority first, where the system lets a thread leave idle priority.
   void finish(int threads) {
+    finishing_.store(true);
+#ifdef SCHED_IDLE
+    if (split_)
+      for (std::thread& h : helpers_) {
+        sched_param p{};
+        pthread_setschedparam(h.native_handle(), SCHED_OTHER, &p);
+      }
+#endif
     if (const size_t begun = next_.load(); begun < work_.size())
       alib::on_threads(int(std::min<size_t>(size_t(std::max(threads, 1)), work_.size() - begun)), [this] { drain(); });
     join();
@@ -284,6 +297,7 @@ class Reservation {
   }
   std::vector<std::function<void()>> work_;
   std::atomic<size_t> next_{0};
+  std::atomic<bool> finishing_{false};
   std::vector<std::thread> helpers_;
   bool split_ = false;
   std::function<bool()> step_ = [this] { return step(); };
