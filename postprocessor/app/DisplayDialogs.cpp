@@ -33,42 +33,46 @@ void SheetButtons(DlgTemplate& t, int width, int height) {
   t.items.push_back(Button(IDCANCEL, "取消", width - 58, height - 18));
 }
 
-// The object page's boxes in flag order: the kinds' boxes from the kind table, then the texts
-// drawn at nodes and elements and the local axes.
+// The object page's boxes in their places: the kinds' boxes from the kind table, then the node and
+// its number, the element numbers and the local axes.
 constexpr std::array<ObjectShowBox, kObjectShowBoxes> kShowBoxes = [] {
   using S = ObjectShowSettings;
-  std::array<ObjectShowBox, kObjectShowBoxes> b = kKindShowBoxes;
-  b[16] = {16, 1123, "显示节点", &S::showNode, IdRangeSettings::kNode};
-  b[17] = {17, 1124, "显示节点号", &S::showNodeID, IdRangeSettings::kNode};
-  b[18] = {18, 1125, "显示单元号", &S::showElementID, -1};
-  b[19] = {19, 1197, "显示一维单元、墙、板壳的局部坐标", &S::showLDir, -1};
+  constexpr int n = kKindShowBoxes;
+  std::array<ObjectShowBox, kObjectShowBoxes> b{};
+  std::ranges::copy(kKindBoxes, b.begin());
+  b[n] = {n, 1123, "显示节点", S::kNodeFlag, IdRangeSettings::kNode};
+  b[n + 1] = {n + 1, 1124, "显示节点号", S::kNodeIdFlag, IdRangeSettings::kNode};
+  b[n + 2] = {n + 2, 1125, "显示单元号", S::kElementIdFlag, -1};
+  b[n + 3] = {n + 3, 1197, "显示一维单元、墙、板壳的局部坐标", S::kLDirFlag, -1};
   return b;
 }();
 static_assert(
     [] {
       for (size_t i = 0; i < kShowBoxes.size(); ++i)
-        if (kShowBoxes[i].at != static_cast<int>(i) || kShowBoxes[i].flag == nullptr || kShowBoxes[i].text == nullptr)
+        if (kShowBoxes[i].at != static_cast<int>(i) || kShowBoxes[i].flag < 0 || kShowBoxes[i].text == nullptr)
           return false;
       return true;
     }(),
     "each place of the object page holds one box with its flag and text");
 
 DlgTemplate MakeObjectShow() {
-  DlgTemplate t{"单元和节点的显示控制", 330, 250, {}};
-  t.items.push_back(Group("单元类型", 4, 18, 322, 124));
-  for (int i = 0; i < 17; ++i)
+  // The kinds' boxes and the nodes' box two to a row in the first group; the page grows with them.
+  constexpr int n = kKindShowBoxes, rows = (n + 2) / 2, bottom = 34 + 12 * rows, height = bottom + 108;
+  DlgTemplate t{"单元和节点的显示控制", 330, height, {}};
+  t.items.push_back(Group("单元类型", 4, 18, 322, bottom - 18));
+  for (int i = 0; i <= n; ++i)
     t.items.push_back(
         Check(kShowBoxes[size_t(i)].id, kShowBoxes[size_t(i)].text, 10 + 160 * (i % 2), 30 + 12 * (i / 2), 150));
-  t.items.push_back(Group("文字显示", 4, 146, 322, 26));
-  t.items.push_back(Check(kShowBoxes[17].id, kShowBoxes[17].text, 10, 158));
-  t.items.push_back(Check(kShowBoxes[18].id, kShowBoxes[18].text, 170, 158));
-  t.items.push_back(Group("其它", 4, 176, 322, 52));
-  t.items.push_back(Check(kShowBoxes[19].id, kShowBoxes[19].text, 10, 188, 300));
+  t.items.push_back(Group("文字显示", 4, bottom + 4, 322, 26));
+  t.items.push_back(Check(kShowBoxes[n + 1].id, kShowBoxes[n + 1].text, 10, bottom + 16));
+  t.items.push_back(Check(kShowBoxes[n + 2].id, kShowBoxes[n + 2].text, 170, bottom + 16));
+  t.items.push_back(Group("其它", 4, bottom + 34, 322, 52));
+  t.items.push_back(Check(kShowBoxes[n + 3].id, kShowBoxes[n + 3].text, 10, bottom + 46, 300));
   t.items.push_back(
       Label("单元的内力方向与局部坐标有着密切的关系，但是如果您采用手工填写数据，一维单元显示的2、3局部坐标并不一定能"
             "反映您在数据文件中定义的局部坐标！",
-            10, 200, 310, 26));
-  SheetButtons(t, 330, 250);
+            10, bottom + 58, 310, 26));
+  SheetButtons(t, 330, height);
   return t;
 }
 
@@ -123,14 +127,15 @@ const std::array<UINT, kObjectShowBoxes> kObjectShowIds = [] {
   return ids;
 }();
 
-uint8_t* ObjectShowFlag(ObjectShowSettings& s, int i) { return &(s.*kShowBoxes[static_cast<size_t>(i)].flag); }
+uint8_t* ObjectShowFlag(ObjectShowSettings& s, int i) { return &s.Flag(kShowBoxes[static_cast<size_t>(i)].flag); }
 
 uint32_t* ColorOfButton(ColorSettings& c, int i) {
   // The element kinds' buttons first, in the kinds' order, then the other colours; the
   // integration items' button comes last.
-  if (i >= 0 && i < kPlKinds) return &(c.*kPostaKinds[static_cast<size_t>(i)].color);
-  uint32_t* others[kColorCount - kPlKinds] = {&c.colorNode,  &c.colorDeform,  &c.colorPicked,  &c.colorBack,
-                                              &c.colorForce, &c.colorPriStr1, &c.colorPriStr2, &c.colorInte};
+  if (i >= 0 && i < kPlKinds) return &c.kinds[static_cast<size_t>(i)];
+  uint32_t* others[kColorCount - kPlKinds] = {&c.colorNode,    &c.colorDeform,          &c.colorPicked,
+                                              &c.colorBack,    &c.colorForce,           &c.colorPriStr1,
+                                              &c.colorPriStr2, &c.Of(kIntegrationItems)};
   return others[i - kPlKinds];
 }
 

@@ -31,7 +31,10 @@ enum {
   // The sheet's tab buttons.
   kSheetTabFirst = 1001,
 };
-constexpr int kColorCount = 21;
+// The colour buttons: the kinds with an element file, the eight other colours, then the integration items.
+constexpr int kColorCount = kPlKinds + 8;
+// The object page's boxes: the kinds', then node, node number, element number and local axes.
+constexpr int kObjectShowBoxes = ObjectShowSettings::kFlags;
 
 class CDisplayColorDlg : public CMyDialog {
  public:

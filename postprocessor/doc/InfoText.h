@@ -7,24 +7,26 @@
 
 #include <string>
 
-// Pick kind codes of Posta.
-enum PickKind {
+#include "doc/PostaKinds.h"
+
+// The pick bit of group code `type` (0 for a code Posta does not show).
+constexpr int PickBitOf(int type) {
+  const PostaKind* k = PostaKindOf(type);
+  return k ? k->pick : 0;
+}
+
+// Pick kind codes of Posta: the nodes' bit, then each kind's bit from its line (PostaKind::pick). The
+// names are for the code that speaks of one kind.
+// clang-format off
+enum PickKind : int {
   kPickNode = 1,
-  kPickFrame = 2,
-  kPickSframe = 4,
-  kPickTruss = 8,
-  kPickCframe = 0x10,
-  kPickVframe = 0x20,
-  kPickPipe = 0x40,
-  kPickPlane = 0x80,
-  kPickThreed = 0x100,
-  kPickSol21 = 0x200,
-  kPickSol8r = 0x400,
-  kPickS16 = 0x800,
-  kPickShell = 0x1000,
-  kPickWall = 0x2000,
-  kPickIntegral = 0x4000
+  kPickFrame = PickBitOf(3), kPickSframe = PickBitOf(30), kPickTruss = PickBitOf(8),
+  kPickCframe = PickBitOf(6), kPickVframe = PickBitOf(7), kPickPipe = PickBitOf(10),
+  kPickPlane = PickBitOf(2), kPickThreed = PickBitOf(12), kPickSol21 = PickBitOf(11),
+  kPickSol8r = PickBitOf(17), kPickS16 = PickBitOf(18), kPickShell = PickBitOf(14),
+  kPickWall = PickBitOf(5), kPickIntegral = PickBitOf(kIntegrationItems)
 };
+// clang-format on
 
 // Stress and force component names: kind 1 plane (by the job's plane kind), 2 solid, 3 shell in
 // global axes, 4 shell in local axes; fourteen slots, null where empty. 0 for another kind.

@@ -5,12 +5,14 @@
 // the code each line holds what only Posta knows of the kind:
 // - its table in the store (the job loader's table number),
 // - the stem of its keys in the profile (show<stem>, s<stem>ID and e<stem>ID, color<stem>),
-// - the range of numbers it shows (with its row's text), its check boxes on the object page (frames show their beams
-// and
-//   their columns apart, so they have two) and its colour,
-// - its bit in the pick masks and its short name in the information texts,
+// - its row on the number range page, its check boxes on the object page (frames show their beams and
+//   their columns apart, so they have two) and its colour until the user picks one,
+// - its short name in the information texts,
 // - its record list in the storey report,
 // - its button in the member force diagram and force text dialogs.
+// What the line's place gives is not written: its bit in the pick masks, its number range, its boxes'
+// places and flags, and the index of its saved show flags and colour (the settings hold them in
+// arrays in the lines' order). A new kind is one line here plus its own record, drawing and texts.
 // The integration lines and rectangles are Posta's own kind, with no group code.
 //
 // What Posta does with a kind's records (show, draw, weigh, pick, describe) is reached through the
@@ -18,9 +20,10 @@
 //
 // The one order: the lines stand in the order a user sees the kinds, the order of the object page's
 // boxes, the colour buttons and the profile's keys (the saved settings list their keys in it, so it
-// keeps the profile's bytes), and of two pick targets at one distance the earlier line's is kept. Every list of kinds
-// walks the lines in this order; the storey report alone takes its own lists' order (ReportKindOfList), in which the
-// weights have always been summed. The job loader's order is the `table` column.
+// keeps the profile's bytes), and of two pick targets at one distance the earlier line's is kept. Every
+// list of kinds walks the lines in this order; the storey report alone takes its own lists' order (the
+// `report` column), in which the weights have always been summed. The job loader's order is the
+// `table` column.
 #pragma once
 
 #include <algorithm>
@@ -30,105 +33,117 @@
 #include <tuple>
 #include <utility>
 
-#include "doc/InfoText.h"
-#include "doc/ReportModel.h"
-#include "doc/Settings.h"
-
 struct PostaModelStore;
 
-// A check box of the object page: its place among the page's twenty boxes, its control id and the
-// flag it sets (at < 0: no box).
+// A check box of the object page: its place on the page, its control id, its text and the flag it sets
+// (ObjectShowSettings::Flag; at < 0: no box). A kind's boxes take the page's first places in the lines'
+// order, and their flags are numbered as their places.
 struct ObjectShowBox {
   int at;
   unsigned id;
   const char* text;
-  uint8_t ObjectShowSettings::*flag;
+  int flag;
   // The table whose records enable the box: an IdRangeSettings kind, kShowIntegrals for the
   // integration items, -1 for a box that is always enabled (a kind's box: its number range).
   int table;
 };
 inline constexpr int kShowIntegrals = 100;
-inline constexpr int kObjectShowBoxes = 20;
 
 struct PostaKind {
   int type;              // group code; kIntegrationItems for Posta's own integration lines and rectangles
   int table;             // its table in the store, the job loader's table number (-1: the integration items)
   const char* key;       // stem of its profile keys
-  int idRange;           // IdRangeSettings kind of its shown number range (-1: none)
-  const char* rangeRow;  // the range's row on the number range page
+  const char* rangeRow;  // its row on the number range page (nullptr: no number range)
   ObjectShowBox box;     // the kind's box (its beams, for a frame kind)
   ObjectShowBox column;  // a frame kind's columns (at -1: none)
-  uint32_t ColorSettings::*color;
-  int pick;          // PickKind bit
-  const char* name;  // short name in the information texts and the hover mark
-  int report;        // ReportList of its records in a storey (0: none)
+  uint32_t colour;       // its colour until the user picks one (COLORREF 0x00BBGGRR)
+  const char* name;      // short name in the information texts and the hover mark
+  int report;            // ReportList of its records in a storey (0: none)
   // Its button in the member force diagram (buttons 1-6) and force text dialogs (1-8), numbered
   // from 1, and the button's control id (0: not in these dialogs). The stress contour dialog uses
   // the same radio group for its own six kinds, button by button.
   int button;
   unsigned buttonId;
+  // Derived from the line's place, not written in the lines:
+  int line;     // its index in kPostaKinds: the index of its colour in ColorSettings
+  int pick;     // its PickKind bit, 2 << line (bit 1 is the nodes')
+  int idRange;  // its IdRangeSettings kind: 1 + the kinds with a number range before it (-1: none)
 };
 inline constexpr int kIntegrationItems = -1;
 inline constexpr int kKindButtons = 8;
 
 namespace posta_kinds_detail {
-using S = ObjectShowSettings;
-using R = IdRangeSettings;
-using C = ColorSettings;
-inline constexpr ObjectShowBox kNoBox{-1, 0, nullptr, nullptr, -1};
-constexpr ObjectShowBox Box(int at, unsigned id, const char* text, uint8_t S::*flag) {
-  return {at, id, text, flag, -1};
-}
+inline constexpr ObjectShowBox kNoBox{-1, 0, nullptr, -1, -1};
+constexpr ObjectShowBox Box(unsigned id, const char* text) { return {0, id, text, -1, -1}; }
 
 // clang-format off
-inline constexpr PostaKind kKinds[] = {
-    // code table key       number range and its row
+inline constexpr PostaKind kLines[] = {
+    // code table key       number range row
     //   object page box(es)
-    //   colour           pick bit       short name             storey list     button and its id
-    {3, 0, "Frame", R::kFrame, "框架单元",
-         Box(0, 1108, "框架梁单元", &S::showFrameb), Box(1, 1109, "框架柱/斜柱单元", &S::showFramec),
-         &C::colorFrame,  kPickFrame,  "梁柱",                 kReportFrames,  1, 1194},
-    {30, 2, "Sframe", R::kSframe, "钢框架单元",
-         Box(2, 1110, "钢框架梁单元", &S::showSframeb), Box(3, 1111, "钢框架柱/斜柱单元", &S::showSframec),
-         &C::colorSframe, kPickSframe, "钢梁柱",               kReportSframes, 2, 1178},
-    {8, 5, "Truss", R::kTruss, "桁架单元",
-         Box(4, 1112, "桁架单元", &S::showTruss), kNoBox,
-         &C::colorTruss,  kPickTruss,  "桁架",                 kReportTrusses, 3, 1179},
-    {6, 3, "Cframe", R::kCframe, "平面曲梁单元",
-         Box(5, 1113, "平面曲梁单元", &S::showCframe), kNoBox,
-         &C::colorCframe, kPickCframe, "曲梁",                 kReportCframes, 4, 1180},
-    {7, 1, "Vframe", R::kVframe, "变截面梁单元",
-         Box(6, 1114, "变截面梁单元", &S::showVframe), kNoBox,
-         &C::colorVframe, kPickVframe, "变截面梁柱",           kReportVframes, 5, 1181},
-    {10, 4, "Pipe", R::kPipe, "管道单元",
-         Box(7, 1115, "管道单元", &S::showPipe), kNoBox,
-         &C::colorPipe,   kPickPipe,   "管道",                 kReportPipes,   6, 1182},
-    {2, 6, "Plane", R::kPlane, "平面单元",
-         Box(8, 1116, "平面单元", &S::showPlane), kNoBox,
-         &C::colorPlane,  kPickPlane,  "平面单元",             kReportPlanes,  0, 0},
-    {12, 10, "Threed", R::kThreed, "8节点三维非协调元",
-         Box(9, 1117, "八节点三维非协调元", &S::showThreed), kNoBox,
-         &C::colorThreed, kPickThreed, "8节点非协调元",        kReportBricks,  0, 0},
-    {11, 9, "Sol21", R::kSol21, "4-21节点三维等参元",
-         Box(10, 1118, "4-21节点三维等参元", &S::showSol21), kNoBox,
-         &C::colorSol21,  kPickSol21,  "4-21节点协调元",       kReportSol21s,  0, 0},
-    {17, 11, "Sol8r", R::kSol8r, "带旋转自由度的8节点三维元",
-         Box(11, 1119, "带旋角的8节点三维元", &S::showSol8r), kNoBox,
-         &C::colorSol8r,  kPickSol8r,  "8节点带转角非协调元",  kReportSol8rs,  0, 0},
-    {18, 12, "S16", R::kS16, "16节点三维非协调元",
-         Box(12, 1120, "16节点三维非协调元", &S::showS16), kNoBox,
-         &C::colorS16,    kPickS16,    "16节点非协调元",       kReportS16s,    0, 0},
-    {14, 8, "Shell", R::kShell, "板壳单元",
-         Box(13, 1121, "板壳单元", &S::showShell), kNoBox,
-         &C::colorShell,  kPickShell,  "板壳",                 kReportShells,  0, 0},
-    {5, 7, "Wall", R::kWall, "墙单元",
-         Box(14, 1122, "墙单元", &S::showWall), kNoBox,
-         &C::colorWall,   kPickWall,   "墙",                   kReportWalls,   7, 1183},
-    {kIntegrationItems, -1, "Inte", -1, nullptr,
-         Box(15, 1126, "内力积分线和矩形", &S::showInte), kNoBox,
-         &C::colorInte,   kPickIntegral, "积分线和面",         0,              8, 1200},
+    //   colour     short name              storey list  button and its id
+    {3, 0, "Frame", "框架单元",
+         Box(1108, "框架梁单元"), Box(1109, "框架柱/斜柱单元"),
+         0xFFFF,     "梁柱",                 2,  1, 1194},
+    {30, 2, "Sframe", "钢框架单元",
+         Box(1110, "钢框架梁单元"), Box(1111, "钢框架柱/斜柱单元"),
+         0xBEBE,     "钢梁柱",               1,  2, 1178},
+    {8, 5, "Truss", "桁架单元",
+         Box(1112, "桁架单元"), kNoBox,
+         0xFF0080,   "桁架",                 3,  3, 1179},
+    {6, 3, "Cframe", "平面曲梁单元",
+         Box(1113, "平面曲梁单元"), kNoBox,
+         0xFF00FF,   "曲梁",                 4,  4, 1180},
+    {7, 1, "Vframe", "变截面梁单元",
+         Box(1114, "变截面梁单元"), kNoBox,
+         0xFF80FF,   "变截面梁柱",           5,  5, 1181},
+    {10, 4, "Pipe", "管道单元",
+         Box(1115, "管道单元"), kNoBox,
+         0xC080FF,   "管道",                 6,  6, 1182},
+    {2, 6, "Plane", "平面单元",
+         Box(1116, "平面单元"), kNoBox,
+         0x80FF00,   "平面单元",             7,  0, 0},
+    {12, 10, "Threed", "8节点三维非协调元",
+         Box(1117, "八节点三维非协调元"), kNoBox,
+         0xFFFF80,   "8节点非协调元",        8,  0, 0},
+    {11, 9, "Sol21", "4-21节点三维等参元",
+         Box(1118, "4-21节点三维等参元"), kNoBox,
+         0x8080,     "4-21节点协调元",       9,  0, 0},
+    {17, 11, "Sol8r", "带旋转自由度的8节点三维元",
+         Box(1119, "带旋角的8节点三维元"), kNoBox,
+         0xC6C6,     "8节点带转角非协调元",  10, 0, 0},
+    {18, 12, "S16", "16节点三维非协调元",
+         Box(1120, "16节点三维非协调元"), kNoBox,
+         0x404080,   "16节点非协调元",       11, 0, 0},
+    {14, 8, "Shell", "板壳单元",
+         Box(1121, "板壳单元"), kNoBox,
+         0x8000,     "板壳",                 12, 0, 0},
+    {5, 7, "Wall", "墙单元",
+         Box(1122, "墙单元"), kNoBox,
+         0xFF0000,   "墙",                   13, 7, 1183},
+    {kIntegrationItems, -1, "Inte", nullptr,
+         Box(1126, "内力积分线和矩形"), kNoBox,
+         0xFF,       "积分线和面",           0,  8, 1200},
 };
 // clang-format on
+
+// The lines with what their places give: the line number, the pick bit, the number range, and the
+// boxes' places and flags (each line's box, then a frame kind's columns).
+inline constexpr auto kKinds = [] {
+  std::array<PostaKind, std::size(kLines)> k{};
+  int range = 1, at = 0;
+  for (size_t i = 0; i < k.size(); ++i) {
+    k[i] = kLines[i];
+    k[i].line = static_cast<int>(i);
+    k[i].pick = 2 << i;
+    k[i].idRange = k[i].rangeRow ? range++ : -1;
+    for (ObjectShowBox* b : {&k[i].box, &k[i].column})
+      if (b->text) {
+        b->at = b->flag = at++;
+        b->table = k[i].idRange >= 0 ? k[i].idRange : kShowIntegrals;
+      }
+  }
+  return k;
+}();
 }  // namespace posta_kinds_detail
 
 inline constexpr const auto& kPostaKinds = posta_kinds_detail::kKinds;
@@ -155,7 +170,9 @@ inline constexpr std::array<int, kPlKinds> kPlKindType = [] {
   return t;
 }();
 
-// The group codes of the storey report's element lists, list 1 (after the nodes) first.
+// The storey report's element lists (list 0 is the nodes'), and their group codes, list 1 first.
+inline constexpr int kReportKindCount =
+    static_cast<int>(std::ranges::count_if(kPostaKinds, [](const PostaKind& k) { return k.report > 0; }));
 inline constexpr std::array<int, kReportKindCount> kReportListType = [] {
   std::array<int, kReportKindCount> t{};
   for (const PostaKind& k : kPostaKinds)
@@ -192,17 +209,15 @@ constexpr const PostaKind* PostaKindOfPick(int bit) {
   return nullptr;
 }
 
-// The kinds' boxes of the object page at their places; the page's other boxes are left empty
-// (at -1) for the page to fill.
-inline constexpr std::array<ObjectShowBox, kObjectShowBoxes> kKindShowBoxes = [] {
-  std::array<ObjectShowBox, kObjectShowBoxes> b{};
-  b.fill(posta_kinds_detail::kNoBox);
+// The kinds' boxes of the object page, in their places (the page's first), and the number of them.
+inline constexpr int kKindShowBoxes =
+    static_cast<int>(std::ranges::count_if(kPostaKinds, [](const PostaKind& k) { return k.box.text != nullptr; }) +
+                     std::ranges::count_if(kPostaKinds, [](const PostaKind& k) { return k.column.text != nullptr; }));
+inline constexpr std::array<ObjectShowBox, kKindShowBoxes> kKindBoxes = [] {
+  std::array<ObjectShowBox, kKindShowBoxes> b{};
   for (const PostaKind& k : kPostaKinds)
-    for (ObjectShowBox x : {k.box, k.column})
-      if (x.at >= 0) {
-        x.table = k.idRange >= 0 ? k.idRange : kShowIntegrals;
-        b[static_cast<size_t>(x.at)] = x;
-      }
+    for (const ObjectShowBox& x : {k.box, k.column})
+      if (x.at >= 0) b[static_cast<size_t>(x.at)] = x;
   return b;
 }();
 

@@ -21,28 +21,22 @@
 #include <map>
 #include <vector>
 
+#include "doc/PostaKinds.h"
 #include "kavellib/records.h"
 
-// Record lists of a storey, in this order; the weights per kind leave out the node list
-// (weight index = list index - 1).
-enum ReportList {
-  kReportNodes,
-  kReportSframes,
-  kReportFrames,
-  kReportTrusses,
-  kReportCframes,
-  kReportVframes,
-  kReportPipes,
-  kReportPlanes,
-  kReportBricks,  // THREEELE
-  kReportSol21s,  // 4-21-node solids
-  kReportSol8rs,  // 8-node solids
-  kReportS16s,    // 16-node solids
-  kReportShells,
-  kReportWalls,
-  kReportListCount
+// Record lists of a storey: the nodes' (0), then each kind's from its line (PostaKind::report); the
+// weights per kind leave out the node list (weight index = list index - 1). The names are for the
+// code that speaks of one kind.
+// clang-format off
+enum ReportList : int {
+  kReportNodes = 0,
+  kReportSframes = PostaKindOf(30)->report, kReportFrames = PostaKindOf(3)->report, kReportTrusses = PostaKindOf(8)->report,
+  kReportCframes = PostaKindOf(6)->report, kReportVframes = PostaKindOf(7)->report, kReportPipes = PostaKindOf(10)->report,
+  kReportPlanes = PostaKindOf(2)->report, kReportBricks = PostaKindOf(12)->report, kReportSol21s = PostaKindOf(11)->report,
+  kReportSol8rs = PostaKindOf(17)->report, kReportS16s = PostaKindOf(18)->report, kReportShells = PostaKindOf(14)->report,
+  kReportWalls = PostaKindOf(5)->report, kReportListCount = 1 + kReportKindCount
 };
-inline constexpr int kReportKindCount = kReportListCount - 1;
+// clang-format on
 
 using LoadBlock = std::vector<std::array<double, 6>>;
 

@@ -59,11 +59,11 @@ std::vector<ByteKey> ShowKeys(ObjectShowSettings& s) {
   std::vector<ByteKey> keys;
   for (const PostaKind& k : kPostaKinds) {
     const std::string key = std::string("show") + k.key;
-    if (k.column.flag) {
-      keys.push_back({key + "b", &(s.*k.box.flag)});
-      keys.push_back({key + "c", &(s.*k.column.flag)});
+    if (k.column.flag >= 0) {
+      keys.push_back({key + "b", &s.Flag(k.box.flag)});
+      keys.push_back({key + "c", &s.Flag(k.column.flag)});
     } else {
-      keys.push_back({key, &(s.*k.box.flag)});
+      keys.push_back({key, &s.Flag(k.box.flag)});
     }
   }
   keys.push_back({"showElementID", &s.showElementID});
@@ -73,6 +73,16 @@ std::vector<ByteKey> ShowKeys(ObjectShowSettings& s) {
   return keys;
 }
 }  // namespace
+
+uint8_t& ObjectShowSettings::Flag(int f) {
+  switch (f) {
+    case kElementIdFlag: return showElementID;
+    case kNodeIdFlag: return showNodeID;
+    case kNodeFlag: return showNode;
+    case kLDirFlag: return showLDir;
+    default: return kinds[static_cast<size_t>(f)];
+  }
+}
 
 void ObjectShowSettings::Load(const CProfile& p) {
   *this = ObjectShowSettings();
@@ -130,7 +140,7 @@ namespace {
 // The colours' keys: each kind's "color<stem>" in the kinds' order, then the other colours.
 std::vector<ColorKey> ColorKeys(ColorSettings& s) {
   std::vector<ColorKey> keys;
-  for (const PostaKind& k : kPostaKinds) keys.push_back({std::string("color") + k.key, &(s.*k.color)});
+  for (const PostaKind& k : kPostaKinds) keys.push_back({std::string("color") + k.key, &s.kinds[size_t(k.line)]});
   for (ColorKey k : std::initializer_list<ColorKey>{{"colorNode", &s.colorNode},
                                                     {"colorDeform", &s.colorDeform},
                                                     {"colorPicked", &s.colorPicked},

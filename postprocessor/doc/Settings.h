@@ -6,42 +6,46 @@
 // values for a test.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/profile.h"
+#include "doc/PostaKinds.h"
 
 class ViewNode;
 
-// Objects shown (1) or not, by kind.
+// Objects shown (1) or not: the kinds' boxes by their flags (kinds' order, a frame kind's beams then
+// its columns), then the texts and marks.
 struct ObjectShowSettings {
-  uint8_t showFrameb = 1, showFramec = 1, showSframeb = 1, showSframec = 1, showTruss = 1, showCframe = 1,
-          showVframe = 1, showPipe = 1, showPlane = 1, showThreed = 1, showSol21 = 1, showSol8r = 1, showS16 = 1,
-          showShell = 1, showWall = 1, showInte = 1, showElementID = 0, showNodeID = 0, showNode = 0, showLDir = 0;
+  std::array<uint8_t, kKindShowBoxes> kinds = [] {
+    std::array<uint8_t, kKindShowBoxes> f{};
+    f.fill(1);
+    return f;
+  }();
+  uint8_t showElementID = 0, showNodeID = 0, showNode = 0, showLDir = 0;
+  // The flags as the object page and the profile number them: the kinds' boxes, then these four.
+  enum { kElementIdFlag = kKindShowBoxes, kNodeIdFlag, kNodeFlag, kLDirFlag, kFlags };
+  uint8_t& Flag(int f);
+  uint8_t Flag(int f) const { return const_cast<ObjectShowSettings*>(this)->Flag(f); }
+  // The box of the kind of group code `type` (a frame kind's beams) and a frame kind's columns.
+  uint8_t& Of(int type) { return kinds[static_cast<size_t>(PostaKindOf(type)->box.flag)]; }
+  uint8_t Of(int type) const { return kinds[static_cast<size_t>(PostaKindOf(type)->box.flag)]; }
+  uint8_t& ColumnsOf(int type) { return kinds[static_cast<size_t>(PostaKindOf(type)->column.flag)]; }
+  uint8_t ColumnsOf(int type) const { return kinds[static_cast<size_t>(PostaKindOf(type)->column.flag)]; }
   void Load(const CProfile& p);
   void Save(CProfile& p) const;
 };
 
-// Shown number range of each kind.
+// Shown number range of each kind: the nodes' (kNode), then the kinds' with a range in the kinds'
+// order (PostaKind::idRange).
 struct IdRangeSettings {
-  enum Kind {
-    kNode,
-    kFrame,
-    kSframe,
-    kTruss,
-    kCframe,
-    kVframe,
-    kPipe,
-    kPlane,
-    kThreed,
-    kSol21,
-    kSol8r,
-    kS16,
-    kShell,
-    kWall,
-    kKinds
-  };
+  enum { kNode = 0 };
+  static constexpr int kKinds =
+      1 + static_cast<int>(std::ranges::count_if(kPostaKinds, [](const PostaKind& k) { return k.idRange >= 0; }));
+  // The range of the kind of group code `type`.
+  static constexpr int Of(int type) { return PostaKindOf(type)->idRange; }
   uint8_t resetIDRange = 1;
   int32_t start[kKinds] = {};
   int32_t end[kKinds] = {};
@@ -51,15 +55,20 @@ struct IdRangeSettings {
   void ResetToModel();
 };
 
-// Colours (COLORREF 0x00BBGGRR).
+// Colours (COLORREF 0x00BBGGRR): each kind's by its line, then the others.
 struct ColorSettings {
   uint8_t colorToLayer = 0;  // draw every object in its layer's colour
   uint8_t printBlack = 1;
-  uint32_t colorFrame = 0xFFFF, colorSframe = 0xBEBE, colorTruss = 0xFF0080, colorCframe = 0xFF00FF,
-           colorVframe = 0xFF80FF, colorPipe = 0xC080FF, colorPlane = 0x80FF00, colorThreed = 0xFFFF80,
-           colorSol21 = 0x8080, colorSol8r = 0xC6C6, colorS16 = 0x404080, colorShell = 0x8000, colorWall = 0xFF0000,
-           colorInte = 0xFF, colorNode = 0x80FF, colorDeform = 0xFF00C0, colorPicked = 0xFF, colorBack = 0,
-           colorText = 0xFFFFFF, colorForce = 0x40FF00, colorPriStr1 = 0xFF0000, colorPriStr2 = 0xFF;
+  std::array<uint32_t, kPostaKindCount> kinds = [] {
+    std::array<uint32_t, kPostaKindCount> c{};
+    for (const PostaKind& k : kPostaKinds) c[static_cast<size_t>(k.line)] = k.colour;
+    return c;
+  }();
+  uint32_t colorNode = 0x80FF, colorDeform = 0xFF00C0, colorPicked = 0xFF, colorBack = 0, colorText = 0xFFFFFF,
+           colorForce = 0x40FF00, colorPriStr1 = 0xFF0000, colorPriStr2 = 0xFF;
+  // The colour of the kind of group code `type`.
+  uint32_t& Of(int type) { return kinds[static_cast<size_t>(PostaKindOf(type)->line)]; }
+  uint32_t Of(int type) const { return kinds[static_cast<size_t>(PostaKindOf(type)->line)]; }
   void Load(const CProfile& p);
   void Save(CProfile& p) const;
   // Black print: with printBlack on and hidden-line drawing off, every colour but the background

@@ -30,7 +30,7 @@ DxfScreenLayers CurrentScreenLayers() {
   static_assert(std::size(kLayers) == kPostaKindCount);
   for (size_t i = 0; i < std::size(kLayers); ++i) {
     const PostaKind& k = kPostaKinds[i];
-    const bool shown = s.*k.box.flag || (k.column.flag && s.*k.column.flag);
+    const bool shown = s.Flag(k.box.flag) || (k.column.flag >= 0 && s.Flag(k.column.flag));
     l.*kLayers[i] = KindRecordCount(m, k) > 0 && shown;
   }
   return l;

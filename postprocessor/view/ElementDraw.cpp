@@ -19,6 +19,9 @@
 namespace {
 
 const ObjectShowSettings& Show() { return PostaSettings().show; }
+
+// The group codes of the planes, shells and walls.
+constexpr int kPlaneType = 2, kShellType = 14, kWallType = 5;
 const ColorSettings& Colours() { return PostaSettings().colors; }
 const DisplayOptions& Opt() { return PostaSettings().options; }
 const ElevationFilter& Elev() { return PostaSettings().elevation; }
@@ -33,7 +36,7 @@ bool OnPlane(int node) {
 // elevation: -1 when the element is hidden, 0 when it is shown without an elevation, 1 when the
 // caller still has to test its nodes against the elevation.
 template <class E>
-int CommonTest(const E& e, bool flag, IdRangeSettings::Kind kind) {
+int CommonTest(const E& e, bool flag, int kind) {
   const IdRangeSettings& r = PostaSettings().ranges;
   if (!flag || e.number < r.start[kind] || e.number > r.end[kind] || e.stage > Opt().curConstrStep) return -1;
   const PostaModelStore& store = ModelStore();
@@ -146,7 +149,7 @@ void DrawWallStrip(const ViewWall& e, COLORREF c) {
 }  // namespace
 
 int IsShown(const ViewPlane& e) {
-  const int t = CommonTest(e, Show().showPlane != 0, IdRangeSettings::kPlane);
+  const int t = CommonTest(e, Show().Of(kPlaneType) != 0, IdRangeSettings::Of(kPlaneType));
   if (t <= 0) return t == 0 ? 1 : 0;
   const bool quad = e.nodes[6] > 0 || e.nodes[8] > 0;
   const int slots[3] = {0, quad ? 2 : 1, quad ? 6 : 2};
@@ -156,7 +159,7 @@ int IsShown(const ViewPlane& e) {
 }
 
 int IsShown(const ViewShell& e) {
-  const int t = CommonTest(e, Show().showShell != 0, IdRangeSettings::kShell);
+  const int t = CommonTest(e, Show().Of(kShellType) != 0, IdRangeSettings::Of(kShellType));
   if (t <= 0) return t == 0 ? 1 : 0;
   for (int k = 0; k < e.GetNodeNum(); ++k)
     if (!OnPlane(e.nodes[size_t(k)])) return 0;
@@ -164,7 +167,7 @@ int IsShown(const ViewShell& e) {
 }
 
 int IsShown(const ViewWall& e) {
-  const int t = CommonTest(e, Show().showWall != 0, IdRangeSettings::kWall);
+  const int t = CommonTest(e, Show().Of(kWallType) != 0, IdRangeSettings::Of(kWallType));
   if (t <= 0) return t == 0 ? 1 : 0;
   if (!OnPlane(e.nodes[2]) || !OnPlane(e.nodes[3])) return 0;
   const int lower = OnPlane(e.nodes[0]) + OnPlane(e.nodes[1]);
@@ -185,7 +188,7 @@ int PlaneOutline(const ViewPlane& e, int* nodes) {
 }
 
 void Draw(ViewPlane& e) {
-  const COLORREF c = ColourOf(e, Colours().colorPlane);
+  const COLORREF c = ColourOf(e, Colours().Of(kPlaneType));
   int nodes[8];
   const int n = PlaneOutline(e, nodes);
   const PictureObject object{PictureObject::kPlane, 0, e.number};
@@ -200,7 +203,7 @@ void Draw(ViewPlane& e) {
 }
 
 void Draw(ViewShell& e) {
-  const COLORREF c = ColourOf(e, Colours().colorShell);
+  const COLORREF c = ColourOf(e, Colours().Of(kShellType));
   const int n = e.GetNodeNum();
   const int nodes[4] = {e.nodes[0], e.nodes[1], e.nodes[2], e.nodes[3]};
   const PictureObject object{PictureObject::kShell, 0, e.number};
@@ -216,7 +219,7 @@ void Draw(ViewShell& e) {
 }
 
 void Draw(ViewWall& e) {
-  const COLORREF c = ColourOf(e, Colours().colorWall);
+  const COLORREF c = ColourOf(e, Colours().Of(kWallType));
   std::vector<std::string> lines;
   const PictureObject object{PictureObject::kWall, 0, e.number};
   if (Show().showElementID) lines.push_back(FormatC("%d", e.number));

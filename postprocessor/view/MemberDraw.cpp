@@ -25,22 +25,23 @@ const ElevationFilter& Elev() { return PostaSettings().elevation; }
 // What distinguishes the member kinds in drawing.
 struct KindInfo {
   int code;
-  IdRangeSettings::Kind range;
+  int type;  // group code
   const char* layer;
   const char* textLayer;
 };
-const KindInfo kFrame{1, IdRangeSettings::kFrame, "FRAME", "FRAMETXT"};
-const KindInfo kSframe{2, IdRangeSettings::kSframe, "SFRAME", "SFRAMETXT"};
-const KindInfo kTruss{3, IdRangeSettings::kTruss, "TRUSS", "TRUSSTXT"};
-const KindInfo kCframe{4, IdRangeSettings::kCframe, "CFRAME", "CFRAMETXT"};
-const KindInfo kVframe{5, IdRangeSettings::kVframe, "VFRAME", "VFRAMETXT"};
-const KindInfo kPipe{6, IdRangeSettings::kPipe, "PIPE", "PIPETXT"};
+const KindInfo kFrame{1, 3, "FRAME", "FRAMETXT"};
+const KindInfo kSframe{2, 30, "SFRAME", "SFRAMETXT"};
+const KindInfo kTruss{3, 8, "TRUSS", "TRUSSTXT"};
+const KindInfo kCframe{4, 6, "CFRAME", "CFRAMETXT"};
+const KindInfo kVframe{5, 7, "VFRAME", "VFRAMETXT"};
+const KindInfo kPipe{6, 10, "PIPE", "PIPETXT"};
 
 const ViewNode* NodeOf(int number) { return ModelStore().nodes.Lookup(number); }
 
 bool InRange(const KindInfo& k, int number) {
   const IdRangeSettings& r = PostaSettings().ranges;
-  return r.start[k.range] <= number && number <= r.end[k.range];
+  const int range = IdRangeSettings::Of(k.type);
+  return r.start[range] <= number && number <= r.end[range];
 }
 
 // Display test shared by the member kinds once the kind's show flag has passed.
@@ -190,17 +191,17 @@ int GetColumnPlanMode(const ViewNode& I, const ViewNode& J) {
 }
 
 int IsShown(const ViewFrame& m) {
-  if (!(IsHorizontal(m.nodeI, m.nodeJ) ? Show().showFrameb : Show().showFramec)) return 0;
+  if (!(IsHorizontal(m.nodeI, m.nodeJ) ? Show().Of(kFrame.type) : Show().ColumnsOf(kFrame.type))) return 0;
   return MemberShown(m, kFrame);
 }
 int IsShown(const ViewSframe& m) {
-  if (!(IsHorizontal(m.nodeI, m.nodeJ) ? Show().showSframeb : Show().showSframec)) return 0;
+  if (!(IsHorizontal(m.nodeI, m.nodeJ) ? Show().Of(kSframe.type) : Show().ColumnsOf(kSframe.type))) return 0;
   return MemberShown(m, kSframe);
 }
-int IsShown(const ViewTruss& m) { return Show().showTruss ? MemberShown(m, kTruss) : 0; }
-int IsShown(const ViewCframe& m) { return Show().showCframe ? MemberShown(m, kCframe) : 0; }
-int IsShown(const ViewVframe& m) { return Show().showVframe ? MemberShown(m, kVframe) : 0; }
-int IsShown(const ViewPipe& m) { return Show().showPipe ? MemberShown(m, kPipe) : 0; }
+int IsShown(const ViewTruss& m) { return Show().Of(kTruss.type) ? MemberShown(m, kTruss) : 0; }
+int IsShown(const ViewCframe& m) { return Show().Of(kCframe.type) ? MemberShown(m, kCframe) : 0; }
+int IsShown(const ViewVframe& m) { return Show().Of(kVframe.type) ? MemberShown(m, kVframe) : 0; }
+int IsShown(const ViewPipe& m) { return Show().Of(kPipe.type) ? MemberShown(m, kPipe) : 0; }
 
 int IsShown(const ViewNode& n) {
   const IdRangeSettings& r = PostaSettings().ranges;
@@ -232,25 +233,25 @@ void TrussReferenceVector(const ViewNode& I, const ViewNode& J, float v[3]) {
 }
 
 void Draw(ViewFrame& m) {
-  DrawMember(m, kFrame, Colours().colorFrame, m.axis.data(), m.BendingReleaseSum(), true, true);
+  DrawMember(m, kFrame, Colours().Of(kFrame.type), m.axis.data(), m.BendingReleaseSum(), true, true);
 }
 void Draw(ViewSframe& m) {
-  DrawMember(m, kSframe, Colours().colorSframe, m.axis.data(), m.BendingReleaseSum(), true, true);
+  DrawMember(m, kSframe, Colours().Of(kSframe.type), m.axis.data(), m.BendingReleaseSum(), true, true);
 }
 void Draw(ViewTruss& m) {
   const ViewNode* I = NodeOf(m.nodeI);
   const ViewNode* J = NodeOf(m.nodeJ);
   float v[3] = {0, 0, 1};
   if (I && J) TrussReferenceVector(*I, *J, v);
-  DrawMember(m, kTruss, Colours().colorTruss, v, 0, false, false);
+  DrawMember(m, kTruss, Colours().Of(kTruss.type), v, 0, false, false);
 }
 void Draw(ViewCframe& m) {
-  DrawMember(m, kCframe, Colours().colorCframe, m.axis.data(), m.BendingReleaseSum(), true, true);
+  DrawMember(m, kCframe, Colours().Of(kCframe.type), m.axis.data(), m.BendingReleaseSum(), true, true);
 }
 void Draw(ViewVframe& m) {
-  DrawMember(m, kVframe, Colours().colorVframe, m.axis.data(), m.BendingReleaseSum(), true, true);
+  DrawMember(m, kVframe, Colours().Of(kVframe.type), m.axis.data(), m.BendingReleaseSum(), true, true);
 }
-void Draw(ViewPipe& m) { DrawMember(m, kPipe, Colours().colorPipe, m.axis.data(), 0, true, true); }
+void Draw(ViewPipe& m) { DrawMember(m, kPipe, Colours().Of(kPipe.type), m.axis.data(), 0, true, true); }
 
 int NodeMarkerSize(double zoom) {
   if (zoom < 0.98) return 1;

@@ -496,7 +496,7 @@ bool SavePicture(const CDib& dib, const std::string& path) {
 }
 
 bool IsIntegralItemShown(const IntegralItem& item) {
-  if (!PostaSettings().show.showInte) return false;
+  if (!PostaSettings().show.Of(kIntegrationItems)) return false;
   const ElevationFilter& e = PostaSettings().elevation;
   if (!e.active) return ModelStore().IsLevelShown(item.level);
   // On an elevation: a line with both ends on the plane, a rectangle with two corners or more.
@@ -524,7 +524,7 @@ void PostaScene::DrawIntegralItems() {
     }
     item.screenX = sx / n, item.screenY = sy / n, item.screenDepth = sd / float(n);
     if (!item.visible) continue;
-    const COLORREF colour = item.picked ? c.colorPicked : c.colorInte;
+    const COLORREF colour = item.picked ? c.colorPicked : c.Of(kIntegrationItems);
     if (item.IsLine()) {
       sp.DrawLine(item.Point(0), item.Point(1), colour, "INTEGRAL");
     } else {

@@ -91,15 +91,17 @@ SolidShape ShapeOf(const ViewS16& e) {
 const char* const kLayers[5] = {"", "THREED", "SOL21", "SOL8R", "S16"};
 const char* const kTextLayers[5] = {"", "THREEDTXT", "SOL21TXT", "SOL8RTXT", "S16TXT"};
 
-COLORREF KindColour(int kind) {
-  const ColorSettings& c = PostaSettings().colors;
-  return kind == 1 ? c.colorThreed : kind == 2 ? c.colorSol21 : kind == 3 ? c.colorSol8r : c.colorS16;
-}
+// The group codes of the solid kinds 1-4.
+constexpr int kSolidType[5] = {0, 12, 11, 17, 18};
+
+COLORREF KindColour(int kind) { return PostaSettings().colors.Of(kSolidType[kind]); }
 
 template <class E>
-int SolidShown(const E& e, bool flag, IdRangeSettings::Kind k) {
+int SolidShown(const E& e, int kind) {
   const IdRangeSettings& r = PostaSettings().ranges;
-  if (!flag || e.number < r.start[k] || e.number > r.end[k] || e.stage > PostaSettings().options.curConstrStep)
+  const int type = kSolidType[kind], k = IdRangeSettings::Of(type);
+  if (!PostaSettings().show.Of(type) || e.number < r.start[k] || e.number > r.end[k] ||
+      e.stage > PostaSettings().options.curConstrStep)
     return 0;
   const PostaModelStore& store = ModelStore();
   const DisplayOptions& o = PostaSettings().options;
@@ -309,10 +311,10 @@ int ProjectSolidSection(int shape, int count, const int* nodes, const double* va
   return n;
 }
 
-int IsShown(const ViewThreed& e) { return SolidShown(e, PostaSettings().show.showThreed, IdRangeSettings::kThreed); }
-int IsShown(const ViewSol21& e) { return SolidShown(e, PostaSettings().show.showSol21, IdRangeSettings::kSol21); }
-int IsShown(const ViewSol8r& e) { return SolidShown(e, PostaSettings().show.showSol8r, IdRangeSettings::kSol8r); }
-int IsShown(const ViewS16& e) { return SolidShown(e, PostaSettings().show.showS16, IdRangeSettings::kS16); }
+int IsShown(const ViewThreed& e) { return SolidShown(e, 1); }
+int IsShown(const ViewSol21& e) { return SolidShown(e, 2); }
+int IsShown(const ViewSol8r& e) { return SolidShown(e, 3); }
+int IsShown(const ViewS16& e) { return SolidShown(e, 4); }
 
 void DrawSolids(bool fast) {
   PostaModelStore& m = ModelStore();

@@ -12,8 +12,10 @@
 #include "app/DisplayDialogs.h"
 #include "app/FilterDlg.h"
 #include "doc/ModelStore.h"
+#include "doc/InfoText.h"
 #include "doc/PostaKinds.h"
 #include "doc/PostaObjects.h"
+#include "doc/ReportModel.h"
 #include "app/ResultDialogs.h"
 #include "doc/ResultDisplay.h"
 #include "doc/Settings.h"
@@ -64,20 +66,53 @@ TEST(PostaKinds, DerivedTablesKeepTheirValues) {
   const unsigned buttonIds[8] = {1194, 1178, 1179, 1180, 1181, 1182, 1183, 1200};
   for (size_t i = 0; i < 8; ++i) EXPECT_EQ(kKindIds[i], buttonIds[i]) << i;
 
-  using S = ObjectShowSettings;
+  ObjectShowSettings s;
   const struct {
     UINT id;
-    uint8_t S::*flag;
-  } boxes[20] = {{1108, &S::showFrameb}, {1109, &S::showFramec}, {1110, &S::showSframeb},   {1111, &S::showSframec},
-                 {1112, &S::showTruss},  {1113, &S::showCframe}, {1114, &S::showVframe},    {1115, &S::showPipe},
-                 {1116, &S::showPlane},  {1117, &S::showThreed}, {1118, &S::showSol21},     {1119, &S::showSol8r},
-                 {1120, &S::showS16},    {1121, &S::showShell},  {1122, &S::showWall},      {1126, &S::showInte},
-                 {1123, &S::showNode},   {1124, &S::showNodeID}, {1125, &S::showElementID}, {1197, &S::showLDir}};
-  S s;
+    const uint8_t* flag;
+  } boxes[20] = {
+      {1108, &s.Of(3)},    {1109, &s.ColumnsOf(3)}, {1110, &s.Of(30)},        {1111, &s.ColumnsOf(30)},
+      {1112, &s.Of(8)},    {1113, &s.Of(6)},        {1114, &s.Of(7)},         {1115, &s.Of(10)},
+      {1116, &s.Of(2)},    {1117, &s.Of(12)},       {1118, &s.Of(11)},        {1119, &s.Of(17)},
+      {1120, &s.Of(18)},   {1121, &s.Of(14)},       {1122, &s.Of(5)},         {1126, &s.Of(kIntegrationItems)},
+      {1123, &s.showNode}, {1124, &s.showNodeID},   {1125, &s.showElementID}, {1197, &s.showLDir}};
+  ASSERT_EQ(kObjectShowBoxes, 20);
   for (int i = 0; i < 20; ++i) {
     EXPECT_EQ(kObjectShowIds[size_t(i)], boxes[i].id) << i;
-    EXPECT_EQ(ObjectShowFlag(s, i), &(s.*boxes[i].flag)) << i;
+    EXPECT_EQ(ObjectShowFlag(s, i), boxes[i].flag) << i;
   }
+
+  // The pick bits, the storey report's lists and the number ranges the lines give, and the names
+  // other code speaks of them by, against the numbers picking, the report and the range page were
+  // written with.
+  const struct {
+    int type, pick, report, range;
+  } numbers[] = {{3, 0x2, 2, 1},      {30, 0x4, 1, 2},
+                 {8, 0x8, 3, 3},      {6, 0x10, 4, 4},
+                 {7, 0x20, 5, 5},     {10, 0x40, 6, 6},
+                 {2, 0x80, 7, 7},     {12, 0x100, 8, 8},
+                 {11, 0x200, 9, 9},   {17, 0x400, 10, 10},
+                 {18, 0x800, 11, 11}, {14, 0x1000, 12, 12},
+                 {5, 0x2000, 13, 13}, {kIntegrationItems, 0x4000, 0, -1}};
+  ASSERT_EQ(std::size(numbers), kPostaKinds.size());
+  for (size_t i = 0; i < std::size(numbers); ++i) {
+    const PostaKind* k = PostaKindOf(numbers[i].type);
+    ASSERT_NE(k, nullptr) << i;
+    EXPECT_EQ(k->pick, numbers[i].pick) << i;
+    EXPECT_EQ(k->report, numbers[i].report) << i;
+    EXPECT_EQ(k->idRange, numbers[i].range) << i;
+  }
+  // clang-format off
+  const int named[][2] = {
+      {kPickFrame, 0x2},   {kPickSframe, 0x4},     {kPickTruss, 0x8},    {kPickCframe, 0x10},  {kPickVframe, 0x20},
+      {kPickPipe, 0x40},   {kPickPlane, 0x80},     {kPickThreed, 0x100}, {kPickSol21, 0x200},  {kPickSol8r, 0x400},
+      {kPickS16, 0x800},   {kPickShell, 0x1000},   {kPickWall, 0x2000},  {kPickIntegral, 0x4000},
+      {kReportSframes, 1}, {kReportFrames, 2},     {kReportTrusses, 3},  {kReportCframes, 4},  {kReportVframes, 5},
+      {kReportPipes, 6},   {kReportPlanes, 7},     {kReportBricks, 8},   {kReportSol21s, 9},   {kReportSol8rs, 10},
+      {kReportS16s, 11},   {kReportShells, 12},    {kReportWalls, 13},   {kReportListCount, 14},
+      {IdRangeSettings::kKinds, 14}};
+  // clang-format on
+  for (const auto& [name, number] : named) EXPECT_EQ(name, number);
 
   // Every kind with elements of the service library's table has its line here, but for the springs
   // (drawn with their nodes) and the couplings (no element file); and every line's table is its own.
@@ -133,7 +168,7 @@ TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
       EXPECT_EQ(Text(d, kLayerColorButton), CString("图层颜色"));
       // The swatches show the working colours: the frame's swatch takes the picked colour.
       const CRect r = static_cast<CDialog*>(d)->GetItemRect(kSwatchFirst);
-      EXPECT_EQ(d->m_paintDib.GetPixel(r.left + 2, r.top + 2), PostaSettings().colors.colorFrame);
+      EXPECT_EQ(d->m_paintDib.GetPixel(r.left + 2, r.top + 2), PostaSettings().colors.Of(3));
       ClickItem(d, kColorButtonFirst);
       EXPECT_EQ(d->m_paintDib.GetPixel(r.left + 2, r.top + 2), 0x123456u);
       ClickItem(d, kColorSourceFirst + 1);
@@ -141,7 +176,7 @@ TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   }
-  EXPECT_EQ(PostaSettings().colors.colorFrame, ColorSettings().colorFrame);
+  EXPECT_EQ(PostaSettings().colors.Of(3), ColorSettings().Of(3));
   EXPECT_EQ(PostaSettings().colors.colorToLayer, 0);
   EXPECT_EQ(PostaSettings().options.fontText.escapement, 0);  // straightened on loading
   EXPECT_EQ(PostaSettings().options.charSize, 0.5f);
@@ -168,7 +203,7 @@ TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
   }
   const PostaSettingsSet& s = PostaSettings();
-  EXPECT_EQ(s.colors.colorWall, 0x00FF00u);
+  EXPECT_EQ(s.colors.Of(5), 0x00FF00u);
   EXPECT_EQ(s.colors.colorBack, 0x0000FFu);
   EXPECT_EQ(s.colors.colorNode, ColorSettings().colorNode);
   EXPECT_EQ(s.colors.colorText, 0x00FFFFu);
@@ -192,10 +227,10 @@ TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
   // Into POSTA.INI, and back after a restart of the settings.
   SavePostaSettings(PostaProfile());
   ResetPostaSettings();
-  EXPECT_EQ(PostaSettings().colors.colorWall, ColorSettings().colorWall);
+  EXPECT_EQ(PostaSettings().colors.Of(5), ColorSettings().Of(5));
   LoadPostaSettings(CProfile(PostaProfile().GetPath()));
   const PostaSettingsSet& r = PostaSettings();
-  EXPECT_EQ(r.colors.colorWall, 0x00FF00u);
+  EXPECT_EQ(r.colors.Of(5), 0x00FF00u);
   EXPECT_EQ(r.colors.colorBack, 0x0000FFu);
   EXPECT_EQ(r.colors.colorText, 0x00FFFFu);
   EXPECT_EQ(r.colors.colorToLayer, 1);
@@ -246,8 +281,8 @@ TEST_F(DisplayDialogs, ObjectPageEnablesByModelAndNodeNumbersShowNodes) {
   });
   EXPECT_EQ(RunObjectShowSheet(nullptr), IDOK);
   const ObjectShowSettings& s = PostaSettings().show;
-  EXPECT_EQ(s.showFrameb, 0);
-  EXPECT_EQ(s.showFramec, 1);
+  EXPECT_EQ(s.Of(3), 0);
+  EXPECT_EQ(s.ColumnsOf(3), 1);
   EXPECT_EQ(s.showNodeID, 1);
   EXPECT_EQ(s.showNode, 1);
   // Cancel on the page itself changes nothing.
@@ -256,12 +291,12 @@ TEST_F(DisplayDialogs, ObjectPageEnablesByModelAndNodeNumbersShowNodes) {
     return IDCANCEL;
   });
   EXPECT_EQ(RunObjectShowSheet(nullptr), IDCANCEL);
-  EXPECT_EQ(PostaSettings().show.showFramec, 1);
+  EXPECT_EQ(PostaSettings().show.ColumnsOf(3), 1);
   // The flags reach the profile and come back.
   SavePostaSettings(PostaProfile());
   ResetPostaSettings();
   LoadPostaSettings(CProfile(PostaProfile().GetPath()));
-  EXPECT_EQ(PostaSettings().show.showFrameb, 0);
+  EXPECT_EQ(PostaSettings().show.Of(3), 0);
   EXPECT_EQ(PostaSettings().show.showNodeID, 1);
   EXPECT_EQ(PostaSettings().show.showNode, 1);
 }
@@ -299,10 +334,10 @@ TEST_F(DisplayDialogs, RangePageBoundsResetAndLeavingAPageSavesIt) {
   EXPECT_EQ(hooks.m_messages[0], CString("请输入一个介于 0 和 7 之间的数。"));
   const IdRangeSettings& r = PostaSettings().ranges;
   EXPECT_EQ(PostaSettings().show.showLDir, 1);
-  EXPECT_EQ(PostaSettings().show.showTruss, 1);
+  EXPECT_EQ(PostaSettings().show.Of(8), 1);
   EXPECT_EQ(r.start[IdRangeSettings::kNode], 2);
   EXPECT_EQ(r.end[IdRangeSettings::kNode], 7);
-  EXPECT_EQ(r.end[IdRangeSettings::kFrame], 5);
+  EXPECT_EQ(r.end[IdRangeSettings::Of(3)], 5);
   EXPECT_EQ(r.resetIDRange, 0);
 
   // "重置数据" with a number out of range: the message, then the reset all the same. Leaving for
@@ -324,12 +359,12 @@ TEST_F(DisplayDialogs, RangePageBoundsResetAndLeavingAPageSavesIt) {
   ASSERT_EQ(hooks.m_messages.size(), 1u);
   EXPECT_EQ(hooks.m_messages[0], CString("请输入一个介于 0 和 5 之间的数。"));
   EXPECT_EQ(r.start[IdRangeSettings::kNode], 1);
-  EXPECT_EQ(r.start[IdRangeSettings::kFrame], 3);
+  EXPECT_EQ(r.start[IdRangeSettings::Of(3)], 3);
   EXPECT_EQ(r.resetIDRange, 1);
   SavePostaSettings(PostaProfile());
   ResetPostaSettings();
   LoadPostaSettings(CProfile(PostaProfile().GetPath()));
-  EXPECT_EQ(PostaSettings().ranges.start[IdRangeSettings::kFrame], 3);
+  EXPECT_EQ(PostaSettings().ranges.start[IdRangeSettings::Of(3)], 3);
   EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kNode], 7);
   EXPECT_EQ(PostaSettings().show.showLDir, 1);
 }

@@ -188,7 +188,7 @@ class PostaWindow : public ::testing::Test {
   // Members' middles carry the member colour.
   void ExpectMembersDrawn() {
     const bool frames = ModelStore().frames.GetCount() > 0;
-    const COLORREF colour = frames ? PostaSettings().colors.colorFrame : PostaSettings().colors.colorSframe;
+    const COLORREF colour = frames ? PostaSettings().colors.Of(3) : PostaSettings().colors.Of(30);
     int checked = 0;
     const int seen = MiddlesIn(colour, 3, checked);
     EXPECT_GT(checked, 0);
@@ -674,7 +674,7 @@ TEST_F(PostaWindow, WallsSampleContourAndWallInformation) {
   Esc();
   // A shell contour of load combination 1 seen from above with the walls hidden: the top slab's
   // faces carry palette colours.
-  PostaSettings().show.showWall = 0;
+  PostaSettings().show.Of(5) = 0;
   PostaSettings().view.SetStandardView(kCmdFirstStandardView + 10);  // from above
   TheParamPanel()->Choose(kPanelLoadComb, 0);
   StressContour& sc = TheResultDisplay().stress;
@@ -771,7 +771,7 @@ TEST_F(PostaWindow, WallsSampleIntegrationLineAcrossTheSlab) {
       const double at[3] = {p[0] + f * (q[0] - p[0]), p[1] + f * (q[1] - p[1]), p[2] + f * (q[2] - p[2])};
       int x, y;
       TheScenePainter().ProjectToWindow(at, x, y);
-      drawn += Near(x, y, PostaSettings().colors.colorInte);
+      drawn += Near(x, y, PostaSettings().colors.Of(kIntegrationItems));
     }
     EXPECT_GE(drawn, 2);
   }
@@ -839,7 +839,7 @@ TEST_F(PostaWindow, HiddenLayerMembersLeaveThePicture) {
   for (int i = 0; i < m.layers.GetCount(); ++i)
     if (m.layers.GetAt(i)->number == hidden) row = i;
   ASSERT_GE(row, 0);
-  const COLORREF colour = frames ? PostaSettings().colors.colorFrame : PostaSettings().colors.colorSframe;
+  const COLORREF colour = frames ? PostaSettings().colors.Of(3) : PostaSettings().colors.Of(30);
   auto middles = [&](bool ofHidden) {
     int seen = 0, checked = 0;
     for (int p = 0; p < count; ++p) {
@@ -899,8 +899,7 @@ TEST_F(PostaWindow, DisplayDialogsChangeTheNextPicture) {
   Paint();
   ExpectMembersDrawn();
   // A new colour for frames and steel frames.
-  const COLORREF fresh = RGB(12, 200, 34),
-                 old = frames ? PostaSettings().colors.colorFrame : PostaSettings().colors.colorSframe;
+  const COLORREF fresh = RGB(12, 200, 34), old = frames ? PostaSettings().colors.Of(3) : PostaSettings().colors.Of(30);
   hooks.m_colorAnswers = {long(fresh), long(fresh)};
   hooks.m_dialogScripts.push_back([](CDialog* d) {
     ClickItem(d, kColorButtonFirst);
@@ -908,7 +907,7 @@ TEST_F(PostaWindow, DisplayDialogsChangeTheNextPicture) {
     return IDOK;
   });
   ASSERT_TRUE(Command(frame, kCmdColorDialog));
-  EXPECT_EQ(PostaSettings().colors.colorFrame, fresh);
+  EXPECT_EQ(PostaSettings().colors.Of(3), fresh);
   Paint();
   ExpectMembersDrawn();
   EXPECT_EQ(CountColour(view->m_backing, old), 0);

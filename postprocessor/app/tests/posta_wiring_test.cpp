@@ -562,15 +562,16 @@ TEST_F(PostaWiring, EveryKindHasWhatEveryKindListAsks) {
     EXPECT_TRUE(names.insert(k.name).second && *k.name && *k.key);
     EXPECT_STREQ(PickKindName(k.pick), k.name);
     EXPECT_TRUE(picks.insert(k.pick).second && (k.pick & (k.pick - 1)) == 0 && k.pick > kPickNode);
-    EXPECT_TRUE(colours.insert(&(c.*k.color)).second);
+    EXPECT_TRUE(colours.insert(&c.Of(k.type)).second);
     if (k.type != kIntegrationItems) {
-      EXPECT_EQ(ColorOfButton(c, static_cast<int>(i)), &(c.*k.color));
+      EXPECT_EQ(ColorOfButton(c, static_cast<int>(i)), &c.Of(k.type));
     }
-    for (const ObjectShowBox& b : {k.box, k.column})
-      if (b.at >= 0) {
-        EXPECT_EQ(kObjectShowIds[static_cast<size_t>(b.at)], b.id);
-        EXPECT_EQ(ObjectShowFlag(s, b.at), &(s.*b.flag));
-      }
+    EXPECT_EQ(kObjectShowIds[static_cast<size_t>(k.box.at)], k.box.id);
+    EXPECT_EQ(ObjectShowFlag(s, k.box.at), &s.Of(k.type));
+    if (k.column.at >= 0) {
+      EXPECT_EQ(kObjectShowIds[static_cast<size_t>(k.column.at)], k.column.id);
+      EXPECT_EQ(ObjectShowFlag(s, k.column.at), &s.ColumnsOf(k.type));
+    }
     if (k.button > 0) {
       EXPECT_TRUE(buttons.insert(k.button).second);
       EXPECT_EQ(KindOfButton(k.button), &k);
@@ -622,8 +623,8 @@ TEST_F(PostaWiring, EveryKindHasWhatEveryKindListAsks) {
     // The kind's boxes off: its DXF layer goes, and no other.
     ObjectShowSettings& show = PostaSettings().show;
     const ObjectShowSettings keep = show;
-    show.*k.box.flag = 0;
-    if (k.column.flag) show.*k.column.flag = 0;
+    show.Of(k.type) = 0;
+    if (k.column.at >= 0) show.ColumnsOf(k.type) = 0;
     const DxfScreenLayers off = CurrentScreenLayers();
     show = keep;
     // The layers' switches are the struct's bools, one after another.

@@ -237,9 +237,9 @@ TEST_F(LoaderTest, EveryElementKindOfTheElementFile) {
   // Shown number ranges follow the tables on open.
   EXPECT_EQ(PostaSettings().ranges.start[IdRangeSettings::kNode], 1);
   EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kNode], 27);
-  EXPECT_EQ(PostaSettings().ranges.start[IdRangeSettings::kSol21], 12);
-  EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kSol21], 20);
-  EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::kPipe], 5);
+  EXPECT_EQ(PostaSettings().ranges.start[IdRangeSettings::Of(11)], 12);
+  EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::Of(11)], 20);
+  EXPECT_EQ(PostaSettings().ranges.end[IdRangeSettings::Of(10)], 5);
   EXPECT_EQ(m.nodes.Lookup(25)->elementCount, 1);
   EXPECT_EQ(m.nodes.Lookup(26)->elementCount, 0);
   EXPECT_EQ(m.nodes.Lookup(1)->restraint, 0x3F);

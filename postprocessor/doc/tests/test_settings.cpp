@@ -18,10 +18,10 @@ class SettingsTest : public PostaTest {
 TEST_F(SettingsTest, FreshProfileGivesTheDefaultsAndTheyRoundTrip) {
   LoadPostaSettings(PostaProfile());  // no file: every default
   const PostaSettingsSet& s = PostaSettings();
-  EXPECT_EQ(s.show.showFrameb, 1);
+  EXPECT_EQ(s.show.Of(3), 1);  // frame beams
   EXPECT_EQ(s.show.showNode, 0);
   EXPECT_EQ(s.ranges.resetIDRange, 1);
-  EXPECT_EQ(s.colors.colorSframe, 0xBEBEu);
+  EXPECT_EQ(s.colors.Of(30), 0xBEBEu);  // steel frames
   EXPECT_EQ(s.colors.colorPriStr1, 0xFF0000u);
   EXPECT_FLOAT_EQ(s.options.charSize, 0.5f);
   EXPECT_EQ(s.options.fontText.height, -12);
@@ -47,10 +47,38 @@ TEST_F(SettingsTest, FreshProfileGivesTheDefaultsAndTheyRoundTrip) {
   EXPECT_EQ(Text(Path("POSTA.INI")), first);
 }
 
+// Every integer key of a fresh profile gets a value of its own (1 + its line's index mod 97), is
+// loaded and saved into a new file: the keys, their order and each value's way to its field and back
+// are compared byte for byte with a profile written by an earlier build.
+TEST_F(SettingsTest, ProfileKeysOrderAndValuesKeepTheirBytes) {
+  SavePostaSettings(PostaProfile());
+  std::istringstream fresh(Text(Path("POSTA.INI")));
+  std::string edited, line;
+  for (int i = 0; std::getline(fresh, line); ++i) {
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr) line.pop_back();
+    const size_t eq = line.find('=');
+    const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
+    const bool decimal = !value.empty() && value.size() < 10 && (value == "0" || value[0] != '0') &&
+                         value.find_first_not_of("-0123456789") == std::string::npos;
+    edited += (decimal ? line.substr(0, eq + 1) + std::to_string(1 + i % 97) : line) + (cr ? "\r\n" : "\n");
+  }
+  std::ofstream(Path("EDITED.INI"), std::ios::binary) << edited;
+  ResetPostaSettings();
+  PostaProfile().SetPath(Path("EDITED.INI").c_str());
+  LoadPostaSettings(PostaProfile());
+  PostaProfile().SetPath(Path("RESAVED.INI").c_str());
+  SavePostaSettings(PostaProfile());
+  const std::string golden = std::string(KAVEL_TEST_SOURCE_DIR) + "/postprocessor/doc/tests/golden/settings.ini";
+  if (std::getenv("KAVEL_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << Text(Path("RESAVED.INI"));
+  EXPECT_EQ(Text(Path("RESAVED.INI")), Text(golden));
+}
+
 TEST_F(SettingsTest, EveryRecordSavesAndLoadsItsValues) {
   PostaSettingsSet& s = PostaSettings();
-  s.show.showTruss = 0, s.show.showLDir = 1;
-  s.ranges.resetIDRange = 0, s.ranges.start[IdRangeSettings::kWall] = 7, s.ranges.end[IdRangeSettings::kNode] = 99;
+  s.show.Of(8) = 0, s.show.showLDir = 1;                                  // trusses hidden
+  s.ranges.resetIDRange = 0, s.ranges.start[IdRangeSettings::Of(5)] = 7;  // walls from 7
+  s.ranges.end[IdRangeSettings::kNode] = 99;
   s.colors.colorToLayer = 1, s.colors.colorBack = 0x123456, s.colors.colorPriStr2 = 0xABCDEF;
   s.options.charSize = 0.37f;
   s.options.fontText.weight = 700;
@@ -77,10 +105,10 @@ TEST_F(SettingsTest, EveryRecordSavesAndLoadsItsValues) {
   ModelStore().layers.Lookup(1)->shown = 1, ModelStore().layers.Lookup(1)->colour = 0;
   ModelStore().levels.Lookup(1)->shown = 1;
   LoadPostaSettings(PostaProfile());
-  EXPECT_EQ(s.show.showTruss, 0);
+  EXPECT_EQ(s.show.Of(8), 0);
   EXPECT_EQ(s.show.showLDir, 1);
   EXPECT_EQ(s.ranges.resetIDRange, 0);
-  EXPECT_EQ(s.ranges.start[IdRangeSettings::kWall], 7);
+  EXPECT_EQ(s.ranges.start[IdRangeSettings::Of(5)], 7);
   EXPECT_EQ(s.ranges.end[IdRangeSettings::kNode], 99);
   EXPECT_EQ(s.colors.colorToLayer, 1);
   EXPECT_EQ(s.colors.colorBack, 0x123456u);
@@ -261,14 +289,14 @@ TEST_F(SettingsTest, PrintColorsAreBlackOnlyWithoutHiddenLines) {
   c.colorBack = 0x112233;
   c.colorToLayer = 1;
   c.ApplyPrintColors(true);  // hidden-line drawing prints in colour
-  EXPECT_EQ(c.colorFrame, 0xFFFFu);
+  EXPECT_EQ(c.Of(3), 0xFFFFu);
   c.ApplyPrintColors(false);
-  EXPECT_EQ(c.colorFrame, 0u);
+  EXPECT_EQ(c.Of(3), 0u);
   EXPECT_EQ(c.colorPriStr2, 0u);
   EXPECT_EQ(c.colorToLayer, 0);
   EXPECT_EQ(c.colorBack, 0x112233u);
   c.RestoreColors(false);
-  EXPECT_EQ(c.colorFrame, 0xFFFFu);
+  EXPECT_EQ(c.Of(3), 0xFFFFu);
   EXPECT_EQ(c.colorPriStr2, 0xFFu);
   EXPECT_EQ(c.colorToLayer, 1);
 }

@@ -161,7 +161,7 @@ TEST_F(SceneTest, DxfOfAForceDiagramAndHiddenKinds) {
   EXPECT_EQ(Count(out, "CIRCLE", "NODE"), 0);
 
   // Steel frames hidden: neither their layers nor their lines.
-  PostaSettings().show.showSframeb = PostaSettings().show.showSframec = 0;
+  PostaSettings().show.Of(30) = PostaSettings().show.ColumnsOf(30) = 0;
   d.kind = 0;
   ASSERT_EQ(ExportViewToDxf(scene, path.c_str()), 1);
   ASSERT_TRUE(scene.Render(400, 300));
@@ -180,7 +180,7 @@ TEST_F(SceneTest, DxfLayersFollowTheShowSwitches) {
            (l.node ? "N" : "");
   };
   EXPECT_EQ(names(), "FSW");
-  PostaSettings().show.showShell = 0;
+  PostaSettings().show.Of(14) = 0;
   EXPECT_EQ(names(), "FW");
   PostaSettings().show.showNode = 1;
   EXPECT_EQ(names(), "FWN");

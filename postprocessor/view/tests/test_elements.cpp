@@ -58,7 +58,7 @@ TEST_F(SceneTest, ShellsAreFilledWithHiddenLineDrawingAndOutlinedInWireFrame) {
       int x, y;
       Centre(nodes, s->GetNodeNum(), x, y);
       ++checked;
-      EXPECT_EQ(scene.Bitmap().GetPixel(x, y), hide ? PostaSettings().colors.colorShell : kBack)
+      EXPECT_EQ(scene.Bitmap().GetPixel(x, y), hide ? PostaSettings().colors.Of(14) : kBack)
           << "shell " << s->number << " hide " << hide;
     }
     EXPECT_GT(checked, 0);
@@ -72,8 +72,8 @@ TEST_F(SceneTest, ContourFillsHoldOnlyPaletteColours) {
   PostaModelStore& m = ModelStore();
   PostaSettings().colors.colorBack = kBack;
   PostaSettings().view.SetStandardView(kPlan);
-  PostaSettings().show.showWall = 0;
-  PostaSettings().show.showFramec = PostaSettings().show.showFrameb = 0;
+  PostaSettings().show.Of(5) = 0;
+  PostaSettings().show.ColumnsOf(3) = PostaSettings().show.Of(3) = 0;
   DisplayOptions& o = PostaSettings().options;
   o.curLoadComb = 1;
   StressContour& sc = TheResultDisplay().stress;
@@ -140,9 +140,9 @@ TEST_F(SceneTest, WallOpeningsFromTheDataFileAreLeftOpen) {
 
   PostaSettings().colors.colorBack = kBack;
   ObjectShowSettings& show = PostaSettings().show;
-  show.showShell = 0, show.showFramec = show.showFrameb = 0;
+  show.Of(14) = 0, show.ColumnsOf(3) = show.Of(3) = 0;
   IdRangeSettings& r = PostaSettings().ranges;
-  r.start[IdRangeSettings::kWall] = 1, r.end[IdRangeSettings::kWall] = 5;
+  r.start[IdRangeSettings::Of(5)] = 1, r.end[IdRangeSettings::Of(5)] = 5;
   for (int p = 0; p < m.walls.GetCount(); ++p) {
     ViewWall* w = m.walls.GetAt(p);
     if (w->number != 1 && w->number != 5) w->stage = 30000;  // built after the step shown: hidden
@@ -150,7 +150,7 @@ TEST_F(SceneTest, WallOpeningsFromTheDataFileAreLeftOpen) {
   const double front[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0};  // x to the right, z up, looking along +y
   PostaSettings().view.SetStandardView(front);
   PostaSettings().options.hide = 1;
-  const COLORREF wall = PostaSettings().colors.colorWall;
+  const COLORREF wall = PostaSettings().colors.Of(5);
   // (x, z) on the plane y = 0 and whether the wall covers it.
   const struct {
     double x, z;
@@ -214,7 +214,7 @@ TEST_F(SceneTest, WallsOfAPlanElevationAreStrips) {
     const int nodes[2] = {v->nodes[2], v->nodes[3]};
     int x, y;
     Centre(nodes, 2, x, y);
-    strips += Near(x, y, PostaSettings().colors.colorWall | 0xAAAAAA, 0);
+    strips += Near(x, y, PostaSettings().colors.Of(5) | 0xAAAAAA, 0);
   }
   EXPECT_GT(strips, 0);
   PostaSettings().options.wallLine = 0;
@@ -255,7 +255,7 @@ TEST_F(SceneTest, SolidsLeaveTheirSharedFaceUndrawn) {
   const double middle[3] = {1, 0.5, 0.5};
   int x, y;
   Project(middle, x, y);
-  EXPECT_EQ(scene.Bitmap().GetPixel(x, y), PostaSettings().colors.colorThreed);
+  EXPECT_EQ(scene.Bitmap().GetPixel(x, y), PostaSettings().colors.Of(12));
   // Wire frame: no elimination, and the edges reach the projected corners.
   PostaSettings().options.hide = 0;
   ASSERT_TRUE(scene.Render(300, 300));
@@ -264,7 +264,7 @@ TEST_F(SceneTest, SolidsLeaveTheirSharedFaceUndrawn) {
   int corners = 0;
   for (int p = 0; p < m.nodes.GetCount(); ++p) {
     const ViewNode* n = m.nodes.GetAt(p);
-    corners += Near(n->winX, n->winY, PostaSettings().colors.colorThreed);
+    corners += Near(n->winX, n->winY, PostaSettings().colors.Of(12));
   }
   EXPECT_EQ(corners, m.nodes.GetCount());
 }
@@ -292,7 +292,7 @@ TEST_F(SceneTest, SolidsOnAnElevationDrawTheirSection) {
   PostaSettings().ranges.ResetToModel();
   PostaSettings().view.ComputeModelBox();
   PostaSettings().colors.colorBack = kBack;
-  const COLORREF c = PostaSettings().colors.colorSol21;
+  const COLORREF c = PostaSettings().colors.Of(11);
   ElevationFilter& ef = PostaSettings().elevation;
   ef.active = 1, ef.A = 1, ef.B = 0, ef.C = 0, ef.D = -0.5;
   // Looking at the elevation obliquely, so that the section is a quadrilateral on screen and the
@@ -453,8 +453,8 @@ TEST_F(SceneTest, HiddenLineOutlinesAndMembersKeepTheirDepthOrder) {
   PostaSettings().view.SetStandardView(kPlan);
   PostaSettings().colors.colorBack = kBack;
   PostaSettings().options.hide = 1;
-  const COLORREF brick = PostaSettings().colors.colorThreed, outline = brick ^ 0x555555;
-  const COLORREF beam = PostaSettings().colors.colorFrame;
+  const COLORREF brick = PostaSettings().colors.Of(12), outline = brick ^ 0x555555;
+  const COLORREF beam = PostaSettings().colors.Of(3);
   auto pixel = [&](double x, double y, double z) {
     const double p[3] = {x, y, z};
     int wx, wy;

@@ -244,7 +244,7 @@ TEST_F(SceneTest, ARegisteredPictureIsDrawnThroughTheScene) {
     Project(p, wx, wy);
     return scene.Bitmap().GetPixel(wx, wy);
   };
-  const COLORREF frame = PostaSettings().colors.colorFrame;
+  const COLORREF frame = PostaSettings().colors.Of(3);
 
   mark.on = true;
   ASSERT_TRUE(scene.Render(300, 300));

@@ -68,7 +68,7 @@ TEST_F(SceneTest, StillPicturesOfTheViewReadBackByImageMagick) {
   ASSERT_GT(steel ? m.sframes.GetCount() : m.frames.GetCount(), 0);
   const int nodeI = steel ? m.sframes.GetAt(0)->nodeI : m.frames.GetAt(0)->nodeI;
   const int nodeJ = steel ? m.sframes.GetAt(0)->nodeJ : m.frames.GetAt(0)->nodeJ;
-  const COLORREF memberColour = steel ? PostaSettings().colors.colorSframe : PostaSettings().colors.colorFrame;
+  const COLORREF memberColour = steel ? PostaSettings().colors.Of(30) : PostaSettings().colors.Of(3);
   double p[3], q[3];
   DisplacedPosition(*m.nodes.Lookup(nodeI), p);
   DisplacedPosition(*m.nodes.Lookup(nodeJ), q);

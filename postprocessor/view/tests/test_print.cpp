@@ -44,7 +44,7 @@ TEST_F(SceneTest, PrintedPageInWireFrameAndThroughTheBitmap) {
   DisplayOptions& o = PostaSettings().options;
   colors.colorBack = kBack;
   ASSERT_EQ(colors.printBlack, 1);
-  const COLORREF frame = colors.colorSframe;
+  const COLORREF frame = colors.Of(30);
   ASSERT_NE(frame, 0u);
   ASSERT_TRUE(scene.Render(400, 300));
 
@@ -93,7 +93,7 @@ TEST_F(SceneTest, PrintedPageInWireFrameAndThroughTheBitmap) {
     EXPECT_EQ(page.dib.GetPixel(598, 898), kWhite);
     EXPECT_EQ(o.maxD, 40);
     EXPECT_EQ(o.hide, c.hide);
-    EXPECT_EQ(colors.colorSframe, frame);
+    EXPECT_EQ(colors.Of(30), frame);
     EXPECT_EQ(colors.colorBack, kBack);
   }
   // The window's next frame clears to the background colour again.

@@ -77,11 +77,11 @@ TEST_F(SceneTest, BuildingMembersLieAtTheirNodesInWireFrameAndHiddenLineDrawing)
       const ViewFrame* f = m.frames.GetAt(p);
       ASSERT_EQ(f->mode, 1);
       MemberMiddle(*f, x, y);
-      seen += Near(x, y, PostaSettings().colors.colorFrame);
+      seen += Near(x, y, PostaSettings().colors.Of(3));
     }
     for (int p = 0; p < m.sframes.GetCount(); p += 3, ++checked) {
       MemberMiddle(*m.sframes.GetAt(p), x, y);
-      seen += Near(x, y, PostaSettings().colors.colorSframe);
+      seen += Near(x, y, PostaSettings().colors.Of(30));
     }
     // Hidden-line drawing may cover a member by a nearer one of the other kind.
     EXPECT_GE(seen, hide ? checked * 3 / 4 : checked) << "hide " << hide;
@@ -92,7 +92,7 @@ TEST_F(SceneTest, HiddenMembersAndNodesFollowTheDisplaySettings) {
   if (!OpenSample("building", "BUILD3")) GTEST_SKIP() << "analysis chain not built";
   PostaModelStore& m = ModelStore();
   ObjectShowSettings& show = PostaSettings().show;
-  show.showFrameb = show.showFramec = show.showSframeb = show.showSframec = 0;
+  show.Of(3) = show.ColumnsOf(3) = show.Of(30) = show.ColumnsOf(30) = 0;
   show.showNode = 1;
   PostaSettings().colors.colorBack = kBack;
   ASSERT_TRUE(scene.Render(480, 360));
@@ -140,7 +140,7 @@ TEST_F(SceneTest, DeformedShapeAndModeOneMoveTheMembersWithTheirNodes) {
     int seen = 0, checked = 0, x, y;
     for (int p = 0; p < m.frames.GetCount(); p += 2, ++checked) {
       MemberMiddle(*m.frames.GetAt(p), x, y);
-      seen += Near(x, y, PostaSettings().colors.colorFrame);
+      seen += Near(x, y, PostaSettings().colors.Of(3));
     }
     EXPECT_EQ(seen, checked) << kind;
   }
