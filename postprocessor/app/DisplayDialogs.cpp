@@ -292,7 +292,7 @@ void CDlgObjectShow::DoDataExchange(CDataExchange* pDX) {
   for (int i = 0; i < kObjectShowBoxes; ++i) DDX_Check(pDX, kObjectShowIds[i], m_flags[i]);
   if (!pDX->m_bSaveAndValidate) return;
   // Node numbers are drawn at nodes: asking for them shows the nodes too.
-  if (m_flags[17]) m_flags[16] = 1;
+  if (m_flags[kKindShowBoxes + 1]) m_flags[kKindShowBoxes] = 1;
   ObjectShowSettings& s = PostaSettings().show;
   for (int i = 0; i < kObjectShowBoxes; ++i) *ObjectShowFlag(s, i) = static_cast<uint8_t>(m_flags[i] != 0);
 }

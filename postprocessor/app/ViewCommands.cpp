@@ -149,12 +149,19 @@ struct InfoRow {
   int code;
   int mask;
 };
-constexpr InfoRow kInfo[] = {
-    {kCmdNodeInfo, 9, 1},          {kCmdElementInfo, 10, kEveryKind}, {kCmdFrameInfo, 11, 2},
-    {kCmdSframeInfo, 12, 4},       {kCmdCframeInfo, 13, 0x10},        {kCmdVframeInfo, 14, 0x20},
-    {kCmdPipeInfo, 15, 0x40},      {kCmdPlaneInfo, 16, 0x80},         {kCmdShellInfo, 17, 0x1000},
-    {kCmdWallInfo, 18, 0x2000},    {kCmdSolidInfo, 19, 0x0F00},       {kCmdTrussInfo, 20, 8},
-    {kCmdIntegralInfo, 21, 0x4000}};
+constexpr InfoRow kInfo[] = {{kCmdNodeInfo, 9, kPickNode},
+                             {kCmdElementInfo, 10, kEveryKind},
+                             {kCmdFrameInfo, 11, kPickFrame},
+                             {kCmdSframeInfo, 12, kPickSframe},
+                             {kCmdCframeInfo, 13, kPickCframe},
+                             {kCmdVframeInfo, 14, kPickVframe},
+                             {kCmdPipeInfo, 15, kPickPipe},
+                             {kCmdPlaneInfo, 16, kPickPlane},
+                             {kCmdShellInfo, 17, kPickShell},
+                             {kCmdWallInfo, 18, kPickWall},
+                             {kCmdSolidInfo, 19, kPickThreed | kPickSol21 | kPickSol8r | kPickS16},
+                             {kCmdTrussInfo, 20, kPickTruss},
+                             {kCmdIntegralInfo, 21, kPickIntegral}};
 const InfoRow* FindInfo(UINT id) {
   for (const InfoRow& r : kInfo)
     if (r.id == id) return &r;

@@ -914,7 +914,7 @@ TEST_F(PostaWindow, DisplayDialogsChangeTheNextPicture) {
 
   // Node numbers on; then the font from 10 to 30 pixels: the numbers take far more pixels.
   hooks.m_dialogScripts.push_back([](CDialog* d) {
-    ClickItem(d, kObjectShowIds[17]);
+    ClickItem(d, kObjectShowIds[kKindShowBoxes + 1]);  // node numbers
     return IDOK;
   });
   ASSERT_TRUE(Command(frame, kCmdObjectShow));
