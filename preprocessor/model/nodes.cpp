@@ -9,6 +9,7 @@
 #include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
+#include "model/displayfilter.h"
 #include "model/modelstore.h"
 #include "model/othersections.h"
 #include "model/settings.h"
@@ -83,11 +84,11 @@ bool ModelNode::IsOnWorkPlane() const {
 
 bool ModelNode::IsShown(bool onWorkPlane, bool storeyRange) const {
   if (!Model().drawOptions.showNodes) return false;
-  if (!Model().PassesDisplayFilter(layer, storey, 0, number)) return false;
+  if (!PassesDisplayFilter(Model(), layer, storey, 0, number)) return false;
   if (!onWorkPlane) return true;
   switch (Model().viewSettings.viewMode) {
     case 1:
-      if (Model().storeyConfig.storeyCount > 0) return Model().InPlanStorey(storey, storeyRange) && onStoreyFloor == 1;
+      if (Model().storeyConfig.storeyCount > 0) return InPlanStorey(Model(), storey, storeyRange) && onStoreyFloor == 1;
       return IsOnWorkPlane();
     case 2: return NodeInElevationPlane(*this);
     default: return true;

@@ -70,15 +70,3 @@ void VekStore::RebuildSettingsParts() {
   for (size_t id : usedOrder)
     if (const Slot& s = slots[id]; s.life == PartLife::kSettings) s.rebuild(s.object);
 }
-
-bool VekStore::PassesDisplayFilter(int layer, int storey, int range, int number) const {
-  if (layer >= 0 && layer < layers.layers.GetCount() && layers.layers.GetAt(layer).shown != 'Y') return false;
-  const int flag = storey + 1;
-  if (flag < 0 || flag >= static_cast<int>(std::size(storeyConfig.storeyShown)) || !storeyConfig.storeyShown[flag])
-    return false;
-  return elementFilter.ranges[range].Contains(number);
-}
-
-bool VekStore::InPlanStorey(int storey, bool inRange) const {
-  return inRange ? storey >= 0 && storeyRange.Contains(storey) : storey == storeyConfig.currentStorey;
-}

@@ -160,15 +160,6 @@ class VekStore : NonCopyable {
   // project read overwrites these records from its file.
   void ResetStartupRecords();
 
-  // The display filter every drawn object passes before its own view test: its layer is shown
-  // (a layer number outside the table counts as shown), its storey is shown (the flags start at
-  // storey -1, the ground, in index 0) and its number lies in the element filter's range
-  // `range` (0 nodes, 1 beam-columns, 2 walls, then the other kinds' own).
-  bool PassesDisplayFilter(int layer, int storey, int range, int number) const;
-  // The storey test of the plan view over storeys: the current storey, or with `inRange` any
-  // storey of the selection range (the ground, storey -1, is never in the range).
-  bool InPlanStorey(int storey, bool inRange) const;
-
  private:
   struct Slot {
     void* object = nullptr;

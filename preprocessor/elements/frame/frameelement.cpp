@@ -10,6 +10,7 @@
 #include <analysislib/data_schema.h>
 
 #include "model/interaction.h"
+#include "model/displayfilter.h"
 #include "model/modelkinds.h"
 #include "model/modelstore.h"
 #include "model/settings.h"
@@ -351,7 +352,7 @@ void FrameElement::WriteDataLine(FILE* f, int m, int n, const int* caseLoads) {
 
 bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
   if (IsHorizontal() ? !Model().drawOptions.showBeams : !Model().drawOptions.showColumns) return false;
-  if (!Model().PassesDisplayFilter(layer, storey, 1, number)) return false;
+  if (!PassesDisplayFilter(Model(), layer, storey, 1, number)) return false;
   if (!onWorkPlane) return true;
   const ModelNode* A = Node(nodeI);
   const ModelNode* B = Node(nodeJ);
@@ -359,7 +360,7 @@ bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
   switch (Model().viewSettings.viewMode) {
     case 1:
       if (Model().storeyConfig.storeyCount > 0)
-        return Model().InPlanStorey(storey, storeyRange) && A->onStoreyFloor == 1;
+        return InPlanStorey(Model(), storey, storeyRange) && A->onStoreyFloor == 1;
       return A->IsOnWorkPlane() && B->IsOnWorkPlane();
     case 2: return NodeInElevationPlane(*A) && NodeInElevationPlane(*B);
     default: return true;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/interaction.h"
+#include "model/displayfilter.h"
 #include "model/settings.h"
 #include "model/storeys.h"
 #include "model/tables.h"
@@ -134,7 +135,7 @@ void ShellElement::GetNormal(double v[3]) const {
 
 bool ShellElement::IsShown(bool checkPlane, bool useStoreyRange) const {
   if (!Model().drawOptions.showShells) return false;
-  if (!Model().PassesDisplayFilter(layer, storey, ShellTraits::kRange, number)) return false;
+  if (!PassesDisplayFilter(Model(), layer, storey, ShellTraits::kRange, number)) return false;
   if (!checkPlane) return true;
   const int n = CornerCount();
   const ModelNode* N[4] = {};
@@ -145,7 +146,7 @@ bool ShellElement::IsShown(bool checkPlane, bool useStoreyRange) const {
   switch (Model().viewSettings.viewMode) {
     case 1:
       if (Model().storeyConfig.storeyCount > 0) {
-        if (!Model().InPlanStorey(storey, useStoreyRange)) return false;
+        if (!InPlanStorey(Model(), storey, useStoreyRange)) return false;
         for (int k = 0; k < n; ++k)
           if (N[k]->storey != storey || N[k]->onStoreyFloor != 1) return false;
         return true;

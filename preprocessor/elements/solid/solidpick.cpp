@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/vekstore.h"
+#include "model/displayfilter.h"
 #include "common/elementpick.h"
 #include "polygon/screenpolygon.h"
 #include "solid/solid.h"
@@ -13,11 +14,11 @@
 bool SolidElement::IsShown(bool applyView, bool allStoreys) const {
   const VekStore& m = Model();
   if (!m.drawOptions.showSolids) return false;
-  if (!m.PassesDisplayFilter(layer, storey, SolidTraits::kRange, number)) return false;
+  if (!PassesDisplayFilter(m, layer, storey, SolidTraits::kRange, number)) return false;
   if (!applyView) return true;
   switch (m.viewSettings.viewMode) {
     case 1:
-      if (m.storeyConfig.storeyCount > 0) return m.InPlanStorey(storey, allStoreys);
+      if (m.storeyConfig.storeyCount > 0) return InPlanStorey(m, storey, allStoreys);
       return FaceInPlane(true, m.viewSettings.workPlaneZ) != 0;
     case 2: return FaceInPlane(false, 0) != 0;
     default: return true;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "model/interaction.h"
+#include "model/displayfilter.h"
 #include "model/modelkinds.h"
 #include "model/settings.h"
 #include "model/storeys.h"
@@ -160,7 +161,7 @@ double WallElement::Height() const { return Distance(nodes[0], nodes[2]); }
 
 bool WallElement::IsShown(bool checkView, bool anyStoreyInRange) const {
   if (!Model().drawOptions.showWalls) return false;
-  if (!Model().PassesDisplayFilter(layer, storey, 2, number)) return false;
+  if (!PassesDisplayFilter(Model(), layer, storey, 2, number)) return false;
   if (!checkView) return true;
   const ModelNode* N[4];
   for (int k = 0; k < 4; ++k)
@@ -168,7 +169,7 @@ bool WallElement::IsShown(bool checkView, bool anyStoreyInRange) const {
   switch (Model().viewSettings.viewMode) {
     case 1:
       if (Model().storeyConfig.storeyCount > 0)
-        return Model().InPlanStorey(storey, anyStoreyInRange) && N[2]->onStoreyFloor == 1;
+        return InPlanStorey(Model(), storey, anyStoreyInRange) && N[2]->onStoreyFloor == 1;
       return N[2]->IsOnWorkPlane() && N[3]->IsOnWorkPlane();
     case 2:
       for (const ModelNode* n : N)
