@@ -9,10 +9,13 @@
 
 #include "doc/PostaKinds.h"
 
-// The pick bit of group code `type` (0 for a code Posta does not show).
+// The pick bit of group code `type` (0 for a code Posta does not show). A search of its own rather
+// than PostaKindOf: the enum below needs it as a constant, and with the sanitizers' null checks the
+// compiler will not fold a test of a table entry's address against null.
 constexpr int PickBitOf(int type) {
-  const PostaKind* k = PostaKindOf(type);
-  return k ? k->pick : 0;
+  for (const PostaKind& k : kPostaKinds)
+    if (k.type == type) return k.pick;
+  return 0;
 }
 
 // Pick kind codes of Posta: the nodes' bit, then each kind's bit from its line (PostaKind::pick). The
