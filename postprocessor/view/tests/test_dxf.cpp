@@ -303,3 +303,52 @@ TEST_F(SceneTest, PainterPrimitivesInADrawing) {
   EXPECT_EQ(Count(out, "LINE", "WALL"), 4);
   EXPECT_FALSE(Find(out, "line WALL 200 50 200 100").empty());  // (1, 0) to (1, 1), upright
 }
+
+namespace {
+template <class T>
+void AddFirstRecord(StoreTable<T>& table) {
+  T r;
+  r.number = 1;
+  table.Add(r);
+}
+}  // namespace
+
+// The layer table of a drawing, byte for byte: a model holding every kind with all of them shown,
+// then with every second kind's box off and the nodes shown. The golden file was written before
+// the layer names and colours moved to the kinds' lines.
+TEST(DxfLayerTable, KindsLayersKeepTheirBytes) {
+  ClearModelStore();
+  PostaModelStore& m = ModelStore();
+  ViewNode n;
+  n.number = 1;
+  m.nodes.Add(n);
+  for (const PostaKind& k : kPostaKinds)
+    WithKindTable(m, k.type, [](auto& table) { AddFirstRecord(table); });
+  IntegralItem item;
+  item.id = 1;
+  m.integrals.Add(item);
+  ObjectShowSettings& show = PostaSettings().show;
+  const ObjectShowSettings keep = show;
+  const std::string path = (fs::temp_directory_path() / ("layers" + std::to_string(::getpid()) + ".dxf")).string();
+  DxfWriter w;
+  ASSERT_EQ(w.Open(path.c_str()), 1);
+  show = ObjectShowSettings();
+  w.WriteScreenLayerTable(CurrentScreenLayers());
+  for (const PostaKind& k : kPostaKinds)
+    if (k.line % 2) show.Flag(k.box.flag) = 0;
+  show.showNode = 1;
+  w.WriteScreenLayerTable(CurrentScreenLayers());
+  ASSERT_TRUE(w.Finish());
+  show = keep;
+  ClearModelStore();
+  auto slurp = [](const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  };
+  const std::string golden = slurp(KAVEL_TEST_SOURCE_DIR + std::string("/postprocessor/view/tests/golden/layers.dxf"));
+  ASSERT_FALSE(golden.empty());
+  EXPECT_EQ(slurp(path), golden);
+  fs::remove(path);
+}
