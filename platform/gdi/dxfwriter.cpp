@@ -423,27 +423,14 @@ void DxfWriter::WriteScreenHeaderSection(const ScreenRect& r) {
 void DxfWriter::WriteScreenLayerTable(const DxfScreenLayers& l) {
   WriteString(0, "TABLE");
   WriteString(2, "LAYER");
-  auto pair = [&](bool cond, const char* name, int colour, const char* text, int textColour) {
-    if (!cond) return;
-    WriteLayer(name, "CONTINUOUS", 2, colour);
-    WriteLayer(text, "CONTINUOUS", 2, textColour);
-  };
-  pair(l.node, "NODE", 220, "NODETXT", 200);
-  pair(l.frame, "FRAME", 1, "FRAMETXT", 210);
-  pair(l.sframe, "SFRAME", 2, "SFRAMETXT", 201);
-  pair(l.truss, "TRUSS", 85, "TRUSSTXT", 225);
-  pair(l.cframe, "CFRAME", 82, "CFRAMETXT", 220);
-  pair(l.vframe, "VFRAME", 72, "VFRAMETXT", 221);
-  pair(l.pipe, "PIPE", 62, "PIPETXT", 181);
-  pair(l.plane, "PLANE", 68, "PLANETXT", 188);
-  pair(l.threed, "THREED", 90, "THREEDTXT", 240);
-  pair(l.sol21, "SOL21", 10, "SOL21TXT", 191);
-  pair(l.sol8r, "SOL8R", 3, "SOL8RTXT", 190);
-  pair(l.s16, "S16", 4, "S16TXT", 241);
-  pair(l.shell, "SHELL", 1, "SHELLTXT", 150);
-  pair(l.wall, "WALL", 6, "WALLTXT", 171);
-  pair(l.integral, "INTEGRAL", 8, "INTEGRALTXT", 160);
-  pair(true, "FORCE", 200, "FORCETXT", 230);
+  for (const DxfScreenLayer& x : l)
+    if (x.on) {
+      WriteLayer(x.name, "CONTINUOUS", 2, x.colour);
+      WriteLayer(x.text, "CONTINUOUS", 2, x.textColour);
+    }
+  // The force diagrams' pair, declared in every drawing.
+  WriteLayer("FORCE", "CONTINUOUS", 2, 200);
+  WriteLayer("FORCETXT", "CONTINUOUS", 2, 230);
   WriteString(0, "ENDTAB");
 }
 

@@ -31,12 +31,17 @@ struct DxfLayerConditions {
   std::vector<std::string> programLayers;  // the model's drawing layers, in table order
 };
 
-// Posta's layer pairs: kinds present and shown.
-struct DxfScreenLayers {
-  bool node = false, frame = false, sframe = false, truss = false, cframe = false, vframe = false, pipe = false,
-       plane = false, threed = false, sol21 = false, sol8r = false, s16 = false, shell = false, wall = false,
-       integral = false;
+// A layer pair of Posta's drawing: the strokes' layer and their labels' layer, each with its colour
+// number. A pair that is off is not declared.
+struct DxfScreenLayer {
+  const char* name = nullptr;
+  int colour = 0;
+  const char* text = nullptr;
+  int textColour = 0;
+  bool on = false;
 };
+// Posta's layer pairs in the order the table declares them.
+using DxfScreenLayers = std::vector<DxfScreenLayer>;
 
 class DxfWriter {
  public:

@@ -64,6 +64,14 @@ struct PostaKind {
   // the same radio group for its own six kinds, button by button.
   int button;
   unsigned buttonId;
+  // Its layer pair in a DXF drawing: the strokes' layer and the labels', with their colour numbers
+  // (the pairs are declared in the lines' order, after the nodes').
+  struct Layers {
+    const char* name;
+    int colour;
+    const char* text;
+    int textColour;
+  } dxf;
   // Derived from the line's place, not written in the lines:
   int line;     // its index in kPostaKinds: the index of its colour in ColorSettings
   int pick;     // its PickKind bit, 2 << line (bit 1 is the nodes')
@@ -81,48 +89,63 @@ inline constexpr PostaKind kLines[] = {
     // code table key       number range row
     //   object page box(es)
     //   colour     short name              storey list  button and its id
+    //   DXF layer pair: strokes and labels, with their colour numbers
     {3, 0, "Frame", "框架单元",
          Box(1108, "框架梁单元"), Box(1109, "框架柱/斜柱单元"),
-         0xFFFF,     "梁柱",                 2,  1, 1194},
+         0xFFFF,     "梁柱",                 2,  1, 1194,
+         {"FRAME", 1, "FRAMETXT", 210}},
     {30, 2, "Sframe", "钢框架单元",
          Box(1110, "钢框架梁单元"), Box(1111, "钢框架柱/斜柱单元"),
-         0xBEBE,     "钢梁柱",               1,  2, 1178},
+         0xBEBE,     "钢梁柱",               1,  2, 1178,
+         {"SFRAME", 2, "SFRAMETXT", 201}},
     {8, 5, "Truss", "桁架单元",
          Box(1112, "桁架单元"), kNoBox,
-         0xFF0080,   "桁架",                 3,  3, 1179},
+         0xFF0080,   "桁架",                 3,  3, 1179,
+         {"TRUSS", 85, "TRUSSTXT", 225}},
     {6, 3, "Cframe", "平面曲梁单元",
          Box(1113, "平面曲梁单元"), kNoBox,
-         0xFF00FF,   "曲梁",                 4,  4, 1180},
+         0xFF00FF,   "曲梁",                 4,  4, 1180,
+         {"CFRAME", 82, "CFRAMETXT", 220}},
     {7, 1, "Vframe", "变截面梁单元",
          Box(1114, "变截面梁单元"), kNoBox,
-         0xFF80FF,   "变截面梁柱",           5,  5, 1181},
+         0xFF80FF,   "变截面梁柱",           5,  5, 1181,
+         {"VFRAME", 72, "VFRAMETXT", 221}},
     {10, 4, "Pipe", "管道单元",
          Box(1115, "管道单元"), kNoBox,
-         0xC080FF,   "管道",                 6,  6, 1182},
+         0xC080FF,   "管道",                 6,  6, 1182,
+         {"PIPE", 62, "PIPETXT", 181}},
     {2, 6, "Plane", "平面单元",
          Box(1116, "平面单元"), kNoBox,
-         0x80FF00,   "平面单元",             7,  0, 0},
+         0x80FF00,   "平面单元",             7,  0, 0,
+         {"PLANE", 68, "PLANETXT", 188}},
     {12, 10, "Threed", "8节点三维非协调元",
          Box(1117, "八节点三维非协调元"), kNoBox,
-         0xFFFF80,   "8节点非协调元",        8,  0, 0},
+         0xFFFF80,   "8节点非协调元",        8,  0, 0,
+         {"THREED", 90, "THREEDTXT", 240}},
     {11, 9, "Sol21", "4-21节点三维等参元",
          Box(1118, "4-21节点三维等参元"), kNoBox,
-         0x8080,     "4-21节点协调元",       9,  0, 0},
+         0x8080,     "4-21节点协调元",       9,  0, 0,
+         {"SOL21", 10, "SOL21TXT", 191}},
     {17, 11, "Sol8r", "带旋转自由度的8节点三维元",
          Box(1119, "带旋角的8节点三维元"), kNoBox,
-         0xC6C6,     "8节点带转角非协调元",  10, 0, 0},
+         0xC6C6,     "8节点带转角非协调元",  10, 0, 0,
+         {"SOL8R", 3, "SOL8RTXT", 190}},
     {18, 12, "S16", "16节点三维非协调元",
          Box(1120, "16节点三维非协调元"), kNoBox,
-         0x404080,   "16节点非协调元",       11, 0, 0},
+         0x404080,   "16节点非协调元",       11, 0, 0,
+         {"S16", 4, "S16TXT", 241}},
     {14, 8, "Shell", "板壳单元",
          Box(1121, "板壳单元"), kNoBox,
-         0x8000,     "板壳",                 12, 0, 0},
+         0x8000,     "板壳",                 12, 0, 0,
+         {"SHELL", 1, "SHELLTXT", 150}},
     {5, 7, "Wall", "墙单元",
          Box(1122, "墙单元"), kNoBox,
-         0xFF0000,   "墙",                   13, 7, 1183},
+         0xFF0000,   "墙",                   13, 7, 1183,
+         {"WALL", 6, "WALLTXT", 171}},
     {kIntegrationItems, -1, "Inte", nullptr,
          Box(1126, "内力积分线和矩形"), kNoBox,
-         0xFF,       "积分线和面",           0,  8, 1200},
+         0xFF,       "积分线和面",           0,  8, 1200,
+         {"INTEGRAL", 8, "INTEGRALTXT", 160}},
 };
 // clang-format on
 

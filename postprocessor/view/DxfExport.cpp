@@ -18,20 +18,12 @@ CString g_outputPath;  // for the failure message
 DxfScreenLayers CurrentScreenLayers() {
   const PostaModelStore& m = ModelStore();
   const ObjectShowSettings& s = PostaSettings().show;
-  DxfScreenLayers l;
-  l.node = m.nodes.GetCount() > 0 && s.showNode;
-  // The writer's layer of each kind, in the kinds' order: a layer is made when the model holds the
-  // kind and one of its boxes is on.
-  static constexpr bool DxfScreenLayers::*kLayers[] = {
-      &DxfScreenLayers::frame,  &DxfScreenLayers::sframe,  &DxfScreenLayers::truss, &DxfScreenLayers::cframe,
-      &DxfScreenLayers::vframe, &DxfScreenLayers::pipe,    &DxfScreenLayers::plane, &DxfScreenLayers::threed,
-      &DxfScreenLayers::sol21,  &DxfScreenLayers::sol8r,   &DxfScreenLayers::s16,   &DxfScreenLayers::shell,
-      &DxfScreenLayers::wall,   &DxfScreenLayers::integral};
-  static_assert(std::size(kLayers) == kPostaKindCount);
-  for (size_t i = 0; i < std::size(kLayers); ++i) {
-    const PostaKind& k = kPostaKinds[i];
+  DxfScreenLayers l{{"NODE", 220, "NODETXT", 200, m.nodes.GetCount() > 0 && s.showNode != 0}};
+  // Each kind's pair, in the kinds' order: declared when the model holds the kind and one of its
+  // boxes is on.
+  for (const PostaKind& k : kPostaKinds) {
     const bool shown = s.Flag(k.box.flag) || (k.column.flag >= 0 && s.Flag(k.column.flag));
-    l.*kLayers[i] = KindRecordCount(m, k) > 0 && shown;
+    l.push_back({k.dxf.name, k.dxf.colour, k.dxf.text, k.dxf.textColour, KindRecordCount(m, k) > 0 && shown});
   }
   return l;
 }

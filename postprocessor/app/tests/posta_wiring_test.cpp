@@ -627,10 +627,7 @@ TEST_F(PostaWiring, EveryKindHasWhatEveryKindListAsks) {
     if (k.column.at >= 0) show.ColumnsOf(k.type) = 0;
     const DxfScreenLayers off = CurrentScreenLayers();
     show = keep;
-    // The layers' switches are the struct's bools, one after another.
-    constexpr size_t n = sizeof(DxfScreenLayers) / sizeof(bool);
-    const bool* a = reinterpret_cast<const bool*>(&all);
-    const bool* b = reinterpret_cast<const bool*>(&off);
-    EXPECT_EQ(std::count(a, a + n, true) - std::count(b, b + n, true), 1);
+    auto on = [](const DxfScreenLayers& l) { return std::ranges::count_if(l, &DxfScreenLayer::on); };
+    EXPECT_EQ(on(all) - on(off), 1);
   }
 }

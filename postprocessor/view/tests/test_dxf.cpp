@@ -175,15 +175,16 @@ TEST_F(SceneTest, DxfOfAForceDiagramAndHiddenKinds) {
 TEST_F(SceneTest, DxfLayersFollowTheShowSwitches) {
   if (!OpenSample("walls", "WALLS2")) GTEST_SKIP() << "analysis chain not built";
   auto names = [] {
-    const DxfScreenLayers l = CurrentScreenLayers();
-    return std::string(l.frame ? "F" : "") + (l.shell ? "S" : "") + (l.wall ? "W" : "") + (l.truss ? "T" : "") +
-           (l.node ? "N" : "");
+    std::string s;
+    for (const DxfScreenLayer& l : CurrentScreenLayers())
+      if (l.on) s += l.name;
+    return s;
   };
-  EXPECT_EQ(names(), "FSW");
+  EXPECT_EQ(names(), "FRAMESHELLWALL");
   PostaSettings().show.Of(14) = 0;
-  EXPECT_EQ(names(), "FW");
+  EXPECT_EQ(names(), "FRAMEWALL");
   PostaSettings().show.showNode = 1;
-  EXPECT_EQ(names(), "FWN");
+  EXPECT_EQ(names(), "NODEFRAMEWALL");
 }
 
 // A damaged NAME.XYZ: a node coordinate that is not a number lies nowhere, so the members at that node
@@ -322,8 +323,7 @@ TEST(DxfLayerTable, KindsLayersKeepTheirBytes) {
   ViewNode n;
   n.number = 1;
   m.nodes.Add(n);
-  for (const PostaKind& k : kPostaKinds)
-    WithKindTable(m, k.type, [](auto& table) { AddFirstRecord(table); });
+  for (const PostaKind& k : kPostaKinds) WithKindTable(m, k.type, [](auto& table) { AddFirstRecord(table); });
   IntegralItem item;
   item.id = 1;
   m.integrals.Add(item);

@@ -127,8 +127,10 @@ TEST(DxfWriter, ScreenDrawingReadByEzdxf) {
   DxfWriter::ScreenRect r;
   r.right = 800;
   r.bottom = 600;
-  DxfScreenLayers l;
-  l.node = l.frame = l.shell = true;
+  const DxfScreenLayers l = {{"NODE", 220, "NODETXT", 200, true},
+                             {"FRAME", 1, "FRAMETXT", 210, true},
+                             {"TRUSS", 85, "TRUSSTXT", 225, false},
+                             {"SHELL", 1, "SHELLTXT", 150, true}};
   w.WriteScreenHeaderSection(r);
   w.WriteScreenTablesSection(l, r);
   w.WriteBlocksSection();
