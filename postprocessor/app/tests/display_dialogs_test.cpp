@@ -4,7 +4,9 @@
 // profile across a new document.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <analysislib/element_kinds.h>
@@ -20,6 +22,7 @@
 #include "doc/ResultDisplay.h"
 #include "doc/Settings.h"
 #include "app/tests/profilefixture.h"
+#include "base/gbk.h"
 #include "ui/testhooks.h"
 
 namespace {
@@ -127,6 +130,30 @@ TEST(PostaKinds, DerivedTablesKeepTheirValues) {
   }
   EXPECT_EQ(shown, service);
   EXPECT_EQ(tables.size(), shown.size());
+}
+
+// The colour dialog as it opens: its caption and size, and every control in creation order with
+// its kind, id, rectangle (dialog units), group start and text, against the record of the dialog
+// users know (golden/colour_dialog.txt; KAVEL_UPDATE_GOLDEN=1 rewrites it).
+TEST_F(DisplayDialogs, ColourDialogKeepsEveryControlAndPlace) {
+  std::ostringstream seen;
+  hooks.m_dialogScripts.push_back([&](CDialog* d) {
+    const DlgTemplate& t = *d->GetTemplate();
+    seen << GbkToUtf8(t.title) << ' ' << t.cx << 'x' << t.cy << '\n';
+    for (const DlgItemTemplate& c : t.items) {
+      const CRect r = DluToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy));
+      if (c.id != 0xFFFF) EXPECT_EQ(d->GetItemRect(c.id), r) << c.id;
+      seen << static_cast<int>(c.kind) << ' ' << c.id << ' ' << c.x << ',' << c.y << ',' << c.cx << ',' << c.cy
+           << (c.group ? " group" : "") << (*c.text ? " " : "") << GbkToUtf8(c.text) << '\n';
+    }
+    return IDCANCEL;
+  });
+  CDisplayColorDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  const std::string golden = std::string(KAVEL_TEST_SOURCE_DIR) + "/postprocessor/app/tests/golden/colour_dialog.txt";
+  if (std::getenv("KAVEL_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << seen.str();
+  std::ifstream in(golden, std::ios::binary);
+  EXPECT_EQ(seen.str(), std::string(std::istreambuf_iterator<char>(in), {}));
 }
 
 TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
