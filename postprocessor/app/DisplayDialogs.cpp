@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "app/LayerDialogs.h"
 #include "doc/ModelStore.h"
@@ -102,6 +103,51 @@ DlgTemplate MakeIdRange() {
   return t;
 }
 
+// A colour's button and the swatch beside it that shows the colour.
+void ColorButton(DlgTemplate& t, int colour, const char* text, int x, int y) {
+  t.items.push_back({W::Button, UINT(kColorButtonFirst + colour), text, x, y, 110, 14, true, {}});
+  t.items.push_back({W::Static, UINT(kSwatchFirst + colour), "", x + 116, y + 2, 40, 10, false, {}});
+}
+
+// The colour dialog. The first group holds the buttons of what is drawn in a colour of its own, two
+// to a row: the kinds' buttons in the kinds' order, then the nodes, the member force diagrams, the
+// two principal stress vectors and the integration items (its registry line's text). The group and
+// everything below it grow with the rows, so a new kind needs no layout of its own.
+DlgTemplate MakeDisplayColor() {
+  struct Place {
+    int colour;
+    const char* text;
+  };
+  std::vector<Place> grid;
+  for (const PostaKind& k : kPostaKinds)
+    if (k.type != kIntegrationItems) grid.push_back({k.line, k.colourButton});
+  grid.insert(grid.end(), {{kNodeColor, "节点"},
+                           {kForceColor, "杆件内力图"},
+                           {kPriStr1Color, "平面单元第一主应力向量"},
+                           {kPriStr2Color, "平面单元第二主应力向量"},
+                           {kIntegralsColor, PostaKindOf(kIntegrationItems)->colourButton}});
+  const int rows = static_cast<int>(grid.size() + 1) / 2, bottom = 51 + 17 * rows, height = bottom + 96;
+  DlgTemplate t{"结构显示颜色", 380, height, {}};
+  t.items.push_back(Group("显示颜色决定于", 4, 4, 372, 26));
+  t.items.push_back({W::Radio, kColorSourceFirst, "单元类型（含节点）", 12, 15, 120, 10, true, {}});
+  t.items.push_back({W::Radio, kColorSourceFirst + 1, "单元节点所在图层", 140, 15, 120, 10, false, {}});
+  t.items.push_back(Button(kLayerColorButton, "图层颜色", 300, 12, 60));
+  t.items.push_back(Group("各种对象类型的显示颜色", 4, 34, 372, bottom - 34));
+  for (size_t i = 0; i < grid.size(); ++i)
+    ColorButton(t, grid[i].colour, grid[i].text, 12 + 182 * int(i % 2), 46 + 17 * int(i / 2));
+  t.items.push_back(Group("其它显示颜色", 4, bottom + 4, 372, 66));
+  ColorButton(t, kDeformColor, "位移图", 12, bottom + 16);
+  ColorButton(t, kPickedColor, "选中状态", 12, bottom + 33);
+  ColorButton(t, kBackColor, "背景", 12, bottom + 50);
+  t.items.push_back(Button(kFontButton, "文字", 194, bottom + 16));
+  t.items.push_back({W::Static, kFontSample, "文本样式", 250, bottom + 16, 118, 48, false, {}});
+  t.items.push_back(
+      {W::CheckBox, kPrintBlack, "非消隐状态下线条和文字总以黑色打印", 8, bottom + 76, 200, 10, true, {}});
+  t.items.push_back(Button(IDOK, "确定", 258, bottom + 76));
+  t.items.push_back(Button(IDCANCEL, "取消", 318, bottom + 76));
+  return t;
+}
+
 // Table counts by id range kind.
 int TableCount(int kind) {
   const PostaModelStore& m = ModelStore();
@@ -136,7 +182,8 @@ uint32_t* ColorOfButton(ColorSettings& c, int i) {
   uint32_t* others[kColorCount - kPlKinds] = {&c.colorNode,    &c.colorDeform,          &c.colorPicked,
                                               &c.colorBack,    &c.colorForce,           &c.colorPriStr1,
                                               &c.colorPriStr2, &c.Of(kIntegrationItems)};
-  return others[i - kPlKinds];
+  static_assert(kIntegralsColor - kNodeColor == std::size(others) - 1, "the integration items' colour is last");
+  return others[i - kNodeColor];
 }
 
 int LastRecordNumber(int kind) {
@@ -151,6 +198,7 @@ int LastRecordNumber(int kind) {
 
 const DlgTemplate kObjectShowTpl = MakeObjectShow();
 const DlgTemplate kIdRangeTpl = MakeIdRange();
+const DlgTemplate kDisplayColorTpl = MakeDisplayColor();
 
 // ---------------------------------------------------------------------------------------------
 // Colours and font
@@ -205,7 +253,7 @@ void CDisplayColorDlg::OnPaint() {
   CPaintDC dc(this);
   for (int i = 0; i < kColorCount; ++i) dc.FillSolidRect(GetItemRect(UINT(kSwatchFirst + i)), m_colors[i]);
   const CRect r = GetItemRect(kFontSample);
-  dc.FillSolidRect(r, m_colors[16]);
+  dc.FillSolidRect(r, m_colors[kBackColor]);
   CFont font;
   font.CreateFontIndirect(&m_font);
   CFont* old = dc.SelectObject(&font);

@@ -31,8 +31,22 @@ enum {
   // The sheet's tab buttons.
   kSheetTabFirst = 1001,
 };
-// The colour buttons: the kinds with an element file, the eight other colours, then the integration items.
-constexpr int kColorCount = kPlKinds + 8;
+// The colours of the colour dialog, numbered as its buttons (kColorButtonFirst + i) and swatches
+// (kSwatchFirst + i): the kinds with an element file in the kinds' order (a kind's colour is its
+// line), then the other colours, the integration items last. A new kind moves the others on.
+enum : int {
+  kNodeColor = kPlKinds,
+  kDeformColor,
+  kPickedColor,
+  kBackColor,
+  kForceColor,
+  kPriStr1Color,
+  kPriStr2Color,
+  kIntegralsColor,
+  kColorCount
+};
+static_assert(kSwatchFirst + kColorCount <= kFontSample && kColorButtonFirst + kColorCount <= kFontButton,
+              "the swatches' and the colour buttons' ids run clear of the font's");
 // The object page's boxes: the kinds', then node, node number, element number and local axes.
 constexpr int kObjectShowBoxes = ObjectShowSettings::kFlags;
 
@@ -57,7 +71,7 @@ class CDisplayColorDlg : public CMyDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// The colour settings in button order (1080 ... 1100).
+// The colour settings in button order (kColorButtonFirst ... + kColorCount - 1).
 uint32_t* ColorOfButton(ColorSettings& c, int i);
 
 // The two pages; each is a dialog of its own with the sheet's tab buttons, OK and Cancel.

@@ -6,7 +6,8 @@
 // - its table in the store (the job loader's table number),
 // - the stem of its keys in the profile (show<stem>, s<stem>ID and e<stem>ID, color<stem>),
 // - its row on the number range page, its check boxes on the object page (frames show their beams and
-//   their columns apart, so they have two) and its colour until the user picks one,
+//   their columns apart, so they have two), its colour until the user picks one and its button in the
+//   colour dialog,
 // - its short name in the information texts,
 // - its record list in the storey report,
 // - its button in the member force diagram and force text dialogs.
@@ -50,15 +51,16 @@ struct ObjectShowBox {
 inline constexpr int kShowIntegrals = 100;
 
 struct PostaKind {
-  int type;              // group code; kIntegrationItems for Posta's own integration lines and rectangles
-  int table;             // its table in the store, the job loader's table number (-1: the integration items)
-  const char* key;       // stem of its profile keys
-  const char* rangeRow;  // its row on the number range page (nullptr: no number range)
-  ObjectShowBox box;     // the kind's box (its beams, for a frame kind)
-  ObjectShowBox column;  // a frame kind's columns (at -1: none)
-  uint32_t colour;       // its colour until the user picks one (COLORREF 0x00BBGGRR)
-  const char* name;      // short name in the information texts and the hover mark
-  int report;            // ReportList of its records in a storey (0: none)
+  int type;                  // group code; kIntegrationItems for Posta's own integration lines and rectangles
+  int table;                 // its table in the store, the job loader's table number (-1: the integration items)
+  const char* key;           // stem of its profile keys
+  const char* rangeRow;      // its row on the number range page (nullptr: no number range)
+  ObjectShowBox box;         // the kind's box (its beams, for a frame kind)
+  ObjectShowBox column;      // a frame kind's columns (at -1: none)
+  uint32_t colour;           // its colour until the user picks one (COLORREF 0x00BBGGRR)
+  const char* colourButton;  // its button's text in the colour dialog
+  const char* name;          // short name in the information texts and the hover mark
+  int report;                // ReportList of its records in a storey (0: none)
   // Its button in the member force diagram (buttons 1-6) and force text dialogs (1-8), numbered
   // from 1, and the button's control id (0: not in these dialogs). The stress contour dialog uses
   // the same radio group for its own six kinds, button by button.
@@ -88,63 +90,63 @@ constexpr ObjectShowBox Box(unsigned id, const char* text) { return {0, id, text
 inline constexpr PostaKind kLines[] = {
     // code table key       number range row
     //   object page box(es)
-    //   colour     short name              storey list  button and its id
+    //   colour     colour button           short name              storey list  button and its id
     //   DXF layer pair: strokes and labels, with their colour numbers
     {3, 0, "Frame", "框架单元",
          Box(1108, "框架梁单元"), Box(1109, "框架柱/斜柱单元"),
-         0xFFFF,     "梁柱",                 2,  1, 1194,
+         0xFFFF,     "框架单元",             "梁柱",                 2,  1, 1194,
          {"FRAME", 1, "FRAMETXT", 210}},
     {30, 2, "Sframe", "钢框架单元",
          Box(1110, "钢框架梁单元"), Box(1111, "钢框架柱/斜柱单元"),
-         0xBEBE,     "钢梁柱",               1,  2, 1178,
+         0xBEBE,     "钢框架单元",           "钢梁柱",               1,  2, 1178,
          {"SFRAME", 2, "SFRAMETXT", 201}},
     {8, 5, "Truss", "桁架单元",
          Box(1112, "桁架单元"), kNoBox,
-         0xFF0080,   "桁架",                 3,  3, 1179,
+         0xFF0080,   "桁架单元",             "桁架",                 3,  3, 1179,
          {"TRUSS", 85, "TRUSSTXT", 225}},
     {6, 3, "Cframe", "平面曲梁单元",
          Box(1113, "平面曲梁单元"), kNoBox,
-         0xFF00FF,   "曲梁",                 4,  4, 1180,
+         0xFF00FF,   "曲梁单元",             "曲梁",                 4,  4, 1180,
          {"CFRAME", 82, "CFRAMETXT", 220}},
     {7, 1, "Vframe", "变截面梁单元",
          Box(1114, "变截面梁单元"), kNoBox,
-         0xFF80FF,   "变截面梁柱",           5,  5, 1181,
+         0xFF80FF,   "变截面梁单元",         "变截面梁柱",           5,  5, 1181,
          {"VFRAME", 72, "VFRAMETXT", 221}},
     {10, 4, "Pipe", "管道单元",
          Box(1115, "管道单元"), kNoBox,
-         0xC080FF,   "管道",                 6,  6, 1182,
+         0xC080FF,   "管道单元",             "管道",                 6,  6, 1182,
          {"PIPE", 62, "PIPETXT", 181}},
     {2, 6, "Plane", "平面单元",
          Box(1116, "平面单元"), kNoBox,
-         0x80FF00,   "平面单元",             7,  0, 0,
+         0x80FF00,   "平面单元",             "平面单元",             7,  0, 0,
          {"PLANE", 68, "PLANETXT", 188}},
     {12, 10, "Threed", "8节点三维非协调元",
          Box(1117, "八节点三维非协调元"), kNoBox,
-         0xFFFF80,   "8节点非协调元",        8,  0, 0,
+         0xFFFF80,   "八节点三维非协调元",   "8节点非协调元",        8,  0, 0,
          {"THREED", 90, "THREEDTXT", 240}},
     {11, 9, "Sol21", "4-21节点三维等参元",
          Box(1118, "4-21节点三维等参元"), kNoBox,
-         0x8080,     "4-21节点协调元",       9,  0, 0,
+         0x8080,     "4-21节点三维等参元",   "4-21节点协调元",       9,  0, 0,
          {"SOL21", 10, "SOL21TXT", 191}},
     {17, 11, "Sol8r", "带旋转自由度的8节点三维元",
          Box(1119, "带旋角的8节点三维元"), kNoBox,
-         0xC6C6,     "8节点带转角非协调元",  10, 0, 0,
+         0xC6C6,     "带旋角的8节点三维元",  "8节点带转角非协调元",  10, 0, 0,
          {"SOL8R", 3, "SOL8RTXT", 190}},
     {18, 12, "S16", "16节点三维非协调元",
          Box(1120, "16节点三维非协调元"), kNoBox,
-         0x404080,   "16节点非协调元",       11, 0, 0,
+         0x404080,   "16节点三维非协调元",   "16节点非协调元",       11, 0, 0,
          {"S16", 4, "S16TXT", 241}},
     {14, 8, "Shell", "板壳单元",
          Box(1121, "板壳单元"), kNoBox,
-         0x8000,     "板壳",                 12, 0, 0,
+         0x8000,     "板壳",                 "板壳",                 12, 0, 0,
          {"SHELL", 1, "SHELLTXT", 150}},
     {5, 7, "Wall", "墙单元",
          Box(1122, "墙单元"), kNoBox,
-         0xFF0000,   "墙",                   13, 7, 1183,
+         0xFF0000,   "墙",                   "墙",                   13, 7, 1183,
          {"WALL", 6, "WALLTXT", 171}},
     {kIntegrationItems, -1, "Inte", nullptr,
          Box(1126, "内力积分线和矩形"), kNoBox,
-         0xFF,       "积分线和面",           0,  8, 1200,
+         0xFF,       "积分线和矩形",         "积分线和面",           0,  8, 1200,
          {"INTEGRAL", 8, "INTEGRALTXT", 160}},
 };
 // clang-format on

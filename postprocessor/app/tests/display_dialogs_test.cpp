@@ -158,34 +158,38 @@ TEST_F(DisplayDialogs, ColourDialogKeepsEveryControlAndPlace) {
 
 TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
   View();
-  const char* texts[kColorCount] = {"框架单元",
-                                    "钢框架单元",
-                                    "桁架单元",
-                                    "曲梁单元",
-                                    "变截面梁单元",
-                                    "管道单元",
-                                    "平面单元",
-                                    "八节点三维非协调元",
-                                    "4-21节点三维等参元",
-                                    "带旋角的8节点三维元",
-                                    "16节点三维非协调元",
-                                    "板壳",
-                                    "墙",
-                                    "节点",
-                                    "位移图",
-                                    "选中状态",
-                                    "背景",
-                                    "杆件内力图",
-                                    "平面单元第一主应力向量",
-                                    "平面单元第二主应力向量",
-                                    "积分线和矩形"};
+  // The buttons' texts by colour: the kinds' in the kinds' order, then the others by name.
+  const struct {
+    int colour;
+    const char* text;
+  } texts[] = {{0, "框架单元"},
+               {1, "钢框架单元"},
+               {2, "桁架单元"},
+               {3, "曲梁单元"},
+               {4, "变截面梁单元"},
+               {5, "管道单元"},
+               {6, "平面单元"},
+               {7, "八节点三维非协调元"},
+               {8, "4-21节点三维等参元"},
+               {9, "带旋角的8节点三维元"},
+               {10, "16节点三维非协调元"},
+               {11, "板壳"},
+               {12, "墙"},
+               {kNodeColor, "节点"},
+               {kDeformColor, "位移图"},
+               {kPickedColor, "选中状态"},
+               {kBackColor, "背景"},
+               {kForceColor, "杆件内力图"},
+               {kPriStr1Color, "平面单元第一主应力向量"},
+               {kPriStr2Color, "平面单元第二主应力向量"},
+               {kIntegralsColor, "积分线和矩形"}};
   PostaSettings().options.fontText.escapement = 450;  // turned text: the dialog straightens it
   {
     CDisplayColorDlg dlg;
     hooks.m_colorAnswers = {0x123456};
     hooks.m_dialogScripts.push_back([&](CDialog* d) {
       EXPECT_EQ(d->GetWindowText(), CString("结构显示颜色"));
-      for (int i = 0; i < kColorCount; ++i) EXPECT_EQ(Text(d, kColorButtonFirst + i), CString(texts[i])) << i;
+      for (const auto& [colour, text] : texts) EXPECT_EQ(Text(d, kColorButtonFirst + colour), CString(text)) << colour;
       EXPECT_EQ(Text(d, kColorSourceFirst), CString("单元类型（含节点）"));
       EXPECT_EQ(Text(d, kColorSourceFirst + 1), CString("单元节点所在图层"));
       EXPECT_EQ(d->GetDlgItem(kColorSourceFirst)->m_check, 1);
@@ -219,9 +223,9 @@ TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
   {
     CDisplayColorDlg dlg;
     hooks.m_dialogScripts.push_back([](CDialog* d) {
-      ClickItem(d, kColorButtonFirst + 12);  // wall
-      ClickItem(d, kColorButtonFirst + 16);  // background
-      ClickItem(d, kColorButtonFirst + 13);  // node: the picker is cancelled
+      ClickItem(d, kColorButtonFirst + PostaKindOf(5)->line);  // wall
+      ClickItem(d, kColorButtonFirst + kBackColor);
+      ClickItem(d, kColorButtonFirst + kNodeColor);  // the picker is cancelled
       ClickItem(d, kFontButton);
       ClickItem(d, kColorSourceFirst + 1);
       ClickItem(d, kPrintBlack);
@@ -302,8 +306,8 @@ TEST_F(DisplayDialogs, ObjectPageEnablesByModelAndNodeNumbersShowNodes) {
       EXPECT_EQ(Enabled(d, kObjectShowIds[i]), enabled[i]) << i;
       EXPECT_EQ(d->GetDlgItem(kObjectShowIds[i])->m_check, *ObjectShowFlag(PostaSettings().show, i)) << i;
     }
-    ClickItem(d, kObjectShowIds[0]);   // frame beams off
-    ClickItem(d, kObjectShowIds[17]);  // node numbers on, nodes still off
+    ClickItem(d, kObjectShowIds[0]);                   // frame beams off
+    ClickItem(d, kObjectShowIds[kKindShowBoxes + 1]);  // node numbers on, nodes still off
     return IDOK;
   });
   EXPECT_EQ(RunObjectShowSheet(nullptr), IDOK);
@@ -334,8 +338,8 @@ TEST_F(DisplayDialogs, RangePageBoundsResetAndLeavingAPageSavesIt) {
   hooks.m_quiet = true;
   // Page 1: a change, then over to page 2 (page 1 is saved on leaving).
   hooks.m_dialogScripts.push_back([](CDialog* d) {
-    ClickItem(d, kObjectShowIds[4]);   // trusses: disabled here (no trusses), no effect
-    ClickItem(d, kObjectShowIds[19]);  // local axes on
+    ClickItem(d, kObjectShowIds[4]);                   // trusses: disabled here (no trusses), no effect
+    ClickItem(d, kObjectShowIds[kKindShowBoxes + 3]);  // local axes on
     return kSheetTabFirst + 1;
   });
   hooks.m_dialogScripts.push_back([](CDialog* d) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <algorithm>
 
@@ -563,9 +564,15 @@ TEST_F(PostaWiring, EveryKindHasWhatEveryKindListAsks) {
     EXPECT_STREQ(PickKindName(k.pick), k.name);
     EXPECT_TRUE(picks.insert(k.pick).second && (k.pick & (k.pick - 1)) == 0 && k.pick > kPickNode);
     EXPECT_TRUE(colours.insert(&c.Of(k.type)).second);
-    if (k.type != kIntegrationItems) {
-      EXPECT_EQ(ColorOfButton(c, static_cast<int>(i)), &c.Of(k.type));
-    }
+    // Its colour button: at its line (the integration items' last), with its text and its colour.
+    const int colour = k.type == kIntegrationItems ? kIntegralsColor : k.line;
+    EXPECT_EQ(ColorOfButton(c, colour), &c.Of(k.type));
+    EXPECT_EQ(std::ranges::count_if(kDisplayColorTpl.items,
+                                    [&](const DlgItemTemplate& b) {
+                                      return b.id == UINT(kColorButtonFirst + colour) &&
+                                             std::string_view(b.text) == k.colourButton;
+                                    }),
+              1);
     EXPECT_EQ(kObjectShowIds[static_cast<size_t>(k.box.at)], k.box.id);
     EXPECT_EQ(ObjectShowFlag(s, k.box.at), &s.Of(k.type));
     if (k.column.at >= 0) {
