@@ -132,28 +132,40 @@ TEST(PostaKinds, DerivedTablesKeepTheirValues) {
   EXPECT_EQ(tables.size(), shown.size());
 }
 
-// The colour dialog as it opens: its caption and size, and every control in creation order with
-// its kind, id, rectangle (dialog units), group start and text, against the record of the dialog
-// users know (golden/colour_dialog.txt; KAVEL_UPDATE_GOLDEN=1 rewrites it).
-TEST_F(DisplayDialogs, ColourDialogKeepsEveryControlAndPlace) {
+// The colour dialog and the two pages of the object display sheet as they open: each one's caption
+// and size, and every control in creation order with its kind, id, rectangle (dialog units), group
+// start and text, against the record of the dialogs users know (golden/colour_dialog.txt and
+// golden/object_sheet.txt; KAVEL_UPDATE_GOLDEN=1 rewrites them).
+TEST_F(DisplayDialogs, ColourDialogAndSheetKeepEveryControlAndPlace) {
   std::ostringstream seen;
-  hooks.m_dialogScripts.push_back([&](CDialog* d) {
-    const DlgTemplate& t = *d->GetTemplate();
-    seen << GbkToUtf8(t.title) << ' ' << t.cx << 'x' << t.cy << '\n';
-    for (const DlgItemTemplate& c : t.items) {
-      const CRect r = DluToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy));
-      if (c.id != 0xFFFF) EXPECT_EQ(d->GetItemRect(c.id), r) << c.id;
-      seen << static_cast<int>(c.kind) << ' ' << c.id << ' ' << c.x << ',' << c.y << ',' << c.cx << ',' << c.cy
-           << (c.group ? " group" : "") << (*c.text ? " " : "") << GbkToUtf8(c.text) << '\n';
-    }
-    return IDCANCEL;
-  });
+  const auto record = [&](int result) {
+    hooks.m_dialogScripts.push_back([&seen, result](CDialog* d) {
+      const DlgTemplate& t = *d->GetTemplate();
+      seen << GbkToUtf8(t.title) << ' ' << t.cx << 'x' << t.cy << '\n';
+      for (const DlgItemTemplate& c : t.items) {
+        const CRect r = DluToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy));
+        if (c.id != 0xFFFF) EXPECT_EQ(d->GetItemRect(c.id), r) << c.id;
+        seen << static_cast<int>(c.kind) << ' ' << c.id << ' ' << c.x << ',' << c.y << ',' << c.cx << ',' << c.cy
+             << (c.group ? " group" : "") << (*c.text ? " " : "") << GbkToUtf8(c.text) << '\n';
+      }
+      return result;
+    });
+  };
+  const auto compare = [&](const char* name) {
+    const std::string golden = std::string(KAVEL_TEST_SOURCE_DIR) + "/postprocessor/app/tests/golden/" + name;
+    if (std::getenv("KAVEL_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << seen.str();
+    std::ifstream in(golden, std::ios::binary);
+    EXPECT_EQ(seen.str(), std::string(std::istreambuf_iterator<char>(in), {})) << name;
+    seen.str("");
+  };
+  record(IDCANCEL);
   CDisplayColorDlg dlg;
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-  const std::string golden = std::string(KAVEL_TEST_SOURCE_DIR) + "/postprocessor/app/tests/golden/colour_dialog.txt";
-  if (std::getenv("KAVEL_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << seen.str();
-  std::ifstream in(golden, std::ios::binary);
-  EXPECT_EQ(seen.str(), std::string(std::istreambuf_iterator<char>(in), {}));
+  compare("colour_dialog.txt");
+  record(kSheetTabFirst + 1);
+  record(IDCANCEL);
+  EXPECT_EQ(RunObjectShowSheet(nullptr), IDCANCEL);
+  compare("object_sheet.txt");
 }
 
 TEST_F(DisplayDialogs, ColourDialogTextsOkCancelAndTheProfile) {
