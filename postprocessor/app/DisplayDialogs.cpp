@@ -55,6 +55,16 @@ static_assert(
       return true;
     }(),
     "each place of the object page holds one box with its flag and text");
+static_assert(
+    [] {
+      for (size_t i = 0; i < kShowBoxes.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+          if (kShowBoxes[i].id == kShowBoxes[j].id) return false;
+      return std::ranges::none_of(kShowBoxes, [](const ObjectShowBox& b) {
+        return b.id == kSheetTabFirst || b.id == kSheetTabFirst + 1 || b.id == IDOK || b.id == IDCANCEL;
+      });
+    }(),
+    "a kind's box takes an id of its own on the object page");
 
 DlgTemplate MakeObjectShow() {
   // The kinds' boxes and the nodes' box two to a row in the first group; the page grows with them.
@@ -88,7 +98,9 @@ constexpr std::array<const char*, IdRangeSettings::kKinds> kRangeRows = [] {
 static_assert(std::ranges::none_of(kRangeRows, [](const char* r) { return r == nullptr; }), "a row for each range");
 
 DlgTemplate MakeIdRange() {
-  DlgTemplate t{"单元和节点的显示控制", 300, 300, {}};
+  // A row for the nodes and each kind with a number range; the page grows with them.
+  constexpr int height = 76 + 16 * IdRangeSettings::kKinds;
+  DlgTemplate t{"单元和节点的显示控制", 300, height, {}};
   t.items.push_back(Check(kShowResetIDRange, "打开KAVEL库文件时重置编号显示范围", 8, 18, 200));
   t.items.push_back(Button(kShowResetButton, "重置数据", 220, 16, 60));
   t.items.push_back(Label("显示起始号", 130, 32, 60));
@@ -96,10 +108,10 @@ DlgTemplate MakeIdRange() {
   for (int k = 0; k < IdRangeSettings::kKinds; ++k) {
     const int y = 44 + 16 * k;
     t.items.push_back(Label(kRangeRows[static_cast<size_t>(k)], 8, y + 2, 120));
-    t.items.push_back({W::Edit, UINT(kRangeEditFirst + 2 * k), "", 130, y, 60, 12, true, {}});
-    t.items.push_back({W::Edit, UINT(kRangeEditFirst + 2 * k + 1), "", 200, y, 60, 12, true, {}});
+    t.items.push_back({W::Edit, RangeEditId(k, 0), "", 130, y, 60, 12, true, {}});
+    t.items.push_back({W::Edit, RangeEditId(k, 1), "", 200, y, 60, 12, true, {}});
   }
-  SheetButtons(t, 300, 300);
+  SheetButtons(t, 300, height);
   return t;
 }
 
@@ -364,8 +376,8 @@ BOOL CDlgIDRange::OnInitDialog() {
   CMyDialog::OnInitDialog();
   for (int k = 0; k < IdRangeSettings::kKinds; ++k) {
     const bool on = TableCount(k) > 0;
-    GetDlgItem(UINT(kRangeEditFirst + 2 * k))->EnableWindow(on);
-    GetDlgItem(UINT(kRangeEditFirst + 2 * k + 1))->EnableWindow(on);
+    GetDlgItem(RangeEditId(k, 0))->EnableWindow(on);
+    GetDlgItem(RangeEditId(k, 1))->EnableWindow(on);
   }
   return TRUE;
 }
@@ -377,9 +389,9 @@ void CDlgIDRange::DoDataExchange(CDataExchange* pDX) {
   for (int k = 0; k < IdRangeSettings::kKinds; ++k) {
     const int last = LastRecordNumber(k);
     int start = r.start[k], end = r.end[k];
-    TextInRange(pDX, UINT(kRangeEditFirst + 2 * k), start, 0, last);
+    TextInRange(pDX, RangeEditId(k, 0), start, 0, last);
     if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) r.start[k] = start;
-    TextInRange(pDX, UINT(kRangeEditFirst + 2 * k + 1), end, 0, last);
+    TextInRange(pDX, RangeEditId(k, 1), end, 0, last);
     if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) r.end[k] = end;
   }
   if (pDX->m_bSaveAndValidate) r.resetIDRange = static_cast<uint8_t>(m_resetIDRange != 0);

@@ -47,6 +47,14 @@ enum : int {
 };
 static_assert(kSwatchFirst + kColorCount <= kFontSample && kColorButtonFirst + kColorCount <= kFontButton,
               "the swatches' and the colour buttons' ids run clear of the font's");
+// The number range page's edits, a row's start (end 0) and end (end 1): two ids a row from
+// kRangeEditFirst, stepping over the reset box's and button's ids, which the fifteenth row would
+// reach.
+static_assert(kShowResetButton == kShowResetIDRange + 1 && kShowResetIDRange > kRangeEditFirst);
+constexpr UINT RangeEditId(int row, int end) {
+  const int id = kRangeEditFirst + 2 * row + end;
+  return UINT(id < kShowResetIDRange ? id : id + 2);
+}
 // The object page's boxes: the kinds', then node, node number, element number and local axes.
 constexpr int kObjectShowBoxes = ObjectShowSettings::kFlags;
 

@@ -4,6 +4,7 @@
 // profile across a new document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -287,36 +288,45 @@ TEST_F(DisplayDialogs, ObjectPageEnablesByModelAndNodeNumbersShowNodes) {
   AddRecord(ModelStore().nodes, 1);
   AddRecord(ModelStore().frames, 1);
   AddRecord(ModelStore().shells, 1);
-  const char* texts[20] = {"框架梁单元",
-                           "框架柱/斜柱单元",
-                           "钢框架梁单元",
-                           "钢框架柱/斜柱单元",
-                           "桁架单元",
-                           "平面曲梁单元",
-                           "变截面梁单元",
-                           "管道单元",
-                           "平面单元",
-                           "八节点三维非协调元",
-                           "4-21节点三维等参元",
-                           "带旋角的8节点三维元",
-                           "16节点三维非协调元",
-                           "板壳单元",
-                           "墙单元",
-                           "内力积分线和矩形",
-                           "显示节点",
-                           "显示节点号",
-                           "显示单元号",
-                           "显示一维单元、墙、板壳的局部坐标"};
-  // Enabled: frames (0, 1), shells (13), nodes (16, 17) and the two that are always on.
-  const bool enabled[20] = {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 1, 1, 1};
+  // Each box by its id, its text and whether it is enabled: the frames', the shells', the nodes' and
+  // the two that are always on.
+  const struct {
+    UINT id;
+    const char* text;
+    bool enabled;
+  } boxes[] = {{1108, "框架梁单元", 1},
+               {1109, "框架柱/斜柱单元", 1},
+               {1110, "钢框架梁单元", 0},
+               {1111, "钢框架柱/斜柱单元", 0},
+               {1112, "桁架单元", 0},
+               {1113, "平面曲梁单元", 0},
+               {1114, "变截面梁单元", 0},
+               {1115, "管道单元", 0},
+               {1116, "平面单元", 0},
+               {1117, "八节点三维非协调元", 0},
+               {1118, "4-21节点三维等参元", 0},
+               {1119, "带旋角的8节点三维元", 0},
+               {1120, "16节点三维非协调元", 0},
+               {1121, "板壳单元", 1},
+               {1122, "墙单元", 0},
+               {1126, "内力积分线和矩形", 0},
+               {1123, "显示节点", 1},
+               {1124, "显示节点号", 1},
+               {1125, "显示单元号", 1},
+               {1197, "显示一维单元、墙、板壳的局部坐标", 1}};
   hooks.m_dialogScripts.push_back([&](CDialog* d) {
     EXPECT_EQ(d->GetWindowText(), CString("单元和节点的显示控制"));
     EXPECT_EQ(Text(d, kSheetTabFirst), CString("对象是否显示"));
     EXPECT_EQ(Text(d, kSheetTabFirst + 1), CString("号码显示范围"));
-    for (int i = 0; i < 20; ++i) {
-      EXPECT_EQ(Text(d, kObjectShowIds[i]), CString(texts[i])) << i;
-      EXPECT_EQ(Enabled(d, kObjectShowIds[i]), enabled[i]) << i;
-      EXPECT_EQ(d->GetDlgItem(kObjectShowIds[i])->m_check, *ObjectShowFlag(PostaSettings().show, i)) << i;
+    for (const auto& [id, text, enabled] : boxes) {
+      const int i = static_cast<int>(std::ranges::find(kObjectShowIds, id) - kObjectShowIds.begin());
+      if (i == kObjectShowBoxes) {
+        ADD_FAILURE() << id << " is not on the page";
+        continue;
+      }
+      EXPECT_EQ(Text(d, id), CString(text)) << id;
+      EXPECT_EQ(Enabled(d, id), enabled) << id;
+      EXPECT_EQ(d->GetDlgItem(id)->m_check, *ObjectShowFlag(PostaSettings().show, i)) << id;
     }
     ClickItem(d, kObjectShowIds[0]);                   // frame beams off
     ClickItem(d, kObjectShowIds[kKindShowBoxes + 1]);  // node numbers on, nodes still off
