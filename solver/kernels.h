@@ -437,16 +437,40 @@ inline void fused_row(double* const (&T)[WT], const double* const* S, int s, int
   for (int j = 0; j < WT; ++j) T[j][x] = u[j];
 }
 #ifdef KAVEL_MASKED_ROWS
-template <int WT>
-inline void fused_block_masked(double* const (&T)[WT], const double* const* S, int s, int K,
-                               const double (*t)[kFusedColumns], int x, __mmask8 mask) {
-  __m256d u[WT];
-  for (int j = 0; j < WT; ++j) u[j] = _mm256_maskz_loadu_pd(mask, T[j] + x);
+// The last rows of a stretch in one pass: NV 8-row vectors, the last of them masked (its rows outside
+// `last` neither read nor written). Taken as blocks of 8, 4 and 1 to 3 rows, those rows made up to
+// three passes of WT chains each, too few to keep both multiply-add units busy while each
+// multiply-add waits on the one before; NV vectors give NV·WT chains in one pass.
+template <int WT, int NV>
+inline void fused_block_tail(double* const (&T)[WT], const double* const* S, int s, int K,
+                             const double (*t)[kFusedColumns], int x, __mmask8 last) {
+  __m512d u[WT][NV];
+#pragma GCC unroll 6
+  for (int j = 0; j < WT; ++j)
+#pragma GCC unroll 4
+    for (int v = 0; v < NV; ++v)
+      u[j][v] = v + 1 < NV ? _mm512_loadu_pd(T[j] + x + 8 * v) : _mm512_maskz_loadu_pd(last, T[j] + x + 8 * v);
   for (int k = 0; k < K; ++k) {
-    const __m256d a = _mm256_maskz_loadu_pd(mask, S[k] + s + x);
-    for (int j = 0; j < WT; ++j) u[j] = _mm256_fmadd_pd(_mm256_set1_pd(t[j][k]), a, u[j]);
+    const double* sk = S[k] + s + x;
+    __m512d a[NV];
+#pragma GCC unroll 4
+    for (int v = 0; v < NV; ++v)
+      a[v] = v + 1 < NV ? _mm512_loadu_pd(sk + 8 * v) : _mm512_maskz_loadu_pd(last, sk + 8 * v);
+#pragma GCC unroll 6
+    for (int j = 0; j < WT; ++j) {
+      const __m512d tk = _mm512_set1_pd(t[j][k]);
+#pragma GCC unroll 4
+      for (int v = 0; v < NV; ++v) u[j][v] = _mm512_fmadd_pd(tk, a[v], u[j][v]);
+    }
   }
-  for (int j = 0; j < WT; ++j) _mm256_mask_storeu_pd(T[j] + x, mask, u[j]);
+#pragma GCC unroll 6
+  for (int j = 0; j < WT; ++j)
+#pragma GCC unroll 4
+    for (int v = 0; v < NV; ++v)
+      if (v + 1 < NV)
+        _mm512_storeu_pd(T[j] + x + 8 * v, u[j][v]);
+      else
+        _mm512_mask_storeu_pd(T[j] + x + 8 * v, last, u[j][v]);
 }
 #endif
 
@@ -459,26 +483,30 @@ template <int WT>
 inline void fused_stretch(double* const (&Tr)[WT], const double* const* S, int s, int h, int K,
                           const double (*t)[kFusedColumns]) {
   int x = 0;
-  // Narrow targets take more rows at a time: a row's sum is one chain of K dependent
-  // multiply-adds, and 12 chains at once keep the multiply-add units busy where 6 would leave them
-  // waiting.
+  // A row's sum is one chain of K dependent multiply-adds: the more rows a block holds, the more
+  // chains keep the multiply-add units busy while each waits on its last multiply-add.
 #ifdef KAVEL_ISA_AVX512
-  if (WT <= 3)
-    for (; x + 32 <= h; x += 32) fused_block<WT, 8, 4>(Tr, S, s, K, t, x);
-  for (; x + 16 <= h; x += 16) fused_block<WT, 8, 2>(Tr, S, s, K, t, x);
-  for (; x + 8 <= h; x += 8) fused_block<WT, 8, 1>(Tr, S, s, K, t, x);
+  // Blocks of 32 rows (4·WT chains; the widest take 24 of the 32 registers: 32 rows ran the
+  // 128-row stretches of a 6-column strip by 24 columns at 1.5 times 16 rows' rate) while more than
+  // 32 are left, then the last 1 to 32 rows at once, their last vector masked.
+  for (; h - x > 32; x += 32) fused_block<WT, 8, 4>(Tr, S, s, K, t, x);
+  if (x >= h) return;
+  const __mmask8 last = __mmask8((1u << ((h - x - 1) % 8 + 1)) - 1);
+  switch ((h - x + 7) / 8) {
+    case 1: fused_block_tail<WT, 1>(Tr, S, s, K, t, x, last); break;
+    case 2: fused_block_tail<WT, 2>(Tr, S, s, K, t, x, last); break;
+    case 3: fused_block_tail<WT, 3>(Tr, S, s, K, t, x, last); break;
+    default: fused_block_tail<WT, 4>(Tr, S, s, K, t, x, last); break;
+  }
 #else
+  // Narrow targets take more rows at a time: 12 chains keep the units busy where 6 would not.
   if (WT <= 3)
     for (; x + 16 <= h; x += 16) fused_block<WT, 4, 4>(Tr, S, s, K, t, x);
   for (; x + 8 <= h; x += 8) fused_block<WT, 4, 2>(Tr, S, s, K, t, x);
-#endif
   if (x + 4 <= h) {
     fused_block<WT, 4, 1>(Tr, S, s, K, t, x);
     x += 4;
   }
-#ifdef KAVEL_MASKED_ROWS
-  if (x < h) fused_block_masked<WT>(Tr, S, s, K, t, x, __mmask8((1u << (h - x)) - 1));
-#else
   if (x + 2 <= h) {
     fused_block<WT, 2, 1>(Tr, S, s, K, t, x);
     x += 2;
