@@ -510,6 +510,17 @@ std::string ElementInfoText(int kind, int number) {
         return s;
       }
       break;
+    default:
+      // A kind that brings its own text (KindInfoText of its record, declared in its folder).
+      if (const PostaKind* k = PostaKindOfPick(kind)) {
+        std::string s;
+        WithKindTable(m, k->type, [&](const auto& table) {
+          if constexpr (requires { KindInfoText(*table.GetAt(0)); })
+            if (const auto* e = table.Lookup(number)) s = head + KindInfoText(*e);
+        });
+        return s;
+      }
+      break;
   }
   return "";
 }

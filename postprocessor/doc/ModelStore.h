@@ -1,13 +1,14 @@
 // postprocessor/doc/ModelStore: Posta's model store, the process-wide tables of the open job.
 //
-// One table per record kind of the library file, the integration items and the spectrum tables,
-// in store order 0..39, and the job's spectrum record. Each table keys its records by their
-// number (from 1): GetByID is a direct map access, GetAt walks the records in number order.
+// One table per record kind of the library file (the element tables in a list, PostaKindTables),
+// the integration items and the spectrum tables, and the job's spectrum record. Each table keys its
+// records by their number (from 1): GetByID is a direct map access, GetAt walks the records in number order.
 // Job loading fills the tables; drawing and results change only the view fields; ClearModelStore
 // empties everything, so every test and every job starts from an empty store.
 #pragma once
 
 #include <algorithm>
+#include <tuple>
 
 #include "doc/IntegralItem.h"
 #include "doc/ViewRecords.h"
@@ -35,7 +36,8 @@ struct ReadPlacement {
 template <class T>
 class StoreTable final : public CSortedIDVector<T> {
  public:
-  StoreTable(int blockSize) : CSortedIDVector<T>(0, blockSize) { this->SetKeepBlocks(true); }
+  // A kind's element table is blocked as its record class says.
+  StoreTable(int blockSize = T::kBlock) : CSortedIDVector<T>(0, blockSize) { this->SetKeepBlocks(true); }
   // The record with that number, or null when none is stored.
   T* Lookup(int number) { return this->IsValidID(number) ? this->GetByID(number) : nullptr; }
   const T* Lookup(int number) const { return this->IsValidID(number) ? this->GetByID(number) : nullptr; }
@@ -68,6 +70,16 @@ class StoreTable final : public CSortedIDVector<T> {
   ReadPlacement placement;
 };
 
+// The element tables, one per kind with an element file, each a kind's record class (ViewRecords.h
+// and the kinds' folders). Their order is free: every walk over the kinds goes through WithKindTable,
+// which finds a kind's table by its group code and walks the kinds' lines, and the library file's
+// sections are found by their tags.
+using PostaKindTables =
+    std::tuple<StoreTable<ViewFrame>, StoreTable<ViewVframe>, StoreTable<ViewSframe>, StoreTable<ViewCframe>,
+               StoreTable<ViewPipe>, StoreTable<ViewTruss>, StoreTable<ViewPlane>, StoreTable<ViewWall>,
+               StoreTable<ViewShell>, StoreTable<ViewSol21>, StoreTable<ViewThreed>, StoreTable<ViewSol8r>,
+               StoreTable<ViewS16>>;
+
 struct PostaModelStore {
   StoreTable<DLayerBase> layers{128};             //  0 LAYERINF
   StoreTable<DLevelBase> levels{128};             //  1 LEVELINF
@@ -76,35 +88,23 @@ struct PostaModelStore {
   StoreTable<ViewNode> nodes{1300};               //  4 NODEELEM
   StoreTable<DNodeMass> nodeMasses{128};          //  5 NODEMASS
   StoreTable<DNodeLoad> nodeLoads{128};           //  6 NODELOAD
-  StoreTable<ViewSframe> sframes{1300};           //  7 SFRAMELE
+  PostaKindTables kinds;                          //    the element tables
   StoreTable<ViewSframeSect> sframeSects{128};    //  8 SFRAMSEC
   StoreTable<DFrameLoad> sframeLoads{128};        //  9 SFRAMLOA
-  StoreTable<ViewFrame> frames{1300};             // 10 FRAMEELE
   StoreTable<ViewFrameSect> frameSects{128};      // 11 FRAMESEC
   StoreTable<DFrameLoad> frameLoads{128};         // 12 FRAMELOA
-  StoreTable<ViewTruss> trusses{128};             // 13 TRUSSELE
   StoreTable<ViewTrussSect> trussSects{128};      // 14 TRUSSSEC
-  StoreTable<ViewCframe> cframes{128};            // 15 CFRAMELE
   StoreTable<ViewCframeSect> cframeSects{128};    // 16 CFRAMSEC
   StoreTable<DCframeLoad> cframeLoads{128};       // 17 CFRAMLOA
-  StoreTable<ViewVframe> vframes{128};            // 18 VFRAMELE
   StoreTable<ViewVframeSect> vframeSects{128};    // 19 VFRAMSEC
   StoreTable<DFrameLoad> vframeLoads{128};        // 20 VFRAMLOA
-  StoreTable<ViewPipe> pipes{128};                // 21 PIPEELEM
   StoreTable<ViewPipeSect> pipeSects{128};        // 22 PIPESECT
-  StoreTable<ViewPlane> planes{1300};             // 23 PLANEELE
   StoreTable<DPlaneLoad> planeLoads{128};         // 24 PLANELOA
-  StoreTable<ViewThreed> threeds{1300};           // 25 THREEELE
   StoreTable<DSol21Load> threedLoads{128};        // 26 THREELOA
-  StoreTable<ViewSol21> sol21s{1300};             // 27 SOL21ELE
   StoreTable<DSol21Load> sol21Loads{128};         // 28 SOL21LOA
-  StoreTable<ViewSol8r> sol8rs{1300};             // 29 SOL8RELE
   StoreTable<DSol21Load> sol8rLoads{128};         // 30 SOL8RLOA
-  StoreTable<ViewS16> s16s{128};                  // 31 S16ELEME
   StoreTable<DSol21Load> s16Loads{128};           // 32 S16LOADE
-  StoreTable<ViewShell> shells{1300};             // 33 SHELLELE
   StoreTable<DShellLoad> shellLoads{128};         // 34 SHELLLOA
-  StoreTable<ViewWall> walls{1300};               // 35 WALLELEM
   StoreTable<DWallLoad> wallLoads{128};           // 36 WALLLOAD
   StoreTable<IntegralItem> integrals{128};        // 37 integration lines and rectangles
   StoreTable<DSpectrumCurve> specCurves{128};     // 38 SPECCURV
@@ -121,6 +121,17 @@ struct PostaModelStore {
   // not. A plain build for that step count then leaves the nodes as they are. Used once, like
   // plainRecords; clearing the store drops it.
   int nodesFirstStep = -1;
+
+  // The element tables of the first kinds by name, for the code that works on one kind.
+  // clang-format off
+  StoreTable<ViewSframe>& sframes = std::get<StoreTable<ViewSframe>>(kinds);  StoreTable<ViewFrame>& frames = std::get<StoreTable<ViewFrame>>(kinds);
+  StoreTable<ViewTruss>& trusses = std::get<StoreTable<ViewTruss>>(kinds);    StoreTable<ViewCframe>& cframes = std::get<StoreTable<ViewCframe>>(kinds);
+  StoreTable<ViewVframe>& vframes = std::get<StoreTable<ViewVframe>>(kinds);  StoreTable<ViewPipe>& pipes = std::get<StoreTable<ViewPipe>>(kinds);
+  StoreTable<ViewPlane>& planes = std::get<StoreTable<ViewPlane>>(kinds);     StoreTable<ViewThreed>& threeds = std::get<StoreTable<ViewThreed>>(kinds);
+  StoreTable<ViewSol21>& sol21s = std::get<StoreTable<ViewSol21>>(kinds);     StoreTable<ViewSol8r>& sol8rs = std::get<StoreTable<ViewSol8r>>(kinds);
+  StoreTable<ViewS16>& s16s = std::get<StoreTable<ViewS16>>(kinds);           StoreTable<ViewShell>& shells = std::get<StoreTable<ViewShell>>(kinds);
+  StoreTable<ViewWall>& walls = std::get<StoreTable<ViewWall>>(kinds);
+  // clang-format on
 
   // Number of records over the member and element tables (every kind that has nodes).
   long long ElementCount() const;

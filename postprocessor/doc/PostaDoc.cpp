@@ -233,6 +233,11 @@ void AddTable(DLibraryReader& r, const char* tag, V& table) {
   AddTableWith(r, tag, table, [](V& t, bifstream& s) { return t.Read(s); });
 }
 
+template <class T>
+constexpr const char* RecordTag(const StoreTable<T>&) {
+  return T::kFile;
+}
+
 template <class R>
 void AddRecord(DLibraryReader& r, const char* tag, R& rec, bool* seen) {
   r.AddSection(
@@ -266,37 +271,27 @@ bool CPostaDoc::ReadLibraryFile(const CString& base, DResult* bound) {
   AddTableWith(reader, "NODEELEM", m.nodes, [noStages](StoreTable<ViewNode>& t, bifstream& s) {
     return noStages ? t.ReadSetting(s, [](ViewNode& v) { v.firstStep = 0; }) : t.Read(s);
   });
+  // Each kind's element table under its record's tag (sections are found by their tags, so the
+  // order of the entries is free).
+  std::apply([&reader](auto&... table) { (AddTable(reader, RecordTag(table), table), ...); }, m.kinds);
   AddTable(reader, "NODEMASS", m.nodeMasses);
   AddTable(reader, "NODELOAD", m.nodeLoads);
-  AddTable(reader, "SFRAMELE", m.sframes);
   AddTable(reader, "SFRAMSEC", m.sframeSects);
   AddTable(reader, "SFRAMLOA", m.sframeLoads);
-  AddTable(reader, "FRAMEELE", m.frames);
   AddTable(reader, "FRAMESEC", m.frameSects);
   AddTable(reader, "FRAMELOA", m.frameLoads);
-  AddTable(reader, "TRUSSELE", m.trusses);
   AddTable(reader, "TRUSSSEC", m.trussSects);
-  AddTable(reader, "CFRAMELE", m.cframes);
   AddTable(reader, "CFRAMSEC", m.cframeSects);
   AddTable(reader, "CFRAMLOA", m.cframeLoads);
-  AddTable(reader, "VFRAMELE", m.vframes);
   AddTable(reader, "VFRAMSEC", m.vframeSects);
   AddTable(reader, "VFRAMLOA", m.vframeLoads);
-  AddTable(reader, "PIPEELEM", m.pipes);
   AddTable(reader, "PIPESECT", m.pipeSects);
-  AddTable(reader, "PLANEELE", m.planes);
   AddTable(reader, "PLANELOA", m.planeLoads);
-  AddTable(reader, "THREEELE", m.threeds);
   AddTable(reader, "THREELOA", m.threedLoads);
-  AddTable(reader, "SOL21ELE", m.sol21s);
   AddTable(reader, "SOL21LOA", m.sol21Loads);
-  AddTable(reader, "SOL8RELE", m.sol8rs);
   AddTable(reader, "SOL8RLOA", m.sol8rLoads);
-  AddTable(reader, "S16ELEME", m.s16s);
   AddTable(reader, "S16LOADE", m.s16Loads);
-  AddTable(reader, "SHELLELE", m.shells);
   AddTable(reader, "SHELLLOA", m.shellLoads);
-  AddTable(reader, "WALLELEM", m.walls);
   AddTable(reader, "WALLLOAD", m.wallLoads);
   AddRecord(reader, "COMMDATA", common, &commonSeen);
   AddRecord(reader, "SPECDATA", m.spectrum, nullptr);

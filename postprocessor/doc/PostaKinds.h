@@ -13,7 +13,11 @@
 // - its button in the member force diagram and force text dialogs.
 // What the line's place gives is not written: its bit in the pick masks, its number range, its boxes'
 // places and flags, and the index of its saved show flags and colour (the settings hold them in
-// arrays in the lines' order). A new kind is one line here plus its own record, drawing and texts.
+// arrays in the lines' order). A new kind is one line here, its table in the store's list
+// (PostaKindTables in ModelStore.h) and its own folder under postprocessor/kinds/: its record
+// (POSTA_ELEMENT_RECORD: code, file section, block), its information text (KindInfoText), weight
+// (GetWeight), display test and drawing (IsShown, Draw; an area kind's ElementOutline), each found by
+// the record's type wherever a list of kinds is walked.
 // The integration lines and rectangles are Posta's own kind, with no group code.
 //
 // What Posta does with a kind's records (show, draw, weigh, pick, describe) is reached through the
@@ -32,6 +36,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 struct PostaModelStore;
@@ -74,12 +79,21 @@ struct PostaKind {
     const char* text;
     int textColour;
   } dxf;
+  // Its pass in drawing the whole model and, while the view is dragged, the divisor that thins its
+  // records (every count/thinning-th is drawn; 0: all of them).
+  int pass;
+  int thinning;
   // Derived from the line's place, not written in the lines:
   int line;     // its index in kPostaKinds: the index of its colour in ColorSettings
   int pick;     // its PickKind bit, 2 << line (bit 1 is the nodes')
   int idRange;  // its IdRangeSettings kind: 1 + the kinds with a number range before it (-1: none)
 };
 inline constexpr int kIntegrationItems = -1;
+// The passes of a whole-model drawing, in the order they are drawn (a later pass draws over an
+// earlier one in the wire frame): the solids' faces, collected over every solid kind and drawn
+// farthest first (their thinning is the solids' own); the area elements; the members; then the
+// integration items, which have a pass of their own.
+enum KindPass { kSolidPass, kAreaPass, kMemberPass, kOwnPass };
 inline constexpr int kKindButtons = 8;
 
 namespace posta_kinds_detail {
@@ -91,63 +105,63 @@ inline constexpr PostaKind kLines[] = {
     // code table key       number range row
     //   object page box(es)
     //   colour     colour button           short name              storey list  button and its id
-    //   DXF layer pair: strokes and labels, with their colour numbers
+    //   DXF layer pair: strokes and labels, with their colour numbers; drawing pass, thinning
     {3, 0, "Frame", "框架单元",
          Box(1108, "框架梁单元"), Box(1109, "框架柱/斜柱单元"),
          0xFFFF,     "框架单元",             "梁柱",                 2,  1, 1194,
-         {"FRAME", 1, "FRAMETXT", 210}},
+         {"FRAME", 1, "FRAMETXT", 210}, kMemberPass, 5000},
     {30, 2, "Sframe", "钢框架单元",
          Box(1110, "钢框架梁单元"), Box(1111, "钢框架柱/斜柱单元"),
          0xBEBE,     "钢框架单元",           "钢梁柱",               1,  2, 1178,
-         {"SFRAME", 2, "SFRAMETXT", 201}},
+         {"SFRAME", 2, "SFRAMETXT", 201}, kMemberPass, 5000},
     {8, 5, "Truss", "桁架单元",
          Box(1112, "桁架单元"), kNoBox,
          0xFF0080,   "桁架单元",             "桁架",                 3,  3, 1179,
-         {"TRUSS", 85, "TRUSSTXT", 225}},
+         {"TRUSS", 85, "TRUSSTXT", 225}, kMemberPass, 5000},
     {6, 3, "Cframe", "平面曲梁单元",
          Box(1113, "平面曲梁单元"), kNoBox,
          0xFF00FF,   "曲梁单元",             "曲梁",                 4,  4, 1180,
-         {"CFRAME", 82, "CFRAMETXT", 220}},
+         {"CFRAME", 82, "CFRAMETXT", 220}, kMemberPass, 0},
     {7, 1, "Vframe", "变截面梁单元",
          Box(1114, "变截面梁单元"), kNoBox,
          0xFF80FF,   "变截面梁单元",         "变截面梁柱",           5,  5, 1181,
-         {"VFRAME", 72, "VFRAMETXT", 221}},
+         {"VFRAME", 72, "VFRAMETXT", 221}, kMemberPass, 0},
     {10, 4, "Pipe", "管道单元",
          Box(1115, "管道单元"), kNoBox,
          0xC080FF,   "管道单元",             "管道",                 6,  6, 1182,
-         {"PIPE", 62, "PIPETXT", 181}},
+         {"PIPE", 62, "PIPETXT", 181}, kMemberPass, 0},
     {2, 6, "Plane", "平面单元",
          Box(1116, "平面单元"), kNoBox,
          0x80FF00,   "平面单元",             "平面单元",             7,  0, 0,
-         {"PLANE", 68, "PLANETXT", 188}},
+         {"PLANE", 68, "PLANETXT", 188}, kAreaPass, 0},
     {12, 10, "Threed", "8节点三维非协调元",
          Box(1117, "八节点三维非协调元"), kNoBox,
          0xFFFF80,   "八节点三维非协调元",   "8节点非协调元",        8,  0, 0,
-         {"THREED", 90, "THREEDTXT", 240}},
+         {"THREED", 90, "THREEDTXT", 240}, kSolidPass, 0},
     {11, 9, "Sol21", "4-21节点三维等参元",
          Box(1118, "4-21节点三维等参元"), kNoBox,
          0x8080,     "4-21节点三维等参元",   "4-21节点协调元",       9,  0, 0,
-         {"SOL21", 10, "SOL21TXT", 191}},
+         {"SOL21", 10, "SOL21TXT", 191}, kSolidPass, 0},
     {17, 11, "Sol8r", "带旋转自由度的8节点三维元",
          Box(1119, "带旋角的8节点三维元"), kNoBox,
          0xC6C6,     "带旋角的8节点三维元",  "8节点带转角非协调元",  10, 0, 0,
-         {"SOL8R", 3, "SOL8RTXT", 190}},
+         {"SOL8R", 3, "SOL8RTXT", 190}, kSolidPass, 0},
     {18, 12, "S16", "16节点三维非协调元",
          Box(1120, "16节点三维非协调元"), kNoBox,
          0x404080,   "16节点三维非协调元",   "16节点非协调元",       11, 0, 0,
-         {"S16", 4, "S16TXT", 241}},
+         {"S16", 4, "S16TXT", 241}, kSolidPass, 0},
     {14, 8, "Shell", "板壳单元",
          Box(1121, "板壳单元"), kNoBox,
          0x8000,     "板壳",                 "板壳",                 12, 0, 0,
-         {"SHELL", 1, "SHELLTXT", 150}},
+         {"SHELL", 1, "SHELLTXT", 150}, kAreaPass, 4000},
     {5, 7, "Wall", "墙单元",
          Box(1122, "墙单元"), kNoBox,
          0xFF0000,   "墙",                   "墙",                   13, 7, 1183,
-         {"WALL", 6, "WALLTXT", 171}},
+         {"WALL", 6, "WALLTXT", 171}, kAreaPass, 4000},
     {kIntegrationItems, -1, "Inte", nullptr,
          Box(1126, "内力积分线和矩形"), kNoBox,
          0xFF,       "积分线和矩形",         "积分线和面",           0,  8, 1200,
-         {"INTEGRAL", 8, "INTEGRALTXT", 160}},
+         {"INTEGRAL", 8, "INTEGRALTXT", 160}, kOwnPass, 0},
 };
 // clang-format on
 
@@ -249,15 +263,19 @@ inline constexpr std::array<ObjectShowBox, kKindShowBoxes> kKindBoxes = [] {
 // The number of records the store holds of a kind.
 int KindRecordCount(const PostaModelStore& m, const PostaKind& k);
 
-// f(table) with the store's table of group code `type` (nothing for a code Posta does not show). The
-// tables stand in the job loader's order (the lines' `table` column).
+// f(table) with the store's table of group code `type` (nothing for a code Posta does not show).
 template <class Store, class F>
 void WithKindTable(Store& m, int type, F&& f) {
-  const auto tables = std::tie(m.frames, m.vframes, m.sframes, m.cframes, m.pipes, m.trusses, m.planes, m.walls,
-                               m.shells, m.sol21s, m.threeds, m.sol8rs, m.s16s);
-  static_assert(std::tuple_size_v<decltype(tables)> == kPlKinds);
-  const auto each = [&]<size_t... I>(std::index_sequence<I...>) {
-    ((kPlKindType[I] == type ? (void)f(std::get<I>(tables)) : void()), ...);
-  };
-  each(std::make_index_sequence<kPlKinds>{});
+  std::apply(
+      [&](auto&... table) {
+        const auto one = [&](auto& t) {
+          using R = std::remove_cvref_t<decltype(*t.GetAt(0))>;
+          static_assert(PostaKindOf(R::kType) != nullptr, "a table of a kind without a line");
+          if (R::kType == type) f(t);
+        };
+        (one(table), ...);
+      },
+      m.kinds);
+  static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(m.kinds)>> == kPlKinds,
+                "one table for each line with an element file");
 }

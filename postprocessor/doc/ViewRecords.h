@@ -49,29 +49,30 @@ class ViewNode : public DNodeBase {
   }
 };
 
-#define POSTA_ELEMENT_RECORD(C, Base)                                                    \
+// A member or element record of a kind with an element file: its group code (the kind's line in
+// PostaKinds), the tag of its section in the library file and the records per block of its store
+// table (1300 for the kinds a building holds by the thousand). The store keeps one table per such
+// record class and reaches it by the code.
+#define POSTA_ELEMENT_RECORD(C, Base, Code, File, Block)                                 \
   class C : public Base, public ElementViewFields {                                      \
    public:                                                                               \
     using PlainRecord = C;                                                               \
+    static constexpr int kType = Code;                                                   \
+    static constexpr const char* kFile = File;                                           \
+    static constexpr int kBlock = Block;                                                 \
     void ResetUnread() { static_cast<ElementViewFields&>(*this) = ElementViewFields{}; } \
   };
 
-POSTA_ELEMENT_RECORD(ViewSframe, DSframeBase)  // SFRAMELE
-POSTA_ELEMENT_RECORD(ViewTruss, DTrussBase)    // TRUSSELE
-POSTA_ELEMENT_RECORD(ViewCframe, DCframeBase)  // CFRAMELE
-POSTA_ELEMENT_RECORD(ViewPipe, DPipeBase)      // PIPEELEM
-POSTA_ELEMENT_RECORD(ViewPlane, DPlaneBase)    // PLANEELE
-POSTA_ELEMENT_RECORD(ViewThreed, DThreedBase)  // THREEELE
-POSTA_ELEMENT_RECORD(ViewSol21, DSol21Base)    // SOL21ELE
-POSTA_ELEMENT_RECORD(ViewSol8r, DSol8rBase)    // SOL8RELE
-POSTA_ELEMENT_RECORD(ViewS16, DS16Base)        // S16ELEME
-POSTA_ELEMENT_RECORD(ViewShell, DShellBase)    // SHELLELE
-POSTA_ELEMENT_RECORD(ViewWall, DWallBase)      // WALLELEM
+// clang-format off
+POSTA_ELEMENT_RECORD(ViewSframe, DSframeBase, 30, "SFRAMELE", 1300) POSTA_ELEMENT_RECORD(ViewTruss, DTrussBase, 8, "TRUSSELE", 128)
+POSTA_ELEMENT_RECORD(ViewCframe, DCframeBase, 6, "CFRAMELE", 128)   POSTA_ELEMENT_RECORD(ViewPipe, DPipeBase, 10, "PIPEELEM", 128)
+POSTA_ELEMENT_RECORD(ViewPlane, DPlaneBase, 2, "PLANEELE", 1300)    POSTA_ELEMENT_RECORD(ViewThreed, DThreedBase, 12, "THREEELE", 1300)
+POSTA_ELEMENT_RECORD(ViewSol21, DSol21Base, 11, "SOL21ELE", 1300)   POSTA_ELEMENT_RECORD(ViewSol8r, DSol8rBase, 17, "SOL8RELE", 1300)
+POSTA_ELEMENT_RECORD(ViewS16, DS16Base, 18, "S16ELEME", 128)        POSTA_ELEMENT_RECORD(ViewShell, DShellBase, 14, "SHELLELE", 1300)
+POSTA_ELEMENT_RECORD(ViewWall, DWallBase, 5, "WALLELEM", 1300)
 // FRAMEELE and VFRAMELE: the steel-member record and the cables it carries (payload: the member
 // record, then the cable index), then the view fields.
-POSTA_ELEMENT_RECORD(ViewFrame, FrameLibRecord)
-POSTA_ELEMENT_RECORD(ViewVframe, FrameLibRecord)
-#undef POSTA_ELEMENT_RECORD
+POSTA_ELEMENT_RECORD(ViewFrame, FrameLibRecord, 3, "FRAMEELE", 1300) POSTA_ELEMENT_RECORD(ViewVframe, FrameLibRecord, 7, "VFRAMELE", 128)
 
 // Section records with the area cached at job loading (job units).
 #define POSTA_SECTION_RECORD(C, Base) \
@@ -86,3 +87,4 @@ POSTA_SECTION_RECORD(ViewPipeSect, DPipeSect)      // PIPESECT
 #undef POSTA_SECTION_RECORD
 using ViewTrussSect = ViewFrameSect;
 using ViewCframeSect = ViewFrameSect;
+// clang-format on

@@ -22,13 +22,6 @@ const ColorSettings& Colours() { return PostaSettings().colors; }
 const DisplayOptions& Opt() { return PostaSettings().options; }
 const ElevationFilter& Elev() { return PostaSettings().elevation; }
 
-// What distinguishes the member kinds in drawing.
-struct KindInfo {
-  int code;
-  int type;  // group code
-  const char* layer;
-  const char* textLayer;
-};
 const KindInfo kFrame{1, 3, "FRAME", "FRAMETXT"};
 const KindInfo kSframe{2, 30, "SFRAME", "SFRAMETXT"};
 const KindInfo kTruss{3, 8, "TRUSS", "TRUSSTXT"};
@@ -44,9 +37,10 @@ bool InRange(const KindInfo& k, int number) {
   return r.start[range] <= number && number <= r.end[range];
 }
 
+}  // namespace
+
 // Display test shared by the member kinds once the kind's show flag has passed.
-template <class M>
-int MemberShown(const M& m, const KindInfo& k) {
+int MemberShown(const MemberRef& m, const KindInfo& k) {
   if (!InRange(k, m.number) || m.stage > Opt().curConstrStep) return 0;
   const PostaModelStore& store = ModelStore();
   const ElevationFilter& e = Elev();
@@ -62,14 +56,15 @@ int MemberShown(const M& m, const KindInfo& k) {
   return GetColumnPlanMode(*I, *J);
 }
 
+namespace {
+
 COLORREF LayerColour(int layer) {
   const DLayerBase* L = ModelStore().layers.Lookup(layer);
   return L ? L->colour : 0;
 }
 
-template <class M>
-COLORREF ColourOf(const M& m, COLORREF kindColour) {
-  if (m.picked) return Colours().colorPicked;
+COLORREF ColourOf(const MemberRef& m, COLORREF kindColour) {
+  if (m.view.picked) return Colours().colorPicked;
   if (Colours().colorToLayer) return LayerColour(m.layer);
   return kindColour;
 }
@@ -117,8 +112,8 @@ void DrawSectionSymbol(const ViewNode& I, const ViewNode& J, COLORREF c, const f
 
 // The member's label lines: number, then the shown pictures' lines (force texts, steel-check
 // values).
-template <class M>
-void DrawMemberLabel(M& m, const KindInfo& k, const ViewNode& I, const ViewNode& J, const float* reference) {
+void DrawMemberLabel(const MemberRef& m, const KindInfo& k, const ViewNode& I, const ViewNode& J,
+                     const float* reference) {
   std::vector<std::string> lines;
   if (Show().showElementID) lines.push_back(FormatC("%d", m.number));
   TheResultDisplay().AppendLabel({PictureObject::kMember, k.code, m.number}, lines);
@@ -126,7 +121,7 @@ void DrawMemberLabel(M& m, const KindInfo& k, const ViewNode& I, const ViewNode&
   ScenePainter& sp = TheScenePainter();
   int x, y;
   double angle;
-  if (m.mode == 2) {
+  if (m.view.mode == 2) {
     const PlanAxes ax(I, J, reference);
     const ViewNode& top = ax.topIsI ? I : J;
     double E[3];
@@ -134,19 +129,20 @@ void DrawMemberLabel(M& m, const KindInfo& k, const ViewNode& I, const ViewNode&
     x = top.winX, y = top.winY;
     angle = sp.ScreenAngleOfSegment(ax.Top(), E);
   } else {
-    x = m.winX, y = m.winY;
+    x = m.view.winX, y = m.view.winY;
     angle = ScreenAngle(I.winX, -I.winY, J.winX, -J.winY);
   }
-  sp.DrawRotatedLabel(x, y, lines, angle, TA_CENTER | TA_BOTTOM, m.picked ? Colours().colorPicked : Colours().colorText,
-                      k.textLayer);
+  sp.DrawRotatedLabel(x, y, lines, angle, TA_CENTER | TA_BOTTOM,
+                      m.view.picked ? Colours().colorPicked : Colours().colorText, k.textLayer);
 }
 
 // Drawing shared by the member kinds: line, curve or symbol, label, the shown pictures' overlays
 // (the force diagram), local axes. A member is drawn as a curve through its ends' rotations when
 // a shown picture gives them, unless its bending releases make the curve meaningless.
-template <class M>
-void DrawMember(M& m, const KindInfo& k, COLORREF kindColour, const float* reference, int releaseSum, bool curves,
-                bool axes) {
+}  // namespace
+
+void DrawMember(const MemberRef& m, const KindInfo& k, COLORREF kindColour, const float* reference, int releaseSum,
+                bool curves, bool axes) {
   const ViewNode* I = NodeOf(m.nodeI);
   const ViewNode* J = NodeOf(m.nodeJ);
   if (!I || !J) return;
@@ -156,7 +152,7 @@ void DrawMember(M& m, const KindInfo& k, COLORREF kindColour, const float* refer
   const bool curve = curves && Opt().dispCurve && releaseSum < 100;
   const double* rI = curve ? rd.NodeRotation(m.nodeI) : nullptr;
   const double* rJ = curve ? rd.NodeRotation(m.nodeJ) : nullptr;
-  if (m.mode == 2)
+  if (m.view.mode == 2)
     DrawSectionSymbol(*I, *J, c, reference, k.layer);
   else if (rI && rJ)
     sp.DrawDeformedMember(*I, *J, rI, rJ, c, k.layer);
@@ -164,12 +160,10 @@ void DrawMember(M& m, const KindInfo& k, COLORREF kindColour, const float* refer
     sp.DrawMemberLine(*I, *J, c, k.layer);
   DrawMemberLabel(m, k, *I, *J, reference);
   PicturePlace place;
-  place.I = I, place.J = J, place.reference = reference, place.mode = m.mode;
+  place.I = I, place.J = J, place.reference = reference, place.mode = m.view.mode;
   rd.DrawOn(sp, {PictureObject::kMember, k.code, m.number}, place);
-  if (axes && Show().showLDir) DrawMemberLocalAxes(m.mode, *I, *J, reference, c);
+  if (axes && Show().showLDir) DrawMemberLocalAxes(m.view.mode, *I, *J, reference, c);
 }
-
-}  // namespace
 
 bool IsHorizontal(int nodeI, int nodeJ) {
   const ViewNode* I = NodeOf(nodeI);

@@ -10,6 +10,43 @@
 #include "doc/ViewRecords.h"
 #include "base/afxtypes.h"
 
+// What distinguishes a member kind in drawing: its code in the force pictures and its group code
+// (its show box, number range and colour), and its DXF layers.
+struct KindInfo {
+  int code;
+  int type;  // group code
+  const char* layer;
+  const char* textLayer;
+};
+
+// What the shared display test and drawing read of a member record.
+struct MemberRef {
+  int number, stage, layer, storey, nodeI, nodeJ;
+  const ElementViewFields& view;  // mode, picked flag, label anchor
+};
+template <class M>
+MemberRef MemberOf(const M& m) {
+  return {m.number, m.stage, m.layer, m.storey, m.nodeI, m.nodeJ, m};
+}
+
+// The display test every member kind shares once its show box has passed: number range,
+// construction step, layer and storey, elevation (the mode).
+int MemberShown(const MemberRef& m, const KindInfo& k);
+template <class M>
+int MemberShown(const M& m, const KindInfo& k) {
+  return MemberShown(MemberOf(m), k);
+}
+// The drawing every member kind shares: line, curve through the ends' rotations (curves, unless
+// releaseSum reaches 100) or a plan's section symbol; label; the shown pictures' overlays; local
+// axes (axes) about the 2-axis `reference`.
+void DrawMember(const MemberRef& m, const KindInfo& k, COLORREF kindColour, const float* reference, int releaseSum,
+                bool curves, bool axes);
+template <class M>
+void DrawMember(const M& m, const KindInfo& k, COLORREF kindColour, const float* reference, int releaseSum, bool curves,
+                bool axes) {
+  DrawMember(MemberOf(m), k, kindColour, reference, releaseSum, curves, axes);
+}
+
 // The plan-view test of a member from node I to node J (0, 1 or 2).
 int GetColumnPlanMode(const ViewNode& I, const ViewNode& J);
 

@@ -63,6 +63,17 @@ void DrawMembers(Table& table, int step) {
   }
 }
 
+// The nodes that bound an area element (into nodes[9]) and their number.
+int ElementOutline(const ViewPlane& e, int* nodes) { return PlaneOutline(e, nodes); }
+int ElementOutline(const ViewShell& e, int* nodes) {
+  for (int k = 0; k < 4; ++k) nodes[k] = e.nodes[size_t(k)];
+  return e.GetNodeNum();
+}
+int ElementOutline(const ViewWall& e, int* nodes) {
+  for (int k = 0; k < 4; ++k) nodes[k] = e.nodes[size_t(k)];
+  return 4;
+}
+
 // Plane elements, shells and walls: display test, label anchor and window bounds (an element
 // wholly outside the window is not drawn, except into a DXF drawing), nodes marked used, drawing.
 template <class Table, class Nodes>
@@ -292,21 +303,18 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
   }
 
   DrawSolids(fast);
-  DrawElements(m.planes, 1, [](const ViewPlane& e, int* nodes) { return PlaneOutline(e, nodes); });
-  DrawElements(m.shells, ThinningStep(m.shells.GetCount(), 4000, fast), [](const ViewShell& e, int* nodes) {
-    for (int k = 0; k < 4; ++k) nodes[k] = e.nodes[size_t(k)];
-    return e.GetNodeNum();
-  });
-  DrawElements(m.walls, ThinningStep(m.walls.GetCount(), 4000, fast), [](const ViewWall& e, int* nodes) {
-    for (int k = 0; k < 4; ++k) nodes[k] = e.nodes[size_t(k)];
-    return 4;
-  });
-  DrawMembers(m.frames, ThinningStep(m.frames.GetCount(), 5000, fast));
-  DrawMembers(m.sframes, ThinningStep(m.sframes.GetCount(), 5000, fast));
-  DrawMembers(m.trusses, ThinningStep(m.trusses.GetCount(), 5000, fast));
-  DrawMembers(m.cframes, 1);
-  DrawMembers(m.vframes, 1);
-  DrawMembers(m.pipes, 1);
+  // The area elements' pass, then the members', each kind in the lines' order.
+  for (const KindPass pass : {kAreaPass, kMemberPass})
+    for (const PostaKind& k : kPostaKinds)
+      if (k.pass == pass)
+        WithKindTable(m, k.type, [&](auto& table) {
+          const int step = k.thinning ? ThinningStep(table.GetCount(), k.thinning, fast) : 1;
+          using R = std::remove_cvref_t<decltype(*table.GetAt(0))>;
+          if constexpr (requires(const R& e, int* nodes) { ElementOutline(e, nodes); })
+            DrawElements(table, step, [](const R& e, int* nodes) { return ElementOutline(e, nodes); });
+          else if constexpr (requires(const R& e) { e.nodeJ; })
+            DrawMembers(table, step);
+        });
   DrawIntegralItems();
 
   if (PostaSettings().show.showNode) {

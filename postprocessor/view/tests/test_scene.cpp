@@ -13,6 +13,11 @@ using scenefx::SceneTest;
 
 namespace {
 
+template <class T>
+std::string RecordFileOf(const StoreTable<T>&) {
+  return T::kFile;
+}
+
 const COLORREF kBack = RGB(10, 20, 30);
 
 }  // namespace
@@ -323,5 +328,30 @@ TEST(Animation, SwingLoopAndOneFrameOrders) {
       shown.push_back(f < 0 ? -f : f);
     }
     EXPECT_EQ(shown, c.shown) << "mode " << c.mode << " N " << c.N;
+  }
+}
+
+// The whole-model drawing's passes and thinning divisors, and each kind's element file section,
+// as the scene and the loader named them kind by kind before they became columns of the kinds.
+TEST(SceneKinds, PassesThinningAndSectionsKeepTheirValues) {
+  const struct {
+    int type, pass, thinning;
+    const char* file;
+  } kinds[] = {
+      {3, kMemberPass, 5000, "FRAMEELE"}, {30, kMemberPass, 5000, "SFRAMELE"},      {8, kMemberPass, 5000, "TRUSSELE"},
+      {6, kMemberPass, 0, "CFRAMELE"},    {7, kMemberPass, 0, "VFRAMELE"},          {10, kMemberPass, 0, "PIPEELEM"},
+      {2, kAreaPass, 0, "PLANEELE"},      {12, kSolidPass, 0, "THREEELE"},          {11, kSolidPass, 0, "SOL21ELE"},
+      {17, kSolidPass, 0, "SOL8RELE"},    {18, kSolidPass, 0, "S16ELEME"},          {14, kAreaPass, 4000, "SHELLELE"},
+      {5, kAreaPass, 4000, "WALLELEM"},   {kIntegrationItems, kOwnPass, 0, nullptr}};
+  ASSERT_EQ(std::size(kinds), kPostaKinds.size());
+  for (size_t i = 0; i < std::size(kinds); ++i) {
+    const PostaKind& k = kPostaKinds[i];
+    SCOPED_TRACE(k.type);
+    EXPECT_EQ(k.type, kinds[i].type);
+    EXPECT_EQ(k.pass, kinds[i].pass);
+    EXPECT_EQ(k.thinning, kinds[i].thinning);
+    std::string file = "none";
+    WithKindTable(ModelStore(), k.type, [&](auto& table) { file = RecordFileOf(table); });
+    EXPECT_EQ(file, kinds[i].file ? kinds[i].file : "none");
   }
 }
