@@ -204,6 +204,9 @@ struct SparseState {
   // blocks of the last solve so taken.
   int64_t solve_parallel_work = int64_t(1) << 18;
   int32_t parallel_solve_blocks = 0;
+  // A solve of at least this many columns (0: none) may also deal its columns to the threads, each
+  // thread solving its share (see sparse_solve).
+  int32_t solve_split_columns = 2;
 
   int32_t block_total() const { return w47 + w48 + w49 + w50; }
   int32_t super1(int s) const { return SUPER[s]; }

@@ -61,13 +61,25 @@ void fetch_factored(SparseState& st, int first, int i, int s, int e, int32_t* in
 //
 // A block with too little work for the threads goes on one thread as in the serial solve.
 //
+// The columns apart. A column's solution takes the same operations whichever columns share its
+// kernel calls (every sum runs within one column), so the threads may instead take the columns of a
+// solve of several in shares, each thread solving every block for its own columns as the serial
+// solve does; they meet only to let thread 0 fetch the next block. Each thread reads the whole
+// factor (much of it from the cache another has just filled), but no thread waits at every group
+// of a block for another.
+//
 // The threads pay only while they run: on a machine crowded with other work each meeting waits for a
-// thread the system has set aside, and the solve on several threads takes longer than on one. So a
-// state's repeated solves of one column count and mode time both ways (one thread first, then the threads) and
-// take the faster, timing the slower way again after kRetime solves, then after twice as many each
-// time it loses again (up to 64 times kRetime), as the load changes. Both ways give the same bits,
-// so the choice never changes a result. solve_parallel_work = 0 takes the threads every time (the
+// thread the system has set aside, and the solve on several threads takes longer than on one; and
+// how many threads the memory feeds best when each reads the whole factor depends on the machine.
+// So a state's repeated solves of one column count and mode time each way once (one thread; the
+// tree solve; the columns on 2, 3 and as many threads as there are columns, up to P), after a first
+// solve on one thread that only warms the caches, and take the fastest, timing the others again in
+// turn after kRetime solves, then after twice as many each time the fastest stays (up to 64 times
+// kRetime), as the load changes. Since the bits are the same, the choice never changes a result.
+// solve_parallel_work = 0 takes the threads every time, the columns apart where they may be (the
 // tests).
+
+void solve_serial(SparseState& st, int first, double* B, int32_t* ints, double* reals, int n, int mode);
 
 // One step of a short busy wait.
 inline void pause_round(int round) {
@@ -115,16 +127,23 @@ struct BlockPlan {
   std::unique_ptr<std::atomic<uint32_t>[]> done;  // by group: the pass in which it was done
 };
 
-// Seconds of the last solve of a column count on one thread and on the threads (0: not yet timed),
-// the solves so far, and the solve that times the slower way again.
+// The ways of a solve (see the top of the file): kOneThread, kTree, or the columns dealt to that many
+// threads (2 and up).
+constexpr int kOneThread = 1, kTree = 0;
+
+// The ways a state's solves of one column count and mode may take, the seconds of the last timed
+// solve of each (0: not yet timed), the solves so far, and the solve that times another way again.
 constexpr uint32_t kRetime = 16;
 struct SolveTimes {
-  double one = 0, many = 0;
+  std::vector<int> ways;
+  std::vector<double> seconds;
   uint32_t calls = 0, next = kRetime, gap = kRetime;
-  void record(bool threads, double seconds) {
-    const bool before = many < one;
-    (threads ? many : one) = std::max(seconds, 1e-9);
-    if (one > 0 && many > 0 && (many < one) != before) gap = kRetime;  // the other way won: look again soon
+  size_t turn = 0;  // the way timed again last
+  size_t fastest() const { return size_t(std::min_element(seconds.begin(), seconds.end()) - seconds.begin()); }
+  void record(size_t way, double s) {
+    const size_t before = fastest();
+    seconds[way] = std::max(s, 1e-9);
+    if (fastest() != before) gap = kRetime;  // another way won: look again soon
   }
 };
 
@@ -132,7 +151,7 @@ struct SolvePlans {
   std::vector<std::unique_ptr<BlockPlan>> block;  // by factored block
   std::vector<std::pair<int, SolveTimes>> times;  // by column count and mode, the few a state solves
   SolveTimes& times_of(int n, int mode) {
-    const int key = 4 * n + mode;
+    const int key = 4 * n + mode;  // n, mode and the threads fix the ways
     for (auto& [k, t] : times)
       if (k == key) return t;
     if (times.size() >= 8) times.erase(times.begin());
@@ -338,14 +357,44 @@ void PlanBuilder::build() {
 // messages; a stop there ends the other threads at the next meeting and goes on from the caller.
 class ParallelSolve {
  public:
-  ParallelSolve(SparseState& st, int first, double* B, int32_t* ints, double* reals, int n, int mode, int P)
-      : st_(st), wk_(worker()), first_(first), B_(B), ints_(ints), reals_(reals), n_(n), mode_(mode), P_(P), bar_(P) {
+  // columns: the solve's columns dealt to the P threads (see the top of the file), else the tree solve.
+  ParallelSolve(SparseState& st, int first, double* B, int32_t* ints, double* reals, int n, int mode, int P,
+                bool columns = false)
+      : st_(st),
+        wk_(worker()),
+        first_(first),
+        B_(B),
+        ints_(ints),
+        reals_(reals),
+        n_(n),
+        mode_(mode),
+        P_(P),
+        bar_(P),
+        columns_(columns) {
     if (!st.solve_plans) st.solve_plans = std::make_shared<SolvePlans>();
     plans_ = static_cast<SolvePlans*>(st.solve_plans.get());
     if (plans_->block.size() < size_t(st.w48) + 1) plans_->block.resize(size_t(st.w48) + 1);
+    // The shares of the columns, the earlier ones larger by at most one.
+    for (int r = P, f = 0; r >= 1; --r) {
+      const int c = (n - f + r - 1) / r;
+      share_.emplace_back(f, c);
+      f += c;
+    }
   }
   // False when the system refused a thread (nothing was done then).
   bool run() {
+    if (columns_ && st_.w48 <= st_.slots) {
+      // Every block fits a slot of its own: fetched now, in the solve's order, the threads only read
+      // them and need not meet at all.
+      const int base = st_.w47 + st_.w49 + st_.w50;
+      for (int i = 1, s = 0; i <= st_.w48; ++i) {
+        const int e = blk(st_, base + i);
+        fetch_factored(st_, first_, i, s, e, ints_, reals_, bi_, br_);
+        s = e;
+      }
+      st_.parallel_solve_blocks = st_.w48;
+      resident_ = true;
+    }
     std::vector<std::thread> pool;
     try {
       for (int t = 1; t < P_; ++t)
@@ -357,6 +406,7 @@ class ParallelSolve {
       gate_.store(2, std::memory_order_release);
       gate_.notify_all();
       for (auto& th : pool) th.join();
+      st_.parallel_solve_blocks = 0;
       return false;
     }
     gate_.store(1, std::memory_order_release);
@@ -385,6 +435,9 @@ class ParallelSolve {
   double* reals_;
   const int n_, mode_, P_;
   Barrier bar_;
+  const bool columns_;
+  bool resident_ = false;                   // every block in its slot before the threads start
+  std::vector<std::pair<int, int>> share_;  // by thread: its first column and column count
   SolvePlans* plans_ = nullptr;
   // The block in hand (set by thread 0 between meetings).
   BlockPlan* plan_ = nullptr;
@@ -414,9 +467,13 @@ bool ParallelSolve::next_block(int t, int i, int s, int e) {
   if (t == 0) {
     try {
       fetch_factored(st_, first_, i, s, e, ints_, reals_, bi_, br_);
-      plan_ = &plan_for(i, s, e);
-      shared_ = plan_->parallel && plan_->reals * n_ >= st_.solve_parallel_work;
-      st_.parallel_solve_blocks += shared_;
+      if (columns_) {
+        ++st_.parallel_solve_blocks;
+      } else {
+        plan_ = &plan_for(i, s, e);
+        shared_ = plan_->parallel && plan_->reals * n_ >= st_.solve_parallel_work;
+        st_.parallel_solve_blocks += shared_;
+      }
       if (++plans_->passes == 0) ++plans_->passes;
       pass_ = plans_->passes;
       claim_.store(0, std::memory_order_relaxed);
@@ -431,11 +488,23 @@ bool ParallelSolve::next_block(int t, int i, int s, int e) {
 
 void ParallelSolve::work(int t) {
   const int base = st_.w47 + st_.w49 + st_.w50, NB = st_.w48;
+  double* const mine = B_ + long(share_[size_t(t)].first) * st_.neq;  // the columns of thread t
+  const int count = share_[size_t(t)].second;
+  if (resident_) {  // no block to fetch: the serial solve of the thread's columns (reads no file)
+    try {
+      solve_serial(st_, first_, mine, ints_, reals_, count, mode_);
+    } catch (...) {
+      if (!stopped_.exchange(true)) stop_ = std::current_exception();
+    }
+    return;
+  }
   if (mode_ != 3) {
     for (int i = 1, s = 0; i <= NB; ++i) {
       const int e = blk(st_, base + i);
       if (!next_block(t, i, s, e)) return;
-      if (shared_)
+      if (columns_)
+        wk_.forward_reduce_block(st_, mine, count, bi_, br_, s, e);
+      else if (shared_)
         forward(t);
       else if (t == 0)
         wk_.forward_reduce_block(st_, B_, n_, bi_, br_, s, e);
@@ -455,7 +524,9 @@ void ParallelSolve::work(int t) {
     if (s <= st_.w43) {
       bar_.wait();  // every row of the scaling or of the block before is in
       if (!next_block(t, i, s, e)) return;
-      if (shared_)
+      if (columns_)
+        wk_.back_substitute_block(st_, mine, count, bi_, br_, s, e);
+      else if (shared_)
         back(t);
       else if (t == 0)
         wk_.back_substitute_block(st_, B_, n_, bi_, br_, s, e);
@@ -527,27 +598,42 @@ int solve_threads(const SparseState& st, int n) {
   return 1;
 }
 
-// Whether this solve takes the threads (see the top of the file), and its timing record if it is timed.
-bool take_threads(SparseState& st, int n, int mode, SolveTimes*& timed) {
+// Whether the columns of a solve of n may go to the threads apart.
+bool columns_apart(const SparseState& st, int n) { return st.solve_split_columns > 0 && n >= st.solve_split_columns; }
+
+// The way of this solve on P threads (see the top of the file), its timing record and the way's index
+// there if it is timed.
+int choose_way(SparseState& st, int n, int mode, int P, SolveTimes*& timed, size_t& index) {
   timed = nullptr;
-  if (st.solve_parallel_work <= 0) return true;
+  const int most = std::min(P, n);
+  if (st.solve_parallel_work <= 0) return columns_apart(st, n) ? most : kTree;
   if (!st.solve_plans) st.solve_plans = std::make_shared<SolvePlans>();
   SolveTimes& t = static_cast<SolvePlans*>(st.solve_plans.get())->times_of(n, mode);
+  if (t.ways.empty()) {
+    if (columns_apart(st, n))
+      for (const int T : {2, 3, most})
+        if (T <= most && std::find(t.ways.begin(), t.ways.end(), T) == t.ways.end()) t.ways.push_back(T);
+    t.ways.push_back(kTree);
+    t.ways.push_back(kOneThread);
+    t.seconds.assign(t.ways.size(), 0.0);
+  }
   const uint32_t call = t.calls++;
-  bool many;
-  if (t.one == 0) {
-    many = false;
-  } else if (t.many == 0) {
-    many = true;
-  } else if (call >= t.next) {  // the slower way, timed again
-    many = t.many > t.one;
+  if (call == 0) return kOneThread;  // warms the caches, untimed
+  const auto untimed = std::find(t.seconds.begin(), t.seconds.end(), 0.0);
+  if (untimed != t.seconds.end()) {
+    index = size_t(untimed - t.seconds.begin());
+  } else if (call >= t.next) {  // another way, timed again
+    const size_t best = t.fastest();
+    do t.turn = (t.turn + 1) % t.ways.size();
+    while (t.turn == best);
+    index = t.turn;
     t.next = call + t.gap;
     t.gap = std::min(2 * t.gap, 64 * kRetime);
   } else {
-    return t.many < t.one;
+    return t.ways[t.fastest()];
   }
   timed = &t;
-  return many;
+  return t.ways[index];
 }
 
 // The solve on the calling thread alone.
@@ -593,14 +679,15 @@ void sparse_solve(SparseState& st, int first, double* B, int32_t* ints, double* 
   st.parallel_solve_blocks = 0;
   const int P = solve_threads(st, n);
   SolveTimes* timed = nullptr;
-  const bool threads = P > 1 && take_threads(st, n, mode, timed);
+  size_t index = 0;
+  const int way = P > 1 ? choose_way(st, n, mode, P, timed, index) : kOneThread;
   const double t0 = monotonic_seconds();
-  if (threads && ParallelSolve(st, first, B, ints, reals, n, mode, P).run()) {
-    if (timed) timed->record(true, monotonic_seconds() - t0);
-    return;
+  const bool threads = way >= 2 ? ParallelSolve(st, first, B, ints, reals, n, mode, way, true).run()
+                                : way == kTree && ParallelSolve(st, first, B, ints, reals, n, mode, P).run();
+  if (!threads) {
+    solve_serial(st, first, B, ints, reals, n, mode);
   }
-  solve_serial(st, first, B, ints, reals, n, mode);
-  if (timed && !threads) timed->record(false, monotonic_seconds() - t0);
+  if (timed) timed->record(index, monotonic_seconds() - t0);
 }
 
 void sparse_multiply(SparseState& st, int first, const double* X, double* Y, int32_t* ints, double* reals, int nv) {

@@ -51,6 +51,7 @@ struct Knobs {
   int64_t batch_cache_bytes = 0;
   double zero_threshold = 8.0;
   int64_t solve_work = 0;   // every block with groups enough solved on the threads
+  int split_columns = 0;    // solves of this many columns or more dealt to the threads by columns (0: none)
   bool solve_apart = true;  // also solve 7 columns with forward reduction and back substitution apart
 };
 
@@ -73,6 +74,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   run.st.batch_cache_bytes = knobs.batch_cache_bytes;
   run.st.zero_threshold = knobs.zero_threshold;
   run.st.solve_parallel_work = knobs.solve_work;
+  run.st.solve_split_columns = knobs.split_columns;
   run.factor();
   Outcome o;
   const size_t bytes = 4 * size_t(d.w45) + 8 * size_t(d.w46);
@@ -160,7 +162,7 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       {"zero pivot, mode 1 stops", with_isolated(grid(6, 5, 4, 0, 8), 2), 700, 2, 0, 2, 1, false},
       {"unstable pivots reported, mode 2", with_isolated(grid(6, 5, 4, 0, 8), 3), 700, 2, 0, 3, 2, true},
   };
-  int shared = 0, solved = 0;
+  int shared = 0, solved = 0, split = 0;
   for (const auto& c : cases) {
     sym::SymbolicOptions opt;
     opt.block_reals = c.block_reals;
@@ -189,6 +191,15 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       EXPECT_EQ(many.parallel_blocks > 0, c.parallel) << what << ", " << d.w48 << " blocks";
       expect_same(many, one, what);
     }
+    // The columns of the solves dealt to the threads (3 and 7 columns on 3 and 8 threads: shares of
+    // one to three columns), in core and out of core.
+    for (const int threads : {3, 8}) {
+      Knobs apart;
+      apart.split_columns = 2;
+      const Outcome many = run_with(d, K, c.C, threads, c.mode, apart);
+      split += many.solve_blocks;
+      expect_same(many, one, std::string(c.what) + ", " + std::to_string(threads) + " threads, columns apart");
+    }
     // One thread with the rows of its batches of chain targets cut into the smallest windows.
     Knobs small;
     small.batch_cache_bytes = 1;
@@ -197,11 +208,13 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
   }
   EXPECT_GT(shared, 0);  // the windows of shared targets were taken
   EXPECT_GT(solved, 0);  // solves of blocks on several threads
+  EXPECT_GT(split, 0);   // solves with their columns apart
 }
 
-// Repeated solves of one state time the solve on one thread and on the threads and take the faster
-// (a crowded machine makes the threads slower): the first solve of a column count goes on one thread,
-// the second on the threads, and every one of them gives the same bits.
+// Repeated solves of one state time each way of the solve and take the fastest (a crowded machine
+// makes the threads slower): the first solve of a column count goes on one thread and only warms the
+// caches, the next ones time the columns apart, the tree solve and one thread, and every one of them
+// gives the same bits.
 TEST(SparseThreads, RepeatedSolvesTryBothWaysWithTheSameBits) {
   alib::RunScope scope;
   const Model m = grid(7, 6, 5, 0, 4);
@@ -223,7 +236,9 @@ TEST(SparseThreads, RepeatedSolvesTryBothWaysWithTheSameBits) {
     ASSERT_EQ(std::memcmp(x.data(), want.data(), 8 * want.size()), 0) << "solve " << k + 2;
   }
   EXPECT_EQ(blocks[0], 0);  // one thread first
-  EXPECT_GT(blocks[1], 0);  // then the threads; after that the faster way (which the load decides)
+  EXPECT_GT(blocks[1], 0);  // then the columns apart and the tree solve on the threads
+  EXPECT_GT(blocks[2], 0);
+  EXPECT_EQ(blocks[3], 0);  // one thread timed; after that the fastest way (which the load decides)
 }
 
 // Every target takes its sources in ascending order, those of earlier reduction blocks first, so
