@@ -298,8 +298,12 @@ class ShellNodesUndo : public ShellValueUndo {
     std::memcpy(nodes, e.nodes, sizeof nodes);
     std::memcpy(t, e.thickness, sizeof t);
   }
+  // The corners' connection counts follow the exchange: a shell moved off its nodes gives them back
+  // on undo (a reordering of the same corners leaves every count as it was).
   void Exchange(ShellElement& e) override {
+    for (int k = 0; k < 4; ++k) LowerNodeCount(e.nodes[k]);
     for (int k = 0; k < 4; ++k) std::swap(e.nodes[k], nodes[k]), std::swap(e.thickness[k], t[k]);
+    for (int k = 0; k < 4; ++k) RaiseNodeCount(e.nodes[k]);
   }
   int32_t nodes[4];
   float t[4];

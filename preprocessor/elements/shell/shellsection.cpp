@@ -15,6 +15,7 @@
 #include "model/vekstore.h"
 #include "model/prjfields.h"
 #include "common/elementpick.h"
+#include "common/moveselected.h"
 #include "shell/shell.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -168,31 +169,7 @@ struct ShellHooks : AreaKindPickHooks<PickShell, SelectShellsInRect, SelectShell
     });
   }
 
-  static void MoveSelected(const PointMap& map) {
-    for (int num : Shells::SelectedNumbers()) {
-      ShellElement& e = *ShellData().table.GetByID(num);
-      e.selected = 0;
-      bool all = true;
-      for (int k = 0; k < e.CornerCount(); ++k)
-        all = all && Model().nodes.IsValidID(e.nodes[k]) && Model().nodes.GetByID(e.nodes[k])->selected;
-      if (all) continue;
-      int id[4] = {0, 0, 0, 0};
-      bool ok = true;
-      for (int k = 0; k < e.CornerCount() && ok; ++k)
-        ok = (id[k] = AddMappedNode(e.nodes[k], [&](NodePoint& p) { return map(1, p); })) > 0;
-      if (!ok) continue;
-      ShellElement& el = *ShellData().table.GetByID(num);
-      Model().undo.Add(new ShellNodesUndo(el));
-      for (int k = 0; k < el.CornerCount(); ++k) {
-        if (Model().nodes.IsValidID(el.nodes[k])) {
-          ModelNode* m = Model().nodes.GetByID(el.nodes[k]);
-          if (m->elementCount > 0) --m->elementCount;
-        }
-        el.nodes[k] = id[k];
-        ++Model().nodes.GetByID(id[k])->elementCount;
-      }
-    }
-  }
+  static void MoveSelected(const PointMap& map) { MoveSelectedDetaching<ShellTraits, ShellNodesUndo>(map); }
 
   static void CopyStorey(const StoreyCopyRun& run) {
     Shells::ForSelectedOfStorey(run.source, [&](const ShellElement& src) {

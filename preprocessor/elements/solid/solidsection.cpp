@@ -13,6 +13,7 @@
 #include "model/vekstore.h"
 #include "model/prjfields.h"
 #include "common/elementpick.h"
+#include "common/moveselected.h"
 #include "solid/solid.h"
 
 void SaveSolids(PrjWriter& w) { Solids::WriteSection(w, "正在保存三维单元信息...", SolidData().input); }
@@ -115,37 +116,7 @@ struct SolidHooks : AreaKindPickHooks<PickSolid, SelectSolidsInRect, SelectSolid
     });
   }
 
-  // A solid whose nodes are all selected moves with them; another is detached onto the nodes at
-  // the mapped points of its own (one undo record of its old node list).
-  static void MoveSelected(const PointMap& map) {
-    for (int num : Solids::SelectedNumbers()) {
-      SolidElement& e = *SolidData().table.GetByID(num);
-      e.selected = 0;
-      bool all = true;
-      for (int32_t n : e.nodes)
-        if (n > 0) all = all && Model().nodes.IsValidID(n) && Model().nodes.GetByID(n)->selected;
-      if (all) continue;
-      std::vector<int32_t> moved(e.nodes.size(), 0);
-      bool ok = true;
-      for (size_t k = 0; k < e.nodes.size() && ok; ++k) {
-        const int32_t n = e.nodes[k];
-        if (n <= 0) {
-          moved[k] = n;
-          continue;
-        }
-        ok = (moved[k] = AddMappedNode(n, [&](NodePoint& p) { return map(1, p); })) > 0;
-      }
-      if (!ok) continue;
-      SolidElement& el = *SolidData().table.GetByID(num);
-      Model().undo.Add(new SolidNodesUndo(el));
-      for (size_t k = 0; k < el.nodes.size(); ++k) {
-        if (el.nodes[k] <= 0) continue;
-        LowerNodeCount(el.nodes[k]);
-        el.nodes[k] = moved[k];
-        RaiseNodeCount(moved[k]);
-      }
-    }
-  }
+  static void MoveSelected(const PointMap& map) { MoveSelectedDetaching<SolidTraits, SolidNodesUndo>(map); }
 
   // --- Analysis export
 

@@ -125,6 +125,36 @@ TEST_F(KindCommands, SolidMovedAloneTakesNewNodesAndUndoes) {
   for (int n = 1; n <= 8; ++n) EXPECT_EQ(Model().nodes.GetByID(n)->elementCount, 0);
 }
 
+// Shells moved by one command: a square and a triangle selected alone are detached onto nodes of
+// their own at the moved points (the triangle keeps its empty fourth corner), a square selected
+// with its nodes keeps them and moves with them; undo gives back the old nodes and counts.
+TEST_F(KindCommands, ShellsMovedAloneTakeNewNodesAndUndo) {
+  const int alone = Square(0, 0, 0), tri = AddShell(N(3, 0, 0), N(4, 0, 0), N(4, 1, 0), 0), carried = Square(6, 0, 0);
+  const std::array<int32_t, 4> carriedNodes = std::to_array(ShellData().table.GetByID(carried)->nodes);
+  for (int s : {alone, tri, carried}) ShellData().table.GetByID(s)->selected = 1;
+  for (int32_t n : carriedNodes) Model().nodes.GetByID(n)->selected = 1;
+  ASSERT_EQ(Model().nodes.GetCount(), 11);
+  ExpectUndoRedoExact([] {
+    MoveSelection([](int, NodePoint& p) {
+      p.x += 20;
+      return true;
+    });
+  });
+  EXPECT_EQ(Model().nodes.GetCount(), 18);
+  for (int s : {alone, tri, carried}) {
+    const ShellElement& e = *ShellData().table.GetByID(s);
+    SCOPED_TRACE(s);
+    EXPECT_FALSE(e.selected);
+    EXPECT_EQ(e.CornerCount(), s == tri ? 3 : 4);
+    for (int k = 0; k < e.CornerCount(); ++k) {
+      EXPECT_GE(Model().nodes.GetByID(e.nodes[k])->x, 20.0);
+      EXPECT_EQ(Model().nodes.GetByID(e.nodes[k])->elementCount, 1);
+      EXPECT_EQ(e.nodes[k] == carriedNodes[size_t(k)], s == carried);
+    }
+  }
+  for (int n = 1; n <= 7; ++n) EXPECT_EQ(Model().nodes.GetByID(n)->elementCount, 0) << n;
+}
+
 // Helical copy of a column, a shell and a solid about a vertical axis through (5, 0): a quarter
 // turn a copy, four copies: the fourth lands on the source and is refused as a duplicate; the
 // column turns with its copies.
