@@ -167,7 +167,6 @@ struct SparseState {
   int32_t chained_targets = 0;  // targets of the last factorization factored in chains
   int32_t split_ranges = 0;     // row ranges of chains' own rows the last factorization's helpers took
   int32_t outer_passes = 0;     // passes of sources from outside chains the last factorization made in windows
-  int32_t early_passes = 0;     // of those, made on the chains' own rows while the chain below was factored
   // Update coefficients of the passes of batches and chains the last factorization made (a making:
   // one pass's, for one window or for all of them) and the target columns they covered: the
   // parallel pass makes a chain's passes' coefficients once, never more than the serial pass.

@@ -374,7 +374,6 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   st.chained_targets = 0;
   st.split_ranges = 0;
   st.outer_passes = 0;
-  st.early_passes = 0;
   st.coefficient_makings = 0;
   st.coefficient_columns = 0;
   st.phase_seconds = {};

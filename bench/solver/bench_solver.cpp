@@ -122,8 +122,7 @@ void factor_counters(benchmark::State& state, const Problem& p, const Loaded& ru
 // their windows below; th_shared_s: shared targets' parts and windows; th_wait_s: waiting), and
 // th_busy: the threads kept busy on average over the in-core factorization's wall time, and
 // split_ranges: the row ranges of chains' own rows that threads other than the chain's took, and
-// outer_passes: the passes of sources from outside chains made window by window (early_passes of
-// them on their chains' own rows while the chain below was factored).
+// outer_passes: the passes of sources from outside chains made window by window.
 void thread_counters(benchmark::State& state, const kavel::solver::SparseState& st) {
   const auto& t = st.thread_seconds;
   state.counters["th_targets_s"] = t.targets;
@@ -135,7 +134,6 @@ void thread_counters(benchmark::State& state, const kavel::solver::SparseState& 
   if (st.phase_seconds.factor > 0) state.counters["th_busy"] = busy / st.phase_seconds.factor;
   state.counters["split_ranges"] = st.split_ranges;
   state.counters["outer_passes"] = st.outer_passes;
-  state.counters["early_passes"] = st.early_passes;
 }
 
 // Processor seconds of every thread of the process (a loaded machine stretches the wall clock, much

@@ -33,8 +33,7 @@ struct Outcome {
   int zero_count = 0;
   std::vector<int32_t> zero_list;
   std::string lines;
-  int parallel_blocks = 0, shared_targets = 0, chained_targets = 0, split_ranges = 0, outer_passes = 0,
-      early_passes = 0;
+  int parallel_blocks = 0, shared_targets = 0, chained_targets = 0, split_ranges = 0, outer_passes = 0;
   int64_t coefficient_makings = 0, coefficient_columns = 0;
   int solve_blocks = 0;  // blocks the solves took on several threads
   kavel::solver::SparseState::ThreadSeconds thread_seconds;
@@ -91,7 +90,6 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   o.chained_targets = run.st.chained_targets;
   o.split_ranges = run.st.split_ranges;
   o.outer_passes = run.st.outer_passes;
-  o.early_passes = run.st.early_passes;
   o.coefficient_makings = run.st.coefficient_makings;
   o.coefficient_columns = run.st.coefficient_columns;
   o.thread_seconds = run.st.thread_seconds;
@@ -309,7 +307,7 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
       {"brick of 3 equations per node, out of core", grid(7, 6, 6, 3, 2), 2500, 2},
       {"random widths, out of core", grid(6, 6, 5, 0, 7), 1200, 3},
   };
-  int chained = 0, split = 0, outer = 0, early = 0;
+  int chained = 0, split = 0, outer = 0;
   for (const char* isa : {"", "base", "avx2"}) {
     if (!kavel::solver::use_kernels(isa)) continue;
     for (const auto& c : cases) {
@@ -397,7 +395,6 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
           chained += many.chained_targets;
           split += many.split_ranges;
           outer += many.outer_passes;
-          early += many.early_passes;
           // The threads' seconds by what they did: chains' windows among them when chains were
           // taken, and no more than the threads had in the passes.
           const auto& ts = many.thread_seconds;
@@ -414,7 +411,6 @@ TEST(SparseThreads, ChainedTargetsGiveTheSerialFactorBitForBit) {
   EXPECT_GT(chained, 0);
   EXPECT_GT(split, 0);  // other threads took ranges of chains' own rows
   EXPECT_GT(outer, 0);  // chains took their sources from outside in passes over all their targets
-  EXPECT_GT(early, 0);  // and made some on their own rows while the chain below was factored
 }
 
 // The passes of sources from outside a chain make their update coefficients once for all the
