@@ -14,24 +14,8 @@ const double kSteelMass = 7.847;   // tonnes per cubic metre
 
 template <class Rec, class Sect>
 MemberWeight Weigh(const Rec& e, const StoreTable<Sect>& sects, bool steel) {
-  MemberWeight r;
-  PostaModelStore& m = ModelStore();
-  const ViewNode* a = m.nodes.Lookup(e.nodeI);
-  const ViewNode* b = m.nodes.Lookup(e.nodeJ);
-  for (int i = 0; i < 3; ++i) r.centre[i] = ((a ? a->xyz[size_t(i)] : 0) + (b ? b->xyz[size_t(i)] : 0)) / 2;
   const Sect* s = sects.Lookup(e.section);
-  if (!s) return r;
-  const int unit = PostaSettings().options.unit;
-  double w = 0, mv = 0;
-  if (const DMaterial* mat = m.materials.Lookup(e.material)) w = mat->GetVolWeight(unit), mv = mat->GetVolMass(unit);
-  if (steel) {
-    const double d3 = std::pow(DCommonData::DimensionFactor(unit), 3);
-    if (w < 1e-7) w = kSteelWeight * DCommonData::ForceFactor(unit) / d3;
-    if (mv < 1e-7) mv = kSteelMass * DCommonData::MassFactor(unit) / d3;
-  }
-  const double al = s->area * GetNodeDistance(e.nodeI, e.nodeJ);
-  r.weight = al * w, r.mass = al * mv;
-  return r;
+  return WeighMember(e.nodeI, e.nodeJ, s ? &s->area : nullptr, e.material, steel);
 }
 
 // Local axes e[0] along I->J, e[1] the normalised reference vector, e[2] = e1 x e2 normalised.
@@ -77,6 +61,26 @@ void AddLocal(double* sum, const double local[2][3], const double e[3][3]) {
 }
 
 }  // namespace
+
+MemberWeight WeighMember(int nodeI, int nodeJ, const double* area, int material, bool steel) {
+  MemberWeight r;
+  PostaModelStore& m = ModelStore();
+  const ViewNode* a = m.nodes.Lookup(nodeI);
+  const ViewNode* b = m.nodes.Lookup(nodeJ);
+  for (int i = 0; i < 3; ++i) r.centre[i] = ((a ? a->xyz[size_t(i)] : 0) + (b ? b->xyz[size_t(i)] : 0)) / 2;
+  if (!area) return r;
+  const int unit = PostaSettings().options.unit;
+  double w = 0, mv = 0;
+  if (const DMaterial* mat = m.materials.Lookup(material)) w = mat->GetVolWeight(unit), mv = mat->GetVolMass(unit);
+  if (steel) {
+    const double d3 = std::pow(DCommonData::DimensionFactor(unit), 3);
+    if (w < 1e-7) w = kSteelWeight * DCommonData::ForceFactor(unit) / d3;
+    if (mv < 1e-7) mv = kSteelMass * DCommonData::MassFactor(unit) / d3;
+  }
+  const double al = *area * GetNodeDistance(nodeI, nodeJ);
+  r.weight = al * w, r.mass = al * mv;
+  return r;
+}
 
 MemberWeight GetWeight(const ViewSframe& e) { return Weigh(e, ModelStore().sframeSects, true); }
 MemberWeight GetWeight(const ViewFrame& e) { return Weigh(e, ModelStore().frameSects, false); }

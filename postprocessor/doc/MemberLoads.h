@@ -17,6 +17,10 @@ struct MemberWeight {
   double weight = 0, mass = 0;
   double centre[3] = {0, 0, 0};
 };
+// The weight of a member from node nodeI to node nodeJ whose section has the area *area (nullptr:
+// no section record) and whose material is `material`: what every member kind is weighed by, and
+// what a kind kept in a folder of its own weighs its records with.
+MemberWeight WeighMember(int nodeI, int nodeJ, const double* area, int material, bool steel);
 MemberWeight GetWeight(const ViewSframe& e);
 MemberWeight GetWeight(const ViewFrame& e);
 MemberWeight GetWeight(const ViewTruss& e);
