@@ -91,8 +91,8 @@ struct PostaKind {
 inline constexpr int kIntegrationItems = -1;
 // The passes of a whole-model drawing, in the order they are drawn (a later pass draws over an
 // earlier one in the wire frame): the solids' faces, collected over every solid kind and drawn
-// farthest first (their thinning is the solids' own); the area elements; the members; then the
-// integration items, which have a pass of their own.
+// farthest first; the area elements; the members; then the integration items, which have a pass of
+// their own.
 enum KindPass { kSolidPass, kAreaPass, kMemberPass, kOwnPass };
 inline constexpr int kKindButtons = 8;
 
@@ -141,11 +141,11 @@ inline constexpr PostaKind kLines[] = {
     {11, 9, "Sol21", "4-21节点三维等参元",
          Box(1118, "4-21节点三维等参元"), kNoBox,
          0x8080,     "4-21节点三维等参元",   "4-21节点协调元",       9,  0, 0,
-         {"SOL21", 10, "SOL21TXT", 191}, kSolidPass, 0},
+         {"SOL21", 10, "SOL21TXT", 191}, kSolidPass, 600},
     {17, 11, "Sol8r", "带旋转自由度的8节点三维元",
          Box(1119, "带旋角的8节点三维元"), kNoBox,
          0xC6C6,     "带旋角的8节点三维元",  "8节点带转角非协调元",  10, 0, 0,
-         {"SOL8R", 3, "SOL8RTXT", 190}, kSolidPass, 0},
+         {"SOL8R", 3, "SOL8RTXT", 190}, kSolidPass, 3000},
     {18, 12, "S16", "16节点三维非协调元",
          Box(1120, "16节点三维非协调元"), kNoBox,
          0x404080,   "16节点三维非协调元",   "16节点非协调元",       11, 0, 0,

@@ -46,7 +46,7 @@ struct SolidShape {
   int edgeCount = 0;
   const int32_t* nodes = nullptr;
   int nodeCount = 0;       // entries of the node list a table index may reach
-  int kind = 0;            // 1 THREED, 2 SOL21, 3 SOL8R, 4 S16
+  int kind = 0;            // in the result pictures: 1 THREED, 2 SOL21, 3 SOL8R, 4 S16
   int shape = kSolidHexa;  // kSolidHexa, kSolidTetra or kSolidWedge
   int Node(int entry) const { return entry >= 0 && entry < nodeCount && nodes[entry] > 0 ? nodes[entry] : 0; }
 };
@@ -88,18 +88,10 @@ SolidShape ShapeOf(const ViewS16& e) {
   return s;
 }
 
-const char* const kLayers[5] = {"", "THREED", "SOL21", "SOL8R", "S16"};
-const char* const kTextLayers[5] = {"", "THREEDTXT", "SOL21TXT", "SOL8RTXT", "S16TXT"};
-
-// The group codes of the solid kinds 1-4.
-constexpr int kSolidType[5] = {0, 12, 11, 17, 18};
-
-COLORREF KindColour(int kind) { return PostaSettings().colors.Of(kSolidType[kind]); }
-
 template <class E>
-int SolidShown(const E& e, int kind) {
+int SolidShown(const E& e) {
   const IdRangeSettings& r = PostaSettings().ranges;
-  const int type = kSolidType[kind], k = IdRangeSettings::Of(type);
+  const int type = E::kType, k = IdRangeSettings::Of(type);
   if (!PostaSettings().show.Of(type) || e.number < r.start[k] || e.number > r.end[k] ||
       e.stage > PostaSettings().options.curConstrStep)
     return 0;
@@ -131,13 +123,14 @@ struct FaceRecord {
 
 template <class E>
 void Draw(E& e, const SolidShape& s) {
+  const PostaKind::Layers& layers = PostaKindOf(E::kType)->dxf;
   const COLORREF c = e.picked ? PostaSettings().colors.colorPicked
                               : PostaSettings().colors.colorToLayer
                                     ? [&] {
                                         const DLayerBase* L = ModelStore().layers.Lookup(e.layer);
                                         return L ? COLORREF(L->colour) : COLORREF(0);
                                       }()
-                                    : KindColour(s.kind);
+                                    : PostaSettings().colors.Of(E::kType);
   ScenePainter& sp = TheScenePainter();
   const ResultDisplay& rd = TheResultDisplay();
   const PictureObject object{PictureObject::kSolid, s.kind, e.number};
@@ -169,7 +162,7 @@ void Draw(E& e, const SolidShape& s) {
         W[2 * size_t(i)] = int(P[3 * size_t(i)]), W[2 * size_t(i) + 1] = int(P[3 * size_t(i) + 1]);
     sp.DrawContourFan(n, visible.data(), reinterpret_cast<const double(*)[3]>(P.data()),
                       reinterpret_cast<const int(*)[2]>(W.data()), contour ? T.data() : nullptr, colours, c,
-                      kLayers[s.kind]);
+                      layers.name);
   } else if (sp.gl) {
     for (int f = 0; f < s.faceCount; ++f) {
       if (!(e.mode & (1 << f))) continue;
@@ -196,7 +189,7 @@ void Draw(E& e, const SolidShape& s) {
       DisplacedPosition(*a, pa), DisplacedPosition(*b, pb), DisplacedPosition(*d, pd);
       if (!sp.IsFrontFacing(pa, pb, pd)) continue;
       const ResultPicture* colours = rd.FaceValues(object, n, nodes, t);
-      sp.DrawContourFan(n, visible, P, W, colours ? t : nullptr, colours, c, kLayers[s.kind]);
+      sp.DrawContourFan(n, visible, P, W, colours ? t : nullptr, colours, c, layers.name);
     }
   } else {
     for (int k = 0; k < s.edgeCount; ++k) {
@@ -206,17 +199,16 @@ void Draw(E& e, const SolidShape& s) {
       const ViewNode* mid = m.nodes.Lookup(s.Node(s.edges[k][1]));
       const int x1 = a->winX, y1 = a->winY, x2 = b->winX, y2 = b->winY;
       if (mid) {
-        sp.DrawWindowLine(x1, y1, mid->winX, mid->winY, PS_SOLID, 0, c, kLayers[s.kind]);
-        sp.DrawWindowLine(mid->winX, mid->winY, x2, y2, PS_SOLID, 0, c, kLayers[s.kind]);
+        sp.DrawWindowLine(x1, y1, mid->winX, mid->winY, PS_SOLID, 0, c, layers.name);
+        sp.DrawWindowLine(mid->winX, mid->winY, x2, y2, PS_SOLID, 0, c, layers.name);
       } else {
-        sp.DrawWindowLine(x1, y1, x2, y2, PS_SOLID, 0, c, kLayers[s.kind]);
+        sp.DrawWindowLine(x1, y1, x2, y2, PS_SOLID, 0, c, layers.name);
       }
     }
   }
   if (PostaSettings().show.showElementID)
     sp.DrawRotatedLabel(e.winX, e.winY, {FormatC("%d", e.number)}, 0, TA_CENTER | TA_BOTTOM,
-                        e.picked ? PostaSettings().colors.colorPicked : PostaSettings().colors.colorText,
-                        kTextLayers[s.kind]);
+                        e.picked ? PostaSettings().colors.colorPicked : PostaSettings().colors.colorText, layers.text);
 }
 
 template <class Table>
@@ -268,6 +260,18 @@ void DrawMasked(Table& table) {
   }
 }
 
+// f(table, line) with the table of each kind of the solids' pass, in the lines' order (the order
+// their faces are collected and drawn in).
+template <class F>
+void ForEachSolidTable(F&& f) {
+  for (const PostaKind& k : kPostaKinds)
+    if (k.pass == kSolidPass)
+      WithKindTable(ModelStore(), k.type, [&](auto& table) {
+        using R = std::remove_cvref_t<decltype(*table.GetAt(0))>;
+        if constexpr (requires(const R& e) { ShapeOf(e); }) f(table, k);
+      });
+}
+
 // Each of a's corners occurs among b's.
 bool SameCorners(const FaceRecord& a, const FaceRecord& b) {
   for (int32_t c : a.corners)
@@ -311,21 +315,16 @@ int ProjectSolidSection(int shape, int count, const int* nodes, const double* va
   return n;
 }
 
-int IsShown(const ViewThreed& e) { return SolidShown(e, 1); }
-int IsShown(const ViewSol21& e) { return SolidShown(e, 2); }
-int IsShown(const ViewSol8r& e) { return SolidShown(e, 3); }
-int IsShown(const ViewS16& e) { return SolidShown(e, 4); }
+int IsShown(const ViewThreed& e) { return SolidShown(e); }
+int IsShown(const ViewSol21& e) { return SolidShown(e); }
+int IsShown(const ViewSol8r& e) { return SolidShown(e); }
+int IsShown(const ViewS16& e) { return SolidShown(e); }
 
 void DrawSolids(bool fast) {
-  PostaModelStore& m = ModelStore();
-  if (!m.threeds.GetCount() && !m.sol21s.GetCount() && !m.sol8rs.GetCount() && !m.s16s.GetCount()) return;
   // On an elevation every shown solid draws its section at once; there are no faces to compare.
   const bool eliminate = TheScenePainter().gl && !PostaSettings().elevation.active;
   std::vector<FaceRecord> faces;
-  Visit(m.threeds, 0, fast, eliminate, faces);
-  Visit(m.sol21s, 600, fast, eliminate, faces);
-  Visit(m.sol8rs, 3000, fast, eliminate, faces);
-  Visit(m.s16s, 0, fast, eliminate, faces);
+  ForEachSolidTable([&](auto& table, const PostaKind& k) { Visit(table, k.thinning, fast, eliminate, faces); });
   if (!eliminate) return;
   // Faces with the same corner sum are compared; a face whose corners all occur in another face
   // is shared by two solids, lies inside the body and is drawn by neither.
@@ -344,8 +343,5 @@ void DrawSolids(bool fast) {
       break;
     }
   }
-  DrawMasked(m.threeds);
-  DrawMasked(m.sol21s);
-  DrawMasked(m.sol8rs);
-  DrawMasked(m.s16s);
+  ForEachSolidTable([](auto& table, const PostaKind&) { DrawMasked(table); });
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <set>
+#include <type_traits>
 
 #include "view/ElementDraw.h"
 #include "doc/PlaneGeometry.h"
@@ -267,6 +268,49 @@ TEST_F(SceneTest, SolidsLeaveTheirSharedFaceUndrawn) {
     corners += Near(n->winX, n->winY, PostaSettings().colors.Of(12));
   }
   EXPECT_EQ(corners, m.nodes.GetCount());
+}
+
+// While the view is dragged each solid kind is thinned by its own divisor: of 1800 SOL21 records
+// (divisor 600) every third is drawn, of 6000 SOL8R records (3000) every second, and the 1200
+// bricks (no divisor) are all drawn; a record left out is marked not drawn. The records are all
+// the one unit cube, so each would be drawn.
+TEST_F(SceneTest, DraggedViewThinsEachSolidKindByItsDivisor) {
+  PostaModelStore& m = ModelStore();
+  const double xyz[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  for (int k = 0; k < 8; ++k) {
+    ViewNode n;
+    n.number = k + 1;
+    n.xyz = {xyz[k][0], xyz[k][1], xyz[k][2]};
+    m.nodes.Add(n);
+  }
+  const auto add = [](auto& table, int count) {
+    for (int i = 1; i <= count; ++i) {
+      std::remove_cvref_t<decltype(*table.GetAt(0))> e;
+      e.number = i;
+      for (int k = 0; k < 8; ++k) e.nodes[size_t(k)] = k + 1;
+      if constexpr (requires { e.nodeCount; }) e.nodeCount = 8;
+      table.Add(e);
+    }
+  };
+  add(m.threeds, 1200), add(m.sol21s, 1800), add(m.sol8rs, 6000);
+  PostaSettings().ranges.ResetToModel();
+  PostaSettings().view.ComputeModelBox();
+  PostaSettings().options.hide = 0;
+  ASSERT_TRUE(scene.Render(300, 300));
+  scene.DrawWholeModel(false, true);
+  const auto drawn = [](auto& table, int step) {
+    int n = 0, misplaced = 0;
+    for (int p = 0; p < table.GetCount(); ++p) {
+      const bool on = table.GetAt(p)->mode != 0;
+      n += on;
+      misplaced += on != (p % step == 0);
+    }
+    EXPECT_EQ(misplaced, 0);
+    return n;
+  };
+  EXPECT_EQ(drawn(m.threeds, 1), 1200);
+  EXPECT_EQ(drawn(m.sol21s, 3), 600);
+  EXPECT_EQ(drawn(m.sol8rs, 2), 3000);
 }
 
 // A 2 x 1 x 1 brick (SOL21 hexahedron) cut by the elevation x = 0.5: the section is the square at

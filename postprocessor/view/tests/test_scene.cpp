@@ -340,8 +340,8 @@ TEST(SceneKinds, PassesThinningAndSectionsKeepTheirValues) {
   } kinds[] = {
       {3, kMemberPass, 5000, "FRAMEELE"}, {30, kMemberPass, 5000, "SFRAMELE"},      {8, kMemberPass, 5000, "TRUSSELE"},
       {6, kMemberPass, 0, "CFRAMELE"},    {7, kMemberPass, 0, "VFRAMELE"},          {10, kMemberPass, 0, "PIPEELEM"},
-      {2, kAreaPass, 0, "PLANEELE"},      {12, kSolidPass, 0, "THREEELE"},          {11, kSolidPass, 0, "SOL21ELE"},
-      {17, kSolidPass, 0, "SOL8RELE"},    {18, kSolidPass, 0, "S16ELEME"},          {14, kAreaPass, 4000, "SHELLELE"},
+      {2, kAreaPass, 0, "PLANEELE"},      {12, kSolidPass, 0, "THREEELE"},          {11, kSolidPass, 600, "SOL21ELE"},
+      {17, kSolidPass, 3000, "SOL8RELE"}, {18, kSolidPass, 0, "S16ELEME"},          {14, kAreaPass, 4000, "SHELLELE"},
       {5, kAreaPass, 4000, "WALLELEM"},   {kIntegrationItems, kOwnPass, 0, nullptr}};
   ASSERT_EQ(std::size(kinds), kPostaKinds.size());
   for (size_t i = 0; i < std::size(kinds); ++i) {
