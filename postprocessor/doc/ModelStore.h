@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "doc/IntegralItem.h"
+#include "doc/PostaKinds.h"
 #include "doc/ViewRecords.h"
 #include "kavellib/blockvector.h"
 
@@ -70,15 +72,24 @@ class StoreTable final : public CSortedIDVector<T> {
   ReadPlacement placement;
 };
 
-// The element tables, one per kind with an element file, each a kind's record class (ViewRecords.h
-// and the kinds' folders). Their order is free: every walk over the kinds goes through WithKindTable,
-// which finds a kind's table by its group code and walks the kinds' lines, and the library file's
-// sections are found by their tags.
-using PostaKindTables =
-    std::tuple<StoreTable<ViewFrame>, StoreTable<ViewVframe>, StoreTable<ViewSframe>, StoreTable<ViewCframe>,
-               StoreTable<ViewPipe>, StoreTable<ViewTruss>, StoreTable<ViewPlane>, StoreTable<ViewWall>,
-               StoreTable<ViewShell>, StoreTable<ViewSol21>, StoreTable<ViewThreed>, StoreTable<ViewSol8r>,
-               StoreTable<ViewS16>>;
+// The element tables, made from the kinds' lines: one for each line with an element file, of the
+// record class declared with the line's group code (ViewRecords.h, or the header of the kind's own
+// folder, included above), in the loader's table order. The order is free otherwise: every walk over
+// the kinds goes through WithKindTable, which finds a kind's table by its group code and walks the
+// kinds' lines, and the library file's sections are found by their tags.
+template <int Code>
+concept KindRecordDeclared = requires {
+  typename PostaKindRecord<Code>::type;
+};
+template <class Lines>
+struct KindTablesOf;
+template <size_t... I>
+struct KindTablesOf<std::index_sequence<I...>> {
+  static_assert((KindRecordDeclared<kPlKindType[I]> && ...),
+                "a kind's line without a record class here: include its folder's header above");
+  using type = std::tuple<StoreTable<typename PostaKindRecord<kPlKindType[I]>::type>...>;
+};
+using PostaKindTables = KindTablesOf<std::make_index_sequence<kPlKinds>>::type;
 
 struct PostaModelStore {
   StoreTable<DLayerBase> layers{128};             //  0 LAYERINF

@@ -13,11 +13,13 @@
 // - its button in the member force diagram and force text dialogs.
 // What the line's place gives is not written: its bit in the pick masks, its number range, its boxes'
 // places and flags, and the index of its saved show flags and colour (the settings hold them in
-// arrays in the lines' order). A new kind is one line here, its table in the store's list
-// (PostaKindTables in ModelStore.h) and its own folder under postprocessor/kinds/: its record
-// (POSTA_ELEMENT_RECORD: code, file section, block), its information text (KindInfoText), weight
-// (GetWeight), display test and drawing (IsShown, Draw; an area kind's ElementOutline), each found by
-// the record's type wherever a list of kinds is walked.
+// arrays in the lines' order). A new kind is one line here and its own folder under
+// postprocessor/kinds/: its record (POSTA_ELEMENT_RECORD: code, file section, block), its
+// information text (KindInfoText), weight (GetWeight), display test and drawing (IsShown, Draw; an
+// area kind's ElementOutline), each found by the record's type wherever a list of kinds is walked
+// (a solid kind's faces and edges, ShapeOf, stand with the other solids' in view/SolidDraw.cpp).
+// The store makes the kind's table from its line (ModelStore.h, which includes the folder's header),
+// and the folder's posta_kind line adds its files to the libraries.
 // The integration lines and rectangles are Posta's own kind, with no group code.
 //
 // What Posta does with a kind's records (show, draw, weigh, pick, describe) is reached through the

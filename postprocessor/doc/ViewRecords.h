@@ -49,6 +49,11 @@ class ViewNode : public DNodeBase {
   }
 };
 
+// The record class of a kind's group code, named by the record's own declaration below: the store
+// makes its element tables from the kinds' lines through it.
+template <int Code>
+struct PostaKindRecord;
+
 // A member or element record of a kind with an element file: its group code (the kind's line in
 // PostaKinds), the tag of its section in the library file and the records per block of its store
 // table (1300 for the kinds a building holds by the thousand). The store keeps one table per such
@@ -61,6 +66,10 @@ class ViewNode : public DNodeBase {
     static constexpr const char* kFile = File;                                           \
     static constexpr int kBlock = Block;                                                 \
     void ResetUnread() { static_cast<ElementViewFields&>(*this) = ElementViewFields{}; } \
+  };                                                                                     \
+  template <>                                                                            \
+  struct PostaKindRecord<Code> {                                                         \
+    using type = C;                                                                      \
   };
 
 // clang-format off
