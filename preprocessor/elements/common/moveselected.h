@@ -15,12 +15,13 @@
 // node slot (0: a triangle's fourth corner, a solid's absent mid-side node) stays empty.
 template <class K, class NodesUndo>
 void MoveSelectedDetaching(const PointMap& map) {
-  using T = ElementTable<K>;
-  for (int num : T::SelectedNumbers()) {
-    typename K::Element& e = *T::Records().GetByID(num);
+  using Table = ElementTable<K>;
+  for (int num : Table::SelectedNumbers()) {
+    typename K::Element& e = *Table::Records().GetByID(num);
     e.selected = 0;
     bool all = true;
-    T::ForEachNode(e, [&](int n) { all = all && Model().nodes.IsValidID(n) && Model().nodes.GetByID(n)->selected; });
+    Table::ForEachNode(e,
+                       [&](int n) { all = all && Model().nodes.IsValidID(n) && Model().nodes.GetByID(n)->selected; });
     if (all) continue;
     std::vector<int32_t> moved;
     bool ok = true;
@@ -30,7 +31,7 @@ void MoveSelectedDetaching(const PointMap& map) {
       ok = n <= 0 || moved.back() > 0;
     });
     if (!ok) continue;
-    typename K::Element& el = *T::Records().GetByID(num);
+    typename K::Element& el = *Table::Records().GetByID(num);
     Model().undo.Add(new NodesUndo(el));
     size_t k = 0;
     K::ForEachNodeRef(el, [&](int32_t& n) {
