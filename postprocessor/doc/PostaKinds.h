@@ -272,7 +272,10 @@ void WithKindTable(Store& m, int type, F&& f) {
       [&](auto&... table) {
         const auto one = [&](auto& t) {
           using R = std::remove_cvref_t<decltype(*t.GetAt(0))>;
-          static_assert(PostaKindOf(R::kType) != nullptr, "a table of a kind without a line");
+          // A search of its own rather than PostaKindOf's pointer: compilers with the sanitizers
+          // do not fold a test of an address against null in a constant expression.
+          static_assert(std::ranges::any_of(kPostaKinds, [](const PostaKind& k) { return k.type == R::kType; }),
+                        "a table of a kind without a line");
           if (R::kType == type) f(t);
         };
         (one(table), ...);
