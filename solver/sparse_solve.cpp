@@ -400,7 +400,7 @@ class ParallelSolve {
       for (int t = 1; t < P_; ++t)
         pool.emplace_back([this, t] {
           gate_.wait(0, std::memory_order_acquire);
-          if (gate_.load(std::memory_order_acquire) == 1) work(t);
+          if (gate_.load(std::memory_order_acquire) == 1) run_thread(t);
         });
     } catch (const std::system_error&) {
       gate_.store(2, std::memory_order_release);
@@ -411,14 +411,14 @@ class ParallelSolve {
     }
     gate_.store(1, std::memory_order_release);
     gate_.notify_all();
-    work(0);
+    run_thread(0);
     for (auto& th : pool) th.join();
     if (stop_) std::rethrow_exception(stop_);
     return true;
   }
 
  private:
-  void work(int t);
+  void run_thread(int t);
   bool next_block(int t, int i, int s, int e);
   void forward(int t);
   void back(int t);
@@ -486,7 +486,7 @@ bool ParallelSolve::next_block(int t, int i, int s, int e) {
   return !stopped_.load(std::memory_order_acquire);
 }
 
-void ParallelSolve::work(int t) {
+void ParallelSolve::run_thread(int t) {
   const int base = st_.w47 + st_.w49 + st_.w50, NB = st_.w48;
   double* const mine = B_ + long(share_[size_t(t)].first) * st_.neq;  // the columns of thread t
   const int count = share_[size_t(t)].second;

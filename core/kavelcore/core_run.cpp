@@ -15,7 +15,7 @@
 #include "kavelcore/stiffness_fill.h"
 #include "kavelcore/jobwrite.h"
 #include "kavelcore/readmodel.h"
-#include "kavelcore/result_tables.h"
+#include "kavelcore/print_tables.h"
 #include "kavelcore/spectrum_input.h"
 #include "stability/stability.h"
 

@@ -51,7 +51,7 @@ struct SpectrumInput {
   std::vector<double> damping;  // per listed mode; 0 means not given
   std::vector<SpectrumCurve> curves;
   std::vector<SpectrumDirection> directions;
-  // Not of the segment: the model's storeys (storeys() of result_tables), by tower and rising level,
+  // Not of the segment: the model's storeys (storeys() of print_tables), by tower and rising level,
   // for the spectrum phase's storey drifts; empty without rigid floors.
   std::vector<Storey> storeys;
 

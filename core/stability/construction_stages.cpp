@@ -88,7 +88,7 @@ std::vector<std::vector<double>> construction_stages(const Model& m, const Assem
     int built = 0;
     for (int e = 1; e <= neq; ++e)
       if (act[size_t(e - 1)] <= s) {
-        sum += std::fabs(K.get(e, e));
+        sum += std::fabs(K.entry(e, e));
         ++built;
       }
     const double hold = built > 0 && sum > 0.0 ? sum / built : 1.0;

@@ -53,7 +53,7 @@ double* StiffnessValues::locate(int eq_i, int eq_j) {
 
 void StiffnessValues::add(int eq_i, int eq_j, double v) { *locate(eq_i, eq_j) += v; }
 
-double StiffnessValues::get(int eq_i, int eq_j) const {
+double StiffnessValues::entry(int eq_i, int eq_j) const {
   try {
     return *const_cast<StiffnessValues*>(this)->locate(eq_i, eq_j);
   } catch (const std::out_of_range&) {

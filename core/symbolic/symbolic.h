@@ -102,7 +102,7 @@ class StiffnessValues {
   const SymbolicData& symbolic() const { return *sym_; }
   // Supernode that holds job equation eq's diagonal.
   int supernode_of(int eq) const { return sym_->LINK[group_of_eq_[eq - 1]]; }
-  double get(int eq_i, int eq_j) const;  // 0 where the pattern has no entry
+  double entry(int eq_i, int eq_j) const;  // 0 where the pattern has no entry
   std::vector<double>& reals() { return values_; }
   const std::vector<double>& reals() const { return values_; }
 

@@ -47,12 +47,12 @@ constexpr int MAX_EQS = 4096;
 }
 // One record of a file of the program through its field list (analysislib/result_files.h).
 template <class R, class... Ctx>
-void put(int unit, const char* ext, R& r, const Ctx&... ctx) {
+void put_record(int unit, const char* ext, R& r, const Ctx&... ctx) {
   if (!alib::write_fields(unit, r, ctx...)) force_write_stop(ext);
 }
 void put_combination(int unit, const char* ext, int c) {
   alib::CombinationRecord r{c};
-  put(unit, ext, r);
+  put_record(unit, ext, r);
 }
 void echo(const std::string& s) { put_line2(ECHO, PRINT, s); }
 
@@ -147,7 +147,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
     alib::open_job_file(I_UNIT, "I14", 1);
     if (op.I >= 1) {
       alib::ResultCounts head{count, cs.ncomb};
-      put(I_UNIT, "I14", head);
+      put_record(I_UNIT, "I14", head);
     }
   }
   const double* X = XYZ.data();
@@ -186,12 +186,12 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
     }
     if (op.I >= 1) {
       alib::ShellSideElement er{number, kind};
-      put(I_UNIT, "I14", er);
+      put_record(I_UNIT, "I14", er);
     }
     if (op.O > 0) {
       alib::ShellForceHead h{kind, number, cs.ncomb, d.t, {}};
       std::copy_n(d.R, 12, h.R.begin());
-      put(U41_UNIT, "U41", h);
+      put_record(U41_UNIT, "U41", h);
     }
     if (mflag != 3) {
       double m[288], p[480], q[12];
@@ -218,7 +218,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
         alib::ShellPlotHead ph{nodes, d.tm, {}, {}};
         std::copy_n(d.geo, 15, ph.geo.begin());
         std::copy_n(d.R, 12, ph.R.begin());
-        put(P_UNIT, "P14", ph);
+        put_record(P_UNIT, "P14", ph);
       }
       for (int c = 1; c <= cs.ncomb; ++c) {
         double r[12];
@@ -242,7 +242,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
             alib::ShellSideForces side{{nodes[a], nodes[b]},
                                        {(r[3 * a + comp] + r[3 * b + comp]) / 2 * d.tm * L[s],
                                         (r[3 * a + 2] + r[3 * b + 2]) / 2 * d.tm * L[s], 0.0}};
-            put(I_UNIT, "I14", side, 2);
+            put_record(I_UNIT, "I14", side, 2);
             if (printed) echo(side_line(nodes[a], nodes[b], side.v.data(), 2));
           }
           if (printed) echo("");
@@ -295,7 +295,7 @@ Options shell_element_loop(const CombinationState& cs, const OutputElements& del
             alib::ShellSideForces side{{nodes[a], nodes[b]},
                                        {(p[5 * a + mb] + p[5 * b + mb]) / 2 * L, (p[5 * a + 2] + p[5 * b + 2]) / 2 * L,
                                         (p[5 * a + qs] + p[5 * b + qs]) / 2 * L}};
-            put(I_UNIT, "I14", side, 3);
+            put_record(I_UNIT, "I14", side, 3);
             if (printed) echo(side_line(nodes[a], nodes[b], side.v.data(), 3));
           }
           if (printed) echo("");
@@ -460,7 +460,7 @@ void shell_nodal_average(int nnode, int ncomb, int B, int S, int count) {
         if (c == 1) {
           for (int j = 0; j < nn; ++j) ++counter[nodes[j] - 1];
           alib::ShellAxesRecord axes{mh.R, nodes, mh.number, t};
-          if (S >= 1) put(TPF_UNIT, "TPF", axes);
+          if (S >= 1) put_record(TPF_UNIT, "TPF", axes);
         }
         const Axes ax(mh.R.data());
         for (int j = 0; j < nn; ++j) {

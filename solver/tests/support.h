@@ -81,7 +81,7 @@ inline std::vector<double> dense(const sym::SymbolicData& d, const sym::Stiffnes
   std::vector<double> A(size_t(n) * n, 0.0);
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= i; ++j) {
-      double v = K.get(i, j);
+      double v = K.entry(i, j);
       A[size_t(j - 1) * n + (i - 1)] = v;
       A[size_t(i - 1) * n + (j - 1)] = v;
     }

@@ -60,7 +60,7 @@ TEST(SolverFiles, CheckerReadsBackEveryInvariantAndTheMatrix) {
   for (int i = 1; i <= d.neq; ++i)
     for (int j = 1; j <= i; ++j) {
       auto it = got.find({i, j});
-      EXPECT_EQ(it == got.end() ? 0.0 : it->second, K.get(i, j)) << i << "," << j;
+      EXPECT_EQ(it == got.end() ? 0.0 : it->second, K.entry(i, j)) << i << "," << j;
     }
   // A re-created file is truncated: a long stale file of the same name loses its tail.
   const auto size = std::filesystem::file_size("FRAME1.KX");

@@ -173,7 +173,7 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
     const int first_isolated = int(c.model.graph.width.size()) - c.isolated;
     for (int k = 0; k < c.isolated; ++k) {
       const int e = d.first_eq[first_isolated + k] + 1;
-      K.add(e, e, -K.get(e, e));
+      K.add(e, e, -K.entry(e, e));
     }
     const Outcome one = run_with(d, K, c.C, 1, c.mode, 512);
     EXPECT_EQ(one.parallel_blocks, 0) << c.what;

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "kavellib/jobseries.h"
-#include "result/src/result_files.h"
+#include "result/src/job_records.h"
 
 #include <analysislib/system_record.h>
 

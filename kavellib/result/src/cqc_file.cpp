@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "result/src/result_files.h"
+#include "result/src/job_records.h"
 
 namespace kresult {
 namespace {

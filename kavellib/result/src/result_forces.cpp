@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "kavelresult/DResult.h"
-#include "result/src/result_files.h"
+#include "result/src/job_records.h"
 #include "result/src/result_recycle.h"
 
 using namespace kresult;

@@ -3,7 +3,7 @@
 // Layout: alib::ResultCounts; per member alib::LinkForceHead, then one alib::LinkForces record per
 // combination (analysislib/result_files.h).
 #include "kavelresult/DResult.h"
-#include "result/src/result_files.h"
+#include "result/src/job_records.h"
 #include "result/src/result_recycle.h"
 
 using namespace kresult;

@@ -7,7 +7,7 @@
 // same order with the same corners, so every run has the same length: the first run's heads give it,
 // and combination c starts (c - 1) runs after the header. A file too short for every run is refused.
 #include "kavelresult/DResult.h"
-#include "result/src/result_files.h"
+#include "result/src/job_records.h"
 
 using namespace kresult;
 

@@ -16,7 +16,7 @@
 
 #include "kavelresult/DResult.h"
 #include "kavelresult/cqc_file.h"
-#include "result/src/result_files.h"
+#include "result/src/job_records.h"
 
 using namespace kresult;
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "kavelresult/DResult.h"
-#include "result/src/result_files.h"
+#include "result/src/job_records.h"
 
 using namespace kresult;
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "kavelresult/DResult.h"
-#include "result/src/result_files.h"
+#include "result/src/job_records.h"
 
 using namespace kresult;
 

@@ -1,4 +1,4 @@
-// kavelresult/result_files: opening job files and reading framed and direct records with full checks.
+// kavelresult/job_records: opening job files and reading framed and direct records with full checks.
 #pragma once
 
 #include <bit>

@@ -1,4 +1,4 @@
-// solver_files: NAME.IAX, NAME.NZP, NAME.KX/KR written from the symbolic data, and read back by
+// solver_file_writer: NAME.IAX, NAME.NZP, NAME.KX/KR written from the symbolic data, and read back by
 // the checker.
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-// records: the symbolic data and the unfactored stiffness as the records of the solver files.
+// solver_records: the symbolic data and the unfactored stiffness as the records of the solver files.
 #include <algorithm>
 
 #include "symbolic/symbolic.h"

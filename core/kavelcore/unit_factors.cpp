@@ -1,4 +1,4 @@
-// kavelcore/units: unit-system factors.
+// kavelcore/unit_factors: unit-system factors.
 #include "kavelcore/model.h"
 
 namespace kcore {

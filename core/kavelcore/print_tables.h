@@ -1,4 +1,4 @@
-// kavelcore/result_tables: the static results of the print file NAME.COR.
+// kavelcore/print_tables: the static results of the print file NAME.COR.
 //
 // After the equilibrium check, per static load case (combinations excluded):
 //   - node displacements of the nodes the segment DPRI names (all nodes without it), in the layout the

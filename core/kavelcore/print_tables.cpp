@@ -1,5 +1,5 @@
-// kavelcore/result_tables: node displacements, support reactions and storey drifts of NAME.COR.
-#include "kavelcore/result_tables.h"
+// kavelcore/print_tables: node displacements, support reactions and storey drifts of NAME.COR.
+#include "kavelcore/print_tables.h"
 
 #include <analysislib/analysislib.h>
 

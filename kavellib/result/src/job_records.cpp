@@ -1,5 +1,5 @@
-// kavelresult/result_files: opening job files and reading framed and direct records with full checks.
-#include "result/src/result_files.h"
+// kavelresult/job_records: opening job files and reading framed and direct records with full checks.
+#include "result/src/job_records.h"
 
 #include <analysislib/file_names.h>
 
