@@ -11,40 +11,60 @@
 // load case or record number below 1, or a case beyond the array, are skipped.
 #pragma once
 
+#include <array>
+#include <cmath>
+#include <cstdint>
+
 #include "doc/MemberLoads.h"
 
-// Plane element: A over its corners (GetVertex), t its thickness (1 below 0.00001).
-MemberWeight GetWeight(const ViewPlane& e);
-// Shell: A over its 3 or 4 corners; t the first thickness for kind 1, the mean of both for kind 0,
-// the second otherwise.
-MemberWeight GetWeight(const ViewShell& e);
-// Wall: t by its thickness kind (1 first, 2 second, else the mean); A the face of its four corners
-// less the opening (width x height) when it has one.
-MemberWeight GetWeight(const ViewWall& e);
-// Solids: V by the tetrahedra of the shape's corners; bricks and 16-node elements are hexahedra.
-MemberWeight GetWeight(const ViewThreed& e);
-MemberWeight GetWeight(const ViewSol21& e);
-MemberWeight GetWeight(const ViewSol8r& e);
-MemberWeight GetWeight(const ViewS16& e);
+// Every solid: V by the tetrahedra of the shape's corners (bricks and 16-node elements are
+// hexahedra); load sums per loaded face: the mean corner pressure (plus the hydrostatic part of
+// flagged faces) times the face area along the face normal.
+//
+// The area and solid kinds keep their own weights and load sums in their folders (postprocessor/
+// kinds/); what follows is what they share.
 
 // max(0, u . (P - S)) gamma with u = (D - S) normalised: the pressure at P of a liquid of unit weight
 // gamma whose surface passes through S, depth growing towards D; 0 above the surface.
 double HydrostaticPressure(const double* S, const double* D, double gamma, const double* P);
 
-// Plane element: edge pressures (with the hydrostatic part of flagged edges) times the edge
-// lengths along the in-plane outward edge normals.
-void GetGravityLoad(const ViewPlane& e, double (*sums)[6], int caseCount);
-// Shell: corner pressures (with the hydrostatic part) along the normal and the directional surface
-// load along its direction, as mean value times area; edge loads per unit length: normal in-plane
-// (S), along the edge (T), transverse (Q, against the normal) as forces, and the edge moment (B)
-// about the edge as a moment.
-void GetGravityLoad(const ViewShell& e, double (*sums)[6], int caseCount);
-// Wall: the uniform pressure along the normal times the face area (opening not deducted), and the
-// edge loads of edges 2-3, 3-4 and 4-1 along their in-plane edge normals.
-void GetGravityLoad(const ViewWall& e, double (*sums)[6], int caseCount);
-// Solids: per loaded face, the mean corner pressure (plus the hydrostatic part of flagged faces)
-// times the face area along the face normal.
-void GetGravityLoad(const ViewThreed& e, double (*sums)[6], int caseCount);
-void GetGravityLoad(const ViewSol21& e, double (*sums)[6], int caseCount);
-void GetGravityLoad(const ViewSol8r& e, double (*sums)[6], int caseCount);
-void GetGravityLoad(const ViewS16& e, double (*sums)[6], int caseCount);
+// A point or direction in the job's global axes.
+struct V3 {
+  double x = 0, y = 0, z = 0;
+  V3 operator+(const V3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  V3 operator-(const V3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  V3 operator*(double s) const { return {x * s, y * s, z * s}; }
+  V3 Cross(const V3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+  double Dot(const V3& o) const { return x * o.x + y * o.y + z * o.z; }
+  double Length() const { return std::sqrt(Dot(*this)); }
+  // Degenerate vectors (length <= 1e-10) keep their unnormalised direction.
+  V3 Unit() const {
+    const double l = Length();
+    return l > 1e-10 ? *this * (1 / l) : *this;
+  }
+};
+
+// The undeformed position of a node (the origin for a missing one).
+V3 At(int node);
+// Adds f to a case sum's force (or moment) triple.
+void Add(double* triple, const V3& f);
+
+// Weight and mass of a volume of the element's material; the centre from the corners.
+MemberWeight Weigh(int material, double volume, const int* corners, int n);
+
+// The load entries that count: case and record number >= 1, case within the array.
+template <class Fn>
+void ForEachLoad(const DElementLoad& loads, int caseCount, Fn fn) {
+  for (int i = 0; i < loads.Entries(); ++i) {
+    const int c = loads[i].loadCase, r = loads[i].number;
+    if (c >= 1 && r >= 1 && c <= caseCount) fn(c, r);
+  }
+}
+
+// HydrostaticPressure at p of the liquid whose surface passes through S, depth growing towards D.
+double Hydro(const std::array<float, 3>& S, const std::array<float, 3>& D, double gamma, const V3& p);
+
+// Resultant of the face pressures of a solid (brick: the brick faces; otherwise by shape, a
+// SolidSection shape code) added to the case sums.
+void SolidFaceLoadResultant(int shape, const int32_t* nodes, const DElementLoad& loads,
+                            const StoreTable<DSol21Load>& table, bool brick, double (*sums)[6], int caseCount);

@@ -23,34 +23,11 @@ std::string Six(const char* f, const double* v) {
   return s;
 }
 
-// Keeps, per column, the signed value of largest magnitude (the first of equals).
-void KeepLargest(double* best, const double* v, int n) {
-  for (int k = 0; k < n; ++k)
-    if (std::fabs(v[k]) > std::fabs(best[k])) best[k] = v[k];
-}
-
 int Counts(int& cases, int& combs) {
   DResult& R = TheResult();
   cases = R.IsBound() ? R.GetCondNum() : 0;
   combs = R.IsBound() ? R.GetDispCombNum() : 0;
   return cases + combs;
-}
-
-// Upper- and lower-surface stresses of a shell corner's eight values: membrane value plus or minus
-// 6 M / t^2 (s11 with M11, s22 with M22, s12 with M12).
-void SurfaceStresses(const std::array<double, 8>& v, double t, double out[6]) {
-  for (int j = 0; j < 3; ++j) {
-    const double w = t > 1e-10 ? 6.0 * v[size_t(5 + j)] / (t * t) : 0.0;
-    out[j] = v[size_t(j)] + w;
-    out[3 + j] = v[size_t(j)] - w;
-  }
-}
-
-double ShellThick(const DShellBase& s) {
-  if (s.surfaceThick > 0) return s.surfaceThick;
-  double t1 = 0, t2 = 0;
-  s.GetAverageThick(t1, t2);
-  return s.type == 1 ? t1 : s.type == 0 ? 0.5 * (t1 + t2) : t2;
 }
 
 // The frame-shaped members: force table of one member over all combinations.
@@ -99,86 +76,6 @@ std::string FrameText(int kind, const DSframeBase& m) {
   return s + detail;
 }
 
-std::string NodeList(const int32_t* nodes, int n) {
-  std::string s = "包含的节点有:\r\n";
-  for (int k = 0; k < n; ++k)
-    if (nodes[k] > 0) s += FormatC(" %d", nodes[k]);
-  return s;
-}
-
-std::string ShellText(const ViewShell& e) {
-  std::string s = NodeList(e.nodes.data(), 4);
-  CSortedIDVector<DShellForce> t;
-  if (!TheResult().GetOneShellAllCombForce(e.number, t)) return s;
-  const char* names[14];
-  GetComponentNames(4, names, false);
-  s += "\r\n应[内]力:";
-  for (const char* n : names) s += std::string(n ? n : "") + " ";
-  s += " （具体意义可参考应力云图的对话框）";
-  std::string detail;
-  double best[14] = {};
-  const double th = ShellThick(e);
-  for (int p = 0; p < t.GetCount(); ++p) {
-    const DShellForce& f = *t.GetAt(p);
-    detail += FormatC("\r\n组合%d各节点的应力与内力：", f.number);
-    for (const auto& c : f.corners) {
-      double row[14];
-      std::copy(c.begin(), c.end(), row);
-      SurfaceStresses(c, th, row + 8);
-      detail += "\r\n";
-      for (double v : row) detail += FormatC(" %6.4f", v);
-      KeepLargest(best, row, 14);
-    }
-  }
-  s += "\r\n最大值：";
-  for (double v : best) s += FormatC("%6.4f ", v);
-  return s + detail;
-}
-
-std::string WallText(const ViewWall& e) {
-  std::string s = NodeList(e.nodes.data(), 4);
-  CSortedIDVector<DWallForce> t;
-  if (!TheResult().GetOneWallAllCombForce(e.number, t) || t.GetCount() == 0) return s;
-  s += "\r\n轴力N22 面内剪力Q11和弯矩M33 面外剪力Q33和弯矩M11 扭矩M12";
-  const bool whole = t.GetAt(0)->GetBlock(DWallForce::kWhole) != nullptr;
-  if (!whole) s += "\r\n开门洞墙，只能输出三个子区域的内力";
-  // A block's two rows: values 0, 1, 2, 8, 6, 7 and 3, 4, 5, 11, 9, 10 (N22, Q11, M33, Q33, M11, M12).
-  auto rows = [](const double* b, double r0[6], double r1[6]) {
-    static const int k0[6] = {0, 1, 2, 8, 6, 7}, k1[6] = {3, 4, 5, 11, 9, 10};
-    for (int k = 0; k < 6; ++k) r0[k] = b[k0[k]], r1[k] = b[k1[k]];
-  };
-  static const char* const kTitle[5] = {
-      "", "\r\n 左端子区域(逆着1方向的区域)的内力:", "\r\n 右端子区域(顺着1方向的区域)的内力:",
-      "\r\n 洞口上方子区域的内力:", "\r\n 洞口下方子区域的内力:"};
-  std::string detail;
-  double best[6] = {};
-  for (int p = 0; p < t.GetCount(); ++p) {
-    const DWallForce& f = *t.GetAt(p);
-    detail += FormatC("\r\n组合%d下的内力", f.number);
-    double r0[6], r1[6];
-    if (const double* b = f.GetBlock(DWallForce::kWhole)) {
-      rows(b, r0, r1);
-      detail += "\r\n 下端:" + FormatC("%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", r0[0], r0[1], r0[2], r0[3], r0[4], r0[5]);
-      detail += "\r\n 上端:" + FormatC("%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", r1[0], r1[1], r1[2], r1[3], r1[4], r1[5]);
-      if (whole) KeepLargest(best, r0, 6), KeepLargest(best, r1, 6);
-    }
-    for (int r = 1; r < DWallForce::kBlocks; ++r) {
-      const double* b = f.GetBlock(r);
-      if (!b) continue;
-      rows(b, r0, r1);
-      const char* a = r <= 2 ? "下端" : "左端";
-      const char* z = r <= 2 ? "上端" : "右端";
-      detail += kTitle[r];
-      detail += FormatC("\r\n  %s:%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", a, r0[0], r0[1], r0[2], r0[3], r0[4], r0[5]);
-      detail += FormatC("\r\n  %s:%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", z, r1[0], r1[1], r1[2], r1[3], r1[4], r1[5]);
-    }
-  }
-  if (whole)
-    s += FormatC("\r\n最大值：%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", best[0], best[1], best[2], best[3], best[4],
-                 best[5]);
-  return s + detail;
-}
-
 // The stress block of a solid or plane kind at a node, all combinations.
 std::string NodeStressBlock(int node, int which) {
   static const char* const kTitle[4] = {"平面单元应力", "4-21节点三维实体单元应力",
@@ -220,6 +117,18 @@ std::string NodeStressBlock(int node, int which) {
 }
 
 }  // namespace
+
+void KeepLargest(double* best, const double* v, int n) {
+  for (int k = 0; k < n; ++k)
+    if (std::fabs(v[k]) > std::fabs(best[k])) best[k] = v[k];
+}
+
+std::string NodeList(const int32_t* nodes, int n) {
+  std::string s = "包含的节点有:\r\n";
+  for (int k = 0; k < n; ++k)
+    if (nodes[k] > 0) s += FormatC(" %d", nodes[k]);
+  return s;
+}
 
 int AllWithin(const double* v, int n, double tol) {
   for (int k = 0; k < n; ++k)
@@ -471,28 +380,6 @@ std::string ElementInfoText(int kind, int number) {
                                      best[3], best[4], best[5]);
       return s + detail;
     }
-    case kPickPlane:
-    case kPickThreed:
-    case kPickSol21:
-    case kPickSol8r:
-    case kPickS16: {
-      // Plane elements and solids: the number and every slot of the node list.
-      std::string s;
-      WithKindTable(m, PostaKindOfPick(kind)->type, [&](const auto& table) {
-        if constexpr (requires { table.GetAt(0)->nodes.size(); })
-          if (const auto* e = table.Lookup(number)) s = head + NodeList(e->nodes.data(), int(e->nodes.size()));
-      });
-      if (!s.empty()) return s;
-      break;
-    }
-    case kPickShell:
-      if (const auto* e = m.shells.Lookup(number))
-        return head + (R.IsBound() ? ShellText(*e) : NodeList(e->nodes.data(), 4));
-      break;
-    case kPickWall:
-      if (const auto* e = m.walls.Lookup(number))
-        return head + (R.IsBound() ? WallText(*e) : NodeList(e->nodes.data(), 4));
-      break;
     case kPickIntegral:
       if (const IntegralItem* e = m.integrals.Lookup(number)) {
         // Resultants per combination: in-plane (axial, shear 1-2, moment 1-2), then out of the
@@ -511,12 +398,17 @@ std::string ElementInfoText(int kind, int number) {
       }
       break;
     default:
-      // A kind that brings its own text (KindInfoText of its record, declared in its folder).
+      // A kind that brings its own text (KindInfoText of its record, declared in its folder), or
+      // one with a node list.
       if (const PostaKind* k = PostaKindOfPick(kind)) {
         std::string s;
         WithKindTable(m, k->type, [&](const auto& table) {
-          if constexpr (requires { KindInfoText(*table.GetAt(0)); })
+          if constexpr (requires { KindInfoText(*table.GetAt(0)); }) {
             if (const auto* e = table.Lookup(number)) s = head + KindInfoText(*e);
+          } else if constexpr (requires { table.GetAt(0)->nodes.size(); }) {
+            // Without a text of its own: the number and every slot of the node list.
+            if (const auto* e = table.Lookup(number)) s = head + NodeList(e->nodes.data(), int(e->nodes.size()));
+          }
         });
         return s;
       }

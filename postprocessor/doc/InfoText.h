@@ -5,6 +5,7 @@
 // rest of the text is written.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "doc/PostaKinds.h"
@@ -54,3 +55,9 @@ void ShowPointDistance(const double* p1, const double* p2);
 int GetMaxDeflection(int nodeI, int nodeJ, double* values);
 // 1 when every one of the n values lies in [-tolerance, tolerance].
 int AllWithin(const double* values, int n, double tolerance);
+
+// What the kinds' own texts (KindInfoText, in their folders) share.
+// "包含的节点有:" and the node numbers above 0 of the list.
+std::string NodeList(const int32_t* nodes, int n);
+// Keeps, per column, the signed value of largest magnitude (the first of equals).
+void KeepLargest(double* best, const double* v, int n);

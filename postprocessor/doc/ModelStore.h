@@ -16,6 +16,15 @@
 #include "doc/ViewRecords.h"
 #include "kavellib/blockvector.h"
 
+// The area and solid kinds.
+#include "kinds/plane/Plane.h"
+#include "kinds/shell/Shell.h"
+#include "kinds/wall/Wall.h"
+#include "kinds/threed/Threed.h"
+#include "kinds/sol21/Sol21.h"
+#include "kinds/sol8r/Sol8r.h"
+#include "kinds/s16/S16.h"
+
 // The storeys, towers and construction stages a table's reader met, noted as each record arrives:
 // the highest storey and tower and the earliest stage. A record without such a field leaves its
 // part as it is. Plain: every record kept the values of a model without storeys, towers or earlier

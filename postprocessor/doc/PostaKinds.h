@@ -17,7 +17,7 @@
 // postprocessor/kinds/: its record (POSTA_ELEMENT_RECORD: code, file section, block), its
 // information text (KindInfoText), weight (GetWeight), display test and drawing (IsShown, Draw; an
 // area kind's ElementOutline), each found by the record's type wherever a list of kinds is walked
-// (a solid kind's faces and edges, ShapeOf, stand with the other solids' in view/SolidDraw.cpp).
+// (a solid kind's faces and edges, ShapeOf; doc/SolidKind.h declares what a solid kind gives).
 // The store makes the kind's table from its line (ModelStore.h, which includes the folder's header),
 // and the folder's posta_kind line adds its files to the libraries.
 // The integration lines and rectangles are Posta's own kind, with no group code.

@@ -28,6 +28,7 @@
 #include "doc/SteelCheck.h"
 #include "doc/ViewRecords.h"
 #include "kavellib/blockvector.h"
+#include "kinds/plane/Plane.h"
 #include "kavellib/records.h"
 
 // What the result state asks of Posta's view.

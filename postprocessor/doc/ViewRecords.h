@@ -75,10 +75,6 @@ struct PostaKindRecord;
 // clang-format off
 POSTA_ELEMENT_RECORD(ViewSframe, DSframeBase, 30, "SFRAMELE", 1300) POSTA_ELEMENT_RECORD(ViewTruss, DTrussBase, 8, "TRUSSELE", 128)
 POSTA_ELEMENT_RECORD(ViewCframe, DCframeBase, 6, "CFRAMELE", 128)   POSTA_ELEMENT_RECORD(ViewPipe, DPipeBase, 10, "PIPEELEM", 128)
-POSTA_ELEMENT_RECORD(ViewPlane, DPlaneBase, 2, "PLANEELE", 1300)    POSTA_ELEMENT_RECORD(ViewThreed, DThreedBase, 12, "THREEELE", 1300)
-POSTA_ELEMENT_RECORD(ViewSol21, DSol21Base, 11, "SOL21ELE", 1300)   POSTA_ELEMENT_RECORD(ViewSol8r, DSol8rBase, 17, "SOL8RELE", 1300)
-POSTA_ELEMENT_RECORD(ViewS16, DS16Base, 18, "S16ELEME", 128)        POSTA_ELEMENT_RECORD(ViewShell, DShellBase, 14, "SHELLELE", 1300)
-POSTA_ELEMENT_RECORD(ViewWall, DWallBase, 5, "WALLELEM", 1300)
 // FRAMEELE and VFRAMELE: the steel-member record and the cables it carries (payload: the member
 // record, then the cable index), then the view fields.
 POSTA_ELEMENT_RECORD(ViewFrame, FrameLibRecord, 3, "FRAMEELE", 1300) POSTA_ELEMENT_RECORD(ViewVframe, FrameLibRecord, 7, "VFRAMELE", 128)

@@ -63,19 +63,10 @@ void DrawMembers(Table& table, int step) {
   }
 }
 
-// The nodes that bound an area element (into nodes[9]) and their number.
-int ElementOutline(const ViewPlane& e, int* nodes) { return PlaneOutline(e, nodes); }
-int ElementOutline(const ViewShell& e, int* nodes) {
-  for (int k = 0; k < 4; ++k) nodes[k] = e.nodes[size_t(k)];
-  return e.GetNodeNum();
-}
-int ElementOutline(const ViewWall& e, int* nodes) {
-  for (int k = 0; k < 4; ++k) nodes[k] = e.nodes[size_t(k)];
-  return 4;
-}
-
 // Plane elements, shells and walls: display test, label anchor and window bounds (an element
 // wholly outside the window is not drawn, except into a DXF drawing), nodes marked used, drawing.
+// nodesOf gives the nodes that bound an element (into nodes[9]) and their number: its kind's
+// ElementOutline.
 template <class Table, class Nodes>
 void DrawElements(Table& table, int step, Nodes nodesOf) {
   const int right = PostaSettings().view.viewport[2], bottom = PostaSettings().view.viewport[3];

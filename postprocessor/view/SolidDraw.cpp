@@ -20,9 +20,6 @@ namespace {
 // mid nodes 4 (0-1), 5 (1-2), 6 (2-0), 7 (0-3), 8 (1-3), 9 (2-3). Wedge mid nodes 6 (0-1),
 // 7 (1-2), 8 (2-0), 9 (3-4), 10 (4-5), 11 (5-3), 12 (0-3), 13 (1-4), 14 (2-5).
 // A face lists corner, mid, corner, mid, ...; -1 is an empty entry. Corners are entries 0, 2, 4, 6.
-const int kBrickFaces[6][8] = {{0, -1, 1, -1, 5, -1, 4, -1}, {2, -1, 3, -1, 7, -1, 6, -1},
-                               {1, -1, 2, -1, 6, -1, 5, -1}, {0, -1, 4, -1, 7, -1, 3, -1},
-                               {4, -1, 5, -1, 6, -1, 7, -1}, {0, -1, 3, -1, 2, -1, 1, -1}};
 const int kHexFaces[6][8] = {{0, 11, 3, 19, 7, 15, 4, 16}, {5, 13, 6, 18, 2, 9, 1, 17}, {0, 16, 4, 12, 5, 17, 1, 8},
                              {2, 18, 6, 14, 7, 19, 3, 10}, {0, 8, 1, 9, 2, 10, 3, 11},  {7, 14, 6, 13, 5, 12, 4, 15}};
 const int kTetFaces[4][8] = {
@@ -37,71 +34,6 @@ const int kHexEdges[12][3] = {{0, 8, 1},  {1, 9, 2},  {2, 10, 3}, {3, 11, 0}, {4
 const int kTetEdges[6][3] = {{0, 4, 1}, {1, 5, 2}, {2, 6, 0}, {0, 7, 3}, {1, 8, 3}, {2, 9, 3}};
 const int kWedgeEdges[9][3] = {{0, 6, 1},  {1, 7, 2},  {2, 8, 0},  {3, 9, 4}, {4, 10, 5},
                                {5, 11, 3}, {0, 12, 3}, {1, 13, 4}, {2, 14, 5}};
-
-// One solid as the drawing sees it.
-struct SolidShape {
-  const int (*faces)[8] = nullptr;
-  int faceCount = 0;
-  const int (*edges)[3] = nullptr;
-  int edgeCount = 0;
-  const int32_t* nodes = nullptr;
-  int nodeCount = 0;       // entries of the node list a table index may reach
-  int kind = 0;            // in the result pictures: 1 THREED, 2 SOL21, 3 SOL8R, 4 S16
-  int shape = kSolidHexa;  // kSolidHexa, kSolidTetra or kSolidWedge
-  int Node(int entry) const { return entry >= 0 && entry < nodeCount && nodes[entry] > 0 ? nodes[entry] : 0; }
-};
-
-enum Shape { kHex, kTet, kWedge };
-void SetShape(SolidShape& s, Shape shape) {
-  s.shape = shape == kTet ? kSolidTetra : shape == kWedge ? kSolidWedge : kSolidHexa;
-  if (shape == kTet)
-    s.faces = kTetFaces, s.faceCount = 4, s.edges = kTetEdges, s.edgeCount = 6;
-  else if (shape == kWedge)
-    s.faces = kWedgeFaces, s.faceCount = 5, s.edges = kWedgeEdges, s.edgeCount = 9;
-  else
-    s.faces = kHexFaces, s.faceCount = 6, s.edges = kHexEdges, s.edgeCount = 12;
-}
-
-SolidShape ShapeOf(const ViewThreed& e) {
-  SolidShape s;
-  SetShape(s, kHex);
-  s.faces = kBrickFaces;
-  s.nodes = e.nodes.data(), s.nodeCount = 8, s.kind = 1;
-  return s;
-}
-SolidShape ShapeOf(const ViewSol21& e) {
-  SolidShape s;
-  SetShape(s, e.kind == 2 ? kTet : e.kind == 3 ? kWedge : kHex);
-  s.nodes = e.nodes.data(), s.nodeCount = std::min<int>(e.nodeCount, 21), s.kind = 2;
-  return s;
-}
-SolidShape ShapeOf(const ViewSol8r& e) {
-  SolidShape s;
-  SetShape(s, e.kind == 1 ? kHex : e.kind == 3 ? kWedge : kTet);
-  s.nodes = e.nodes.data(), s.nodeCount = 8, s.kind = 3;
-  return s;
-}
-SolidShape ShapeOf(const ViewS16& e) {
-  SolidShape s;
-  SetShape(s, kHex);
-  s.nodes = e.nodes.data(), s.nodeCount = 16, s.kind = 4;
-  return s;
-}
-
-template <class E>
-int SolidShown(const E& e) {
-  const IdRangeSettings& r = PostaSettings().ranges;
-  const int type = E::kType, k = IdRangeSettings::Of(type);
-  if (!PostaSettings().show.Of(type) || e.number < r.start[k] || e.number > r.end[k] ||
-      e.stage > PostaSettings().options.curConstrStep)
-    return 0;
-  const PostaModelStore& store = ModelStore();
-  const DisplayOptions& o = PostaSettings().options;
-  if (!PostaSettings().elevation.active) return store.IsLayerShown(e.layer) && store.IsLevelShown(e.storey) ? 1 : 0;
-  if (o.layDispToElev && !store.IsLayerShown(e.layer)) return 0;
-  if (o.levDispToElev && !store.IsLevelShown(e.storey)) return 0;
-  return 1;
-}
 
 // Work arrays of the section drawing, kept from element to element.
 std::vector<double>& SectionPoints() {
@@ -122,7 +54,7 @@ struct FaceRecord {
 };
 
 template <class E>
-void Draw(E& e, const SolidShape& s) {
+void Draw(E& e, const SolidFaces& s) {
   const PostaKind::Layers& layers = PostaKindOf(E::kType)->dxf;
   const COLORREF c = e.picked ? PostaSettings().colors.colorPicked
                               : PostaSettings().colors.colorToLayer
@@ -225,7 +157,7 @@ void Visit(Table& table, int divisor, bool fast, bool eliminate, std::vector<Fac
     }
     e->mode = static_cast<uint8_t>(IsShown(*e));
     if (!e->mode) continue;
-    const SolidShape s = ShapeOf(*e);
+    const SolidFaces s = ShapeOf(*e);
     std::vector<int> list(s.nodes, s.nodes + s.nodeCount);
     bool visible = true;
     int x, y;
@@ -281,6 +213,16 @@ bool SameCorners(const FaceRecord& a, const FaceRecord& b) {
 
 }  // namespace
 
+void SetShape(SolidFaces& s, int shape) {
+  s.shape = shape;
+  if (shape == kSolidTetra)
+    s.faces = kTetFaces, s.faceCount = 4, s.edges = kTetEdges, s.edgeCount = 6;
+  else if (shape == kSolidWedge)
+    s.faces = kWedgeFaces, s.faceCount = 5, s.edges = kWedgeEdges, s.edgeCount = 9;
+  else
+    s.faces = kHexFaces, s.faceCount = 6, s.edges = kHexEdges, s.edgeCount = 12;
+}
+
 int ProjectSolidSection(int shape, int count, const int* nodes, const double* values, bool modelPoints,
                         std::vector<double>& points, std::vector<double>& pointValues, int& anchorX, int& anchorY,
                         float& anchorDepth) {
@@ -314,11 +256,6 @@ int ProjectSolidSection(int shape, int count, const int* nodes, const double* va
   sp.ProjectToWindow(centre, anchorX, anchorY, &anchorDepth);
   return n;
 }
-
-int IsShown(const ViewThreed& e) { return SolidShown(e); }
-int IsShown(const ViewSol21& e) { return SolidShown(e); }
-int IsShown(const ViewSol8r& e) { return SolidShown(e); }
-int IsShown(const ViewS16& e) { return SolidShown(e); }
 
 void DrawSolids(bool fast) {
   // On an elevation every shown solid draws its section at once; there are no faces to compare.

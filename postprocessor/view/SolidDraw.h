@@ -1,5 +1,5 @@
-// postprocessor/view/SolidDraw: solid elements in Posta's view (8-node bricks, 21-node solids,
-// SOL8R solids, 16-node elements): display test, faces with hidden-line drawing, where a face
+// postprocessor/view/SolidDraw: solid elements in Posta's view (each solid kind gives its display
+// test and its faces and edges in its folder): faces with hidden-line drawing, where a face
 // shared by two shown solids is interior and not drawn, edges in wire frame, and on an elevation
 // the polygon where the elevation plane cuts the solid.
 //
@@ -7,14 +7,30 @@
 // hidden).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
-#include "doc/ViewRecords.h"
+#include "doc/ModelStore.h"
+#include "doc/SolidSection.h"
 
-int IsShown(const ViewThreed& e);
-int IsShown(const ViewSol21& e);
-int IsShown(const ViewSol8r& e);
-int IsShown(const ViewS16& e);
+// One solid as the drawing sees it: its faces and edges as entries of its node list. Each solid
+// kind gives its records' (ShapeOf, in the kind's folder); the pass below draws every kind by it.
+struct SolidFaces {
+  const int (*faces)[8] = nullptr;
+  int faceCount = 0;
+  const int (*edges)[3] = nullptr;
+  int edgeCount = 0;
+  const int32_t* nodes = nullptr;
+  int nodeCount = 0;       // entries of the node list a table index may reach
+  int kind = 0;            // in the result pictures: 1 THREED, 2 SOL21, 3 SOL8R, 4 S16
+  int shape = kSolidHexa;  // kSolidHexa, kSolidTetra or kSolidWedge
+  int Node(int entry) const { return entry >= 0 && entry < nodeCount && nodes[entry] > 0 ? nodes[entry] : 0; }
+};
+
+// The faces and edges of a shape (kSolidHexa, kSolidTetra or kSolidWedge) with their mid-side
+// nodes: a face lists corner, mid, corner, mid, ... (-1 an empty entry; corners are entries 0, 2,
+// 4, 6), an edge corner, mid, corner. Hexahedron corners 0-3 are one end face, 4-7 the other.
+void SetShape(SolidFaces& s, int shape);
 
 // The section of a solid by the current elevation (doc's solid shape code, node slots): with
 // `values` (one per slot, already scaled to 0..1) their interpolation at each section point.

@@ -501,3 +501,50 @@ TEST_F(PostaTest, ARegisteredPictureTakesPartInExclusionCaptionAndSources) {
   EXPECT_FALSE(mark.IsShown());
   SetResultView(nullptr);
 }
+
+// Without results, an area or solid element's text is its number, its kind's short name and the
+// nodes of its node list above 0, each kind reached from its pick bit alone.
+TEST_F(PostaTest, AreaAndSolidElementTextsListTheirNodes) {
+  PostaModelStore& m = ModelStore();
+  ViewPlane plane;
+  plane.number = 3, plane.nodes = {31, 32, 33, 0, 0, 0, 0, 0, 0};
+  m.planes.Add(plane);
+  ViewShell shell;
+  shell.number = 4, shell.nodes = {41, 42, 43, 0};
+  m.shells.Add(shell);
+  ViewWall wall;
+  wall.number = 5, wall.nodes = {51, 52, 53, 54};
+  m.walls.Add(wall);
+  ViewThreed brick;
+  brick.number = 6, brick.nodes = {61, 62, 63, 64, 65, 66, 67, 68};
+  m.threeds.Add(brick);
+  ViewSol21 sol21;
+  sol21.number = 7, sol21.nodes[0] = 71, sol21.nodes[1] = 72, sol21.nodes[2] = 73, sol21.nodes[3] = 74;
+  sol21.nodes[20] = 75;
+  m.sol21s.Add(sol21);
+  ViewSol8r sol8r;
+  sol8r.number = 8, sol8r.nodes = {81, 82, 83, 84, 0, 0, 0, 0};
+  m.sol8rs.Add(sol8r);
+  ViewS16 s16;
+  s16.number = 9, s16.nodes[0] = 91, s16.nodes[15] = 92;
+  m.s16s.Add(s16);
+  const struct {
+    int pick, number;
+    const char* name;
+    const char* nodes;
+  } cases[] = {
+      {kPickPlane, 3, "平面单元", " 31 32 33"},
+      {kPickShell, 4, "板壳", " 41 42 43"},
+      {kPickWall, 5, "墙", " 51 52 53 54"},
+      {kPickThreed, 6, "8节点非协调元", " 61 62 63 64 65 66 67 68"},
+      {kPickSol21, 7, "4-21节点协调元", " 71 72 73 74 75"},
+      {kPickSol8r, 8, "8节点带转角非协调元", " 81 82 83 84"},
+      {kPickS16, 9, "16节点非协调元", " 91 92"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ElementInfoText(c.pick, c.number),
+              std::to_string(c.number) + "号" + c.name + "包含的节点有:\r\n" + c.nodes);
+    EXPECT_EQ(ElementInfoText(c.pick, c.number + 100), "");
+  }
+}

@@ -1,0 +1,15 @@
+// postprocessor/kinds/sol8r/Sol8r: the weight and face-load sums of an 8-node solid with rotations.
+#include "kinds/sol8r/Sol8r.h"
+
+#include "doc/ElementWeights.h"
+#include "doc/ModelGeometry.h"
+#include "doc/SolidSection.h"
+
+MemberWeight GetWeight(const ViewSol8r& e) {
+  const int shape = ShapeOfSol8r(e.kind);
+  return Weigh(e.material, GetSolidVolume(shape, e.nodes.data()), e.nodes.data(), CornerCount(shape));
+}
+
+void GetGravityLoad(const ViewSol8r& e, double (*sums)[6], int n) {
+  SolidFaceLoadResultant(ShapeOfSol8r(e.kind), e.nodes.data(), e.loads, ModelStore().sol8rLoads, false, sums, n);
+}

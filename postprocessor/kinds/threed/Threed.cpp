@@ -1,0 +1,14 @@
+// postprocessor/kinds/threed/Threed: an 8-node brick's weight and face-load sums.
+#include "kinds/threed/Threed.h"
+
+#include "doc/ElementWeights.h"
+#include "doc/ModelGeometry.h"
+#include "doc/SolidSection.h"
+
+MemberWeight GetWeight(const ViewThreed& e) {
+  return Weigh(e.material, GetSolidVolume(kSolidHexa, e.nodes.data()), e.nodes.data(), 8);
+}
+
+void GetGravityLoad(const ViewThreed& e, double (*sums)[6], int n) {
+  SolidFaceLoadResultant(kSolidHexa, e.nodes.data(), e.loads, ModelStore().threedLoads, true, sums, n);
+}

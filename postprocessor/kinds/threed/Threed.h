@@ -1,0 +1,11 @@
+// postprocessor/kinds/threed/Threed: 8-node bricks (group code 12), the record; its weight
+// and load sums stand in Threed.cpp, its display test and faces in ThreedDraw.cpp.
+#pragma once
+
+#include "doc/SolidKind.h"
+#include "doc/ViewRecords.h"
+
+// clang-format off
+POSTA_ELEMENT_RECORD(ViewThreed, DThreedBase, 12, "THREEELE", 1300)
+POSTA_SOLID_KIND(ViewThreed)
+// clang-format on
