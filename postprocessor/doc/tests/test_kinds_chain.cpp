@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "doc/InfoText.h"
@@ -193,4 +194,40 @@ TEST_F(KindsChain, SolidBlockLoadsWithItsDisplacementsAndStresses) {
   EXPECT_EQ(m.shells.GetCount() + m.walls.GetCount() + m.frames.GetCount() + m.sol21s.GetCount(), 0);
   CheckNodeText(job, "BLOCK", 8);
   CheckNodeContour(job, "BLOCK", "A17", 5, 8);
+}
+
+// The member kinds' information texts over the samples' results (a frame, a steel building, a
+// truss, a tapered member, a pipe): the first, middle and last record of each member kind, byte for
+// byte against the golden file the texts wrote before their code moved (KAVEL_UPDATE_GOLDEN=1
+// rewrites it).
+TEST_F(KindsChain, MemberTextsOfTheSamplesKeepTheirBytes) {
+  const char* const samples[] = {"link/LINK1", "building/BUILD3", "truss/PRATT1", "tapered/TAPER1", "pipe/PIPE1"};
+  std::string text;
+  for (const char* sample : samples) {
+    const std::string name = fs::path(sample).filename().string();
+    job = RunJob(name, fs::path(KAVEL_TEST_SOURCE_DIR) / "samples" / sample);
+    ASSERT_FALSE(job.empty()) << "the chain failed on " << sample;
+    CPostaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument((job / (name + ".SYS")).string().c_str())) << sample;
+    ASSERT_TRUE(TheResult().IsBound()) << sample;
+    int members = 0;
+    for (const PostaKind& k : kPostaKinds) {
+      if (k.pass != kMemberPass) continue;
+      WithKindTable(ModelStore(), k.type, [&](const auto& table) {
+        const int n = table.GetCount();
+        members += n;
+        for (int p : n > 0 ? std::set<int>{0, n / 2, n - 1} : std::set<int>{}) {
+          const int number = table.GetAt(p)->number;
+          text += "== " + name + " " + k.key + " " + std::to_string(number) + "\r\n" + ElementInfoText(k.pick, number) +
+                  "\r\n";
+        }
+      });
+    }
+    EXPECT_GT(members, 0) << sample;
+    fs::remove_all(job);
+    job.clear();
+  }
+  const std::string golden = std::string(KAVEL_TEST_SOURCE_DIR) + "/postprocessor/doc/tests/golden/member_texts.txt";
+  if (std::getenv("KAVEL_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+  EXPECT_EQ(text, ReadAll(golden));
 }
