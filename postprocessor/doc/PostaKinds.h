@@ -85,10 +85,11 @@ struct PostaKind {
   // records (every count/thinning-th is drawn; 0: all of them).
   int pass;
   int thinning;
-  // Derived from the line's place, not written in the lines:
-  int line;     // its index in kPostaKinds: the index of its colour in ColorSettings
-  int pick;     // its PickKind bit, 2 << line (bit 1 is the nodes')
-  int idRange;  // its IdRangeSettings kind: 1 + the kinds with a number range before it (-1: none)
+  // Derived from the line's place, not written in the lines (kKinds sets them; the initializers keep
+  // the lines from having to name them):
+  int line = 0;     // its index in kPostaKinds: the index of its colour in ColorSettings
+  int pick = 0;     // its PickKind bit, 2 << line (bit 1 is the nodes')
+  int idRange = 0;  // its IdRangeSettings kind: 1 + the kinds with a number range before it (-1: none)
 };
 inline constexpr int kIntegrationItems = -1;
 // The passes of a whole-model drawing, in the order they are drawn (a later pass draws over an
