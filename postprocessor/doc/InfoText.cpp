@@ -1,5 +1,6 @@
 // postprocessor/doc/InfoText: node, element and distance texts; component names; member deflection.
 #include "doc/InfoText.h"
+#include "doc/MemberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,6 @@
 #include "doc/StressContour.h"
 #include "base/CString.h"
 
-namespace {
-
 const char* const kForceHeading = "\r\n内力：轴力 1-2平面内的剪力和弯矩 1-3平面内的剪力和弯矩 扭矩";
 
 std::string Six(const char* f, const double* v) {
@@ -22,6 +21,8 @@ std::string Six(const char* f, const double* v) {
   for (int k = 0; k < 6; ++k) s += FormatC(f, v[k]);
   return s;
 }
+
+namespace {
 
 int Counts(int& cases, int& combs) {
   DResult& R = TheResult();
@@ -37,6 +38,8 @@ int FrameForces(int kind, int member, CSortedIDVector<DFrameForce>& t) {
   if (kind == kPickSframe) return R.GetOneSframeAllCombForce(member, t);
   return R.GetOneVframeAllCombForce(member, t);
 }
+
+}  // namespace
 
 std::string FrameText(int kind, const DSframeBase& m) {
   std::string s = FormatC(" I端节点:%d J端节点:%d", m.nodeI, m.nodeJ);
@@ -75,6 +78,16 @@ std::string FrameText(int kind, const DSframeBase& m) {
   s += FormatC(combLine, cmn[0], cmn[1], cmn[2], cmn[3], cmn[4], cmn[5]);
   return s + detail;
 }
+
+std::string SectionForcesText(int nodeI, int nodeJ, const double* best, const std::string& detail) {
+  std::string s = FormatC(" I端节点:%d J端节点:%d", nodeI, nodeJ);
+  if (best)
+    s += kForceHeading + FormatC("\r\n最大值：%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", best[0], best[1], best[2], best[3],
+                                 best[4], best[5]);
+  return s + detail;
+}
+
+namespace {
 
 // The stress block of a solid or plane kind at a node, all combinations.
 std::string NodeStressBlock(int node, int which) {
@@ -311,75 +324,7 @@ std::string ElementInfoText(int kind, int number) {
   if (!*name || number <= 0) return "";
   PostaModelStore& m = ModelStore();
   const std::string head = FormatC("%d号%s", number, name);
-  DResult& R = TheResult();
   switch (kind) {
-    case kPickFrame:
-      if (const auto* e = m.frames.Lookup(number)) return head + FrameText(kind, *e);
-      break;
-    case kPickSframe:
-      if (const auto* e = m.sframes.Lookup(number)) return head + FrameText(kind, *e);
-      break;
-    case kPickVframe:
-      if (const auto* e = m.vframes.Lookup(number)) return head + FrameText(kind, *e);
-      break;
-    case kPickTruss:
-      if (const auto* e = m.trusses.Lookup(number)) {
-        std::string s = head + FormatC(" I端节点:%d J端节点:%d", e->nodeI, e->nodeJ), detail;
-        CSortedIDVector<DTrussForce> t;
-        if (R.GetOneTrussAllCombForce(number, t)) {
-          double best = 0;
-          for (int p = 0; p < t.GetCount(); ++p) {
-            detail += FormatC("\r\n组合%d的轴力：%8.4f", t.GetAt(p)->number, t.GetAt(p)->force);
-            KeepLargest(&best, &t.GetAt(p)->force, 1);
-          }
-          s += FormatC("\r\n最大值轴力：%8.4f", best);
-        }
-        return s + detail;
-      }
-      break;
-    case kPickCframe:
-    case kPickPipe: {
-      int I = 0, J = 0;
-      if (kind == kPickCframe) {
-        const auto* e = m.cframes.Lookup(number);
-        if (!e) break;
-        I = e->nodeI, J = e->nodeJ;
-      } else {
-        const auto* e = m.pipes.Lookup(number);
-        if (!e) break;
-        I = e->nodeI, J = e->nodeJ;
-      }
-      std::string s = head + FormatC(" I端节点:%d J端节点:%d", I, J), detail;
-      double best[6] = {};
-      bool ok = false;
-      if (kind == kPickCframe) {
-        CSortedIDVector<DCframeForce> t;
-        if ((ok = R.GetOneCframeAllCombForce(number, t)))
-          for (int p = 0; p < t.GetCount(); ++p) {
-            const DCframeForce& f = *t.GetAt(p);
-            detail += FormatC("\r\n组合%d两端的内力：", f.number) + "\r\n" + Six(" %8.4f", &f.force[0]) + "\r\n" +
-                      Six(" %8.4f", &f.force[6]);
-            KeepLargest(best, &f.force[0], 6), KeepLargest(best, &f.force[6], 6);
-          }
-      } else {
-        CSortedIDVector<DPipeForce> t;
-        if ((ok = R.GetOnePipeAllCombForce(number, t)))
-          for (int p = 0; p < t.GetCount(); ++p) {
-            const DPipeForce& f = *t.GetAt(p);
-            const int rows = f.threeSections ? 3 : 2;
-            detail += FormatC("\r\n组合%d下%d个断面的内力：", f.number, rows);
-            for (int r = 0; r < 3; ++r) {
-              if (r == 1 && !f.threeSections) continue;
-              detail += "\r\n" + Six(" %8.4f", &f.force[6 * size_t(r)]);
-              KeepLargest(best, &f.force[6 * size_t(r)], 6);
-            }
-          }
-      }
-      if (ok)
-        s += kForceHeading + FormatC("\r\n最大值：%8.4f %8.4f %8.4f %8.4f %8.4f %8.4f", best[0], best[1], best[2],
-                                     best[3], best[4], best[5]);
-      return s + detail;
-    }
     case kPickIntegral:
       if (const IntegralItem* e = m.integrals.Lookup(number)) {
         // Resultants per combination: in-plane (axial, shear 1-2, moment 1-2), then out of the

@@ -12,14 +12,17 @@ namespace {
 const double kSteelWeight = 76.9;  // kN per cubic metre
 const double kSteelMass = 7.847;   // tonnes per cubic metre
 
-template <class Rec, class Sect>
-MemberWeight Weigh(const Rec& e, const StoreTable<Sect>& sects, bool steel) {
-  const Sect* s = sects.Lookup(e.section);
-  return WeighMember(e.nodeI, e.nodeJ, s ? &s->area : nullptr, e.material, steel);
+// Trapezoid integral of a distributed load over its stations; -t positions are fractions of len.
+double Integrate(const DLoadPoints& p, double len) {
+  const int n = std::min(p.GetCount(), static_cast<int>(p.val.size()));
+  double s = 0;
+  auto x = [&](int j) { return p.pos[size_t(j)] < 0 ? -p.pos[size_t(j)] * len : double(p.pos[size_t(j)]); };
+  for (int j = 1; j < n; ++j) s += (p.val[size_t(j - 1)] + p.val[size_t(j)]) / 2.0 * (x(j) - x(j - 1));
+  return s;
 }
 
-// Local axes e[0] along I->J, e[1] the normalised reference vector, e[2] = e1 x e2 normalised.
-// Returns the undeformed length.
+}  // namespace
+
 double LocalAxes(int nodeI, int nodeJ, const float ref[3], double e[3][3]) {
   PostaModelStore& m = ModelStore();
   const ViewNode* a = m.nodes.Lookup(nodeI);
@@ -40,15 +43,6 @@ double LocalAxes(int nodeI, int nodeJ, const float ref[3], double e[3][3]) {
   return len;
 }
 
-// Trapezoid integral of a distributed load over its stations; -t positions are fractions of len.
-double Integrate(const DLoadPoints& p, double len) {
-  const int n = std::min(p.GetCount(), static_cast<int>(p.val.size()));
-  double s = 0;
-  auto x = [&](int j) { return p.pos[size_t(j)] < 0 ? -p.pos[size_t(j)] * len : double(p.pos[size_t(j)]); };
-  for (int j = 1; j < n; ++j) s += (p.val[size_t(j - 1)] + p.val[size_t(j)]) / 2.0 * (x(j) - x(j - 1));
-  return s;
-}
-
 double SumValues(const DLoadPoints& p) {
   double s = 0;
   for (float v : p.val) s += v;
@@ -59,8 +53,6 @@ void AddLocal(double* sum, const double local[2][3], const double e[3][3]) {
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < 3; ++i) sum[i] += local[0][k] * e[k][i], sum[3 + i] += local[1][k] * e[k][i];
 }
-
-}  // namespace
 
 MemberWeight WeighMember(int nodeI, int nodeJ, const double* area, int material, bool steel) {
   MemberWeight r;
@@ -81,13 +73,6 @@ MemberWeight WeighMember(int nodeI, int nodeJ, const double* area, int material,
   r.weight = al * w, r.mass = al * mv;
   return r;
 }
-
-MemberWeight GetWeight(const ViewSframe& e) { return Weigh(e, ModelStore().sframeSects, true); }
-MemberWeight GetWeight(const ViewFrame& e) { return Weigh(e, ModelStore().frameSects, false); }
-MemberWeight GetWeight(const ViewTruss& e) { return Weigh(e, ModelStore().trussSects, false); }
-MemberWeight GetWeight(const ViewCframe& e) { return Weigh(e, ModelStore().cframeSects, false); }
-MemberWeight GetWeight(const ViewVframe& e) { return Weigh(e, ModelStore().vframeSects, false); }
-MemberWeight GetWeight(const ViewPipe& e) { return Weigh(e, ModelStore().pipeSects, false); }
 
 void SumMemberGravityLoad(int nodeI, int nodeJ, const float refAxis[3], const DElementLoad& loads, int table,
                           double (*sums)[6], int caseCount) {
@@ -115,36 +100,6 @@ void SumMemberGravityLoad(int nodeI, int nodeJ, const float refAxis[3], const DE
       local[1][k] = SumValues(l->List(DFrameLoad::kMoments, 3 + k));
     }
     AddLocal(sum, local, e);
-  }
-}
-
-void GetGravityLoad(const ViewSframe& e, double (*sums)[6], int n) {
-  SumMemberGravityLoad(e.nodeI, e.nodeJ, e.axis.data(), e.loads, 0, sums, n);
-}
-void GetGravityLoad(const ViewFrame& e, double (*sums)[6], int n) {
-  SumMemberGravityLoad(e.nodeI, e.nodeJ, e.axis.data(), e.loads, 1, sums, n);
-}
-void GetGravityLoad(const ViewVframe& e, double (*sums)[6], int n) {
-  SumMemberGravityLoad(e.nodeI, e.nodeJ, e.axis.data(), e.loads, 2, sums, n);
-}
-
-void GetLoadPoints(const ViewCframe& e, double (*sums)[6], int caseCount) {
-  if (e.loads.Entries() == 0) return;
-  double ax[3][3];
-  const double chord = LocalAxes(e.nodeI, e.nodeJ, e.axis.data(), ax);
-  for (int i = 0; i < e.loads.Entries(); ++i) {
-    const int c = e.loads[i].loadCase, r = e.loads[i].number;
-    if (c < 1 || r < 1 || c > caseCount) continue;
-    const DCframeLoad* l = ModelStore().cframeLoads.Lookup(r);
-    if (!l) continue;
-    double local[2][3];
-    for (int k = 0; k < 3; ++k) {
-      // The record's first group holds the concentrated moments and its second the concentrated
-      // forces: forces join the uniform load in the force triple, moments go to the moment triple.
-      local[0][k] = l->uniform[size_t(k)] * chord + SumValues(l->second[size_t(k)]);
-      local[1][k] = SumValues(l->first[size_t(k)]);
-    }
-    AddLocal(sums[c - 1], local, ax);
   }
 }
 

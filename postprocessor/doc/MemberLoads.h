@@ -1,6 +1,7 @@
 // postprocessor/doc/MemberLoads: self weight, mass and centre of the one-dimensional members, and
 // the per-load-case sums of member element loads and of node loads, for the report's storey
-// weights and gravity loads.
+// weights and gravity loads. The member kinds' GetWeight and load sums, in their folders under
+// postprocessor/kinds/, are made of what is declared here.
 //
 // Case sums: one record per load case (index = load case - 1) of six doubles in global axes:
 // forces Fx, Fy, Fz, then moments Mx, My, Mz. The sums are added to what the array holds; an entry
@@ -21,12 +22,13 @@ struct MemberWeight {
 // no section record) and whose material is `material`: what every member kind is weighed by, and
 // what a kind kept in a folder of its own weighs its records with.
 MemberWeight WeighMember(int nodeI, int nodeJ, const double* area, int material, bool steel);
-MemberWeight GetWeight(const ViewSframe& e);
-MemberWeight GetWeight(const ViewFrame& e);
-MemberWeight GetWeight(const ViewTruss& e);
-MemberWeight GetWeight(const ViewCframe& e);
-MemberWeight GetWeight(const ViewVframe& e);
-MemberWeight GetWeight(const ViewPipe& e);
+// The weight of member record e by its section in the kind's section table (GetWeight of a member
+// kind, declared in its folder's header).
+template <class Rec, class Sect>
+MemberWeight WeighMember(const Rec& e, const StoreTable<Sect>& sects, bool steel) {
+  const Sect* s = sects.Lookup(e.section);
+  return WeighMember(e.nodeI, e.nodeJ, s ? &s->area : nullptr, e.material, steel);
+}
 
 // Element-load sums of a frame, steel or tapered member. table: 0 SFRAMLOA, 1 FRAMELOA,
 // 2 VFRAMLOA (any other code sums nothing). Distributed loads are integrated by the trapezoid rule
@@ -34,11 +36,15 @@ MemberWeight GetWeight(const ViewPipe& e);
 // moments to the moment triple, local directions turned to global by the member's axes.
 void SumMemberGravityLoad(int nodeI, int nodeJ, const float refAxis[3], const DElementLoad& loads, int table,
                           double (*sums)[6], int caseCount);
-void GetGravityLoad(const ViewSframe& e, double (*sums)[6], int caseCount);
-void GetGravityLoad(const ViewFrame& e, double (*sums)[6], int caseCount);
-void GetGravityLoad(const ViewVframe& e, double (*sums)[6], int caseCount);
-// Curved beam: the uniform load times the chord length plus the concentrated forces, and the
-// concentrated moments, in local axes of the chord, turned to global.
-void GetLoadPoints(const ViewCframe& e, double (*sums)[6], int caseCount);
+
+// What the member kinds' own load sums are made of:
+// Local axes e[0] along I->J, e[1] the normalised reference vector, e[2] = e1 x e2 normalised.
+// Returns the undeformed length.
+double LocalAxes(int nodeI, int nodeJ, const float ref[3], double e[3][3]);
+// The sum of a load list's values.
+double SumValues(const DLoadPoints& p);
+// Adds a force triple local[0] and a moment triple local[1] in the local axes e to the sum's global
+// force and moment triples.
+void AddLocal(double* sum, const double local[2][3], const double e[3][3]);
 // The six values of each NODELOAD record the node lists, added to its load case.
 void SumNodeLoads(const ViewNode& node, double (*sums)[6], int caseCount);

@@ -25,6 +25,14 @@
 #include "kinds/sol8r/Sol8r.h"
 #include "kinds/s16/S16.h"
 
+// The member kinds.
+#include "kinds/cframe/Cframe.h"
+#include "kinds/frame/Frame.h"
+#include "kinds/pipe/Pipe.h"
+#include "kinds/sframe/Sframe.h"
+#include "kinds/truss/Truss.h"
+#include "kinds/vframe/Vframe.h"
+
 // The storeys, towers and construction stages a table's reader met, noted as each record arrives:
 // the highest storey and tower and the earliest stage. A record without such a field leaves its
 // part as it is. Plain: every record kept the values of a model without storeys, towers or earlier

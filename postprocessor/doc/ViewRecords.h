@@ -1,4 +1,5 @@
-// postprocessor/doc/ViewRecords: Posta's record classes of the model store.
+// postprocessor/doc/ViewRecords: Posta's record classes of the model store: the node record, and
+// the macros with which each kind's folder declares its record (postprocessor/kinds/).
 //
 // Each node, member and element record is the library record of its kind followed by the fields
 // the view keeps for it; the section records add the cached cross-section area. The library
@@ -49,8 +50,8 @@ class ViewNode : public DNodeBase {
   }
 };
 
-// The record class of a kind's group code, named by the record's own declaration below: the store
-// makes its element tables from the kinds' lines through it.
+// The record class of a kind's group code, named by the record's own declaration (in its folder):
+// the store makes its element tables from the kinds' lines through it.
 template <int Code>
 struct PostaKindRecord;
 
@@ -72,24 +73,11 @@ struct PostaKindRecord;
     using type = C;                                                                      \
   };
 
-// clang-format off
-POSTA_ELEMENT_RECORD(ViewSframe, DSframeBase, 30, "SFRAMELE", 1300) POSTA_ELEMENT_RECORD(ViewTruss, DTrussBase, 8, "TRUSSELE", 128)
-POSTA_ELEMENT_RECORD(ViewCframe, DCframeBase, 6, "CFRAMELE", 128)   POSTA_ELEMENT_RECORD(ViewPipe, DPipeBase, 10, "PIPEELEM", 128)
-// FRAMEELE and VFRAMELE: the steel-member record and the cables it carries (payload: the member
-// record, then the cable index), then the view fields.
-POSTA_ELEMENT_RECORD(ViewFrame, FrameLibRecord, 3, "FRAMEELE", 1300) POSTA_ELEMENT_RECORD(ViewVframe, FrameLibRecord, 7, "VFRAMELE", 128)
-
-// Section records with the area cached at job loading (job units).
+// A member kind's section record: the library's, with the area cached at job loading (job units).
 #define POSTA_SECTION_RECORD(C, Base) \
   class C : public Base {             \
    public:                            \
     double area = 0;                  \
   };
-POSTA_SECTION_RECORD(ViewSframeSect, DSframeSect)  // SFRAMSEC
-POSTA_SECTION_RECORD(ViewFrameSect, DFrameSect)    // FRAMESEC, TRUSSSEC, CFRAMSEC
-POSTA_SECTION_RECORD(ViewVframeSect, DVframeSect)  // VFRAMSEC
-POSTA_SECTION_RECORD(ViewPipeSect, DPipeSect)      // PIPESECT
-#undef POSTA_SECTION_RECORD
-using ViewTrussSect = ViewFrameSect;
-using ViewCframeSect = ViewFrameSect;
-// clang-format on
+// FRAMESEC, TRUSSSEC and CFRAMSEC: the one section record of the frames, trusses and curved beams.
+POSTA_SECTION_RECORD(ViewFrameSect, DFrameSect)

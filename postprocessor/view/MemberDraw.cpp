@@ -22,13 +22,6 @@ const ColorSettings& Colours() { return PostaSettings().colors; }
 const DisplayOptions& Opt() { return PostaSettings().options; }
 const ElevationFilter& Elev() { return PostaSettings().elevation; }
 
-const KindInfo kFrame{1, 3, "FRAME", "FRAMETXT"};
-const KindInfo kSframe{2, 30, "SFRAME", "SFRAMETXT"};
-const KindInfo kTruss{3, 8, "TRUSS", "TRUSSTXT"};
-const KindInfo kCframe{4, 6, "CFRAME", "CFRAMETXT"};
-const KindInfo kVframe{5, 7, "VFRAME", "VFRAMETXT"};
-const KindInfo kPipe{6, 10, "PIPE", "PIPETXT"};
-
 const ViewNode* NodeOf(int number) { return ModelStore().nodes.Lookup(number); }
 
 bool InRange(const KindInfo& k, int number) {
@@ -184,18 +177,11 @@ int GetColumnPlanMode(const ViewNode& I, const ViewNode& J) {
   return r;
 }
 
-int IsShown(const ViewFrame& m) {
-  if (!(IsHorizontal(m.nodeI, m.nodeJ) ? Show().Of(kFrame.type) : Show().ColumnsOf(kFrame.type))) return 0;
-  return MemberShown(m, kFrame);
+int FrameMemberShown(const MemberRef& m, const KindInfo& k) {
+  if (!(IsHorizontal(m.nodeI, m.nodeJ) ? Show().Of(k.type) : Show().ColumnsOf(k.type))) return 0;
+  return MemberShown(m, k);
 }
-int IsShown(const ViewSframe& m) {
-  if (!(IsHorizontal(m.nodeI, m.nodeJ) ? Show().Of(kSframe.type) : Show().ColumnsOf(kSframe.type))) return 0;
-  return MemberShown(m, kSframe);
-}
-int IsShown(const ViewTruss& m) { return Show().Of(kTruss.type) ? MemberShown(m, kTruss) : 0; }
-int IsShown(const ViewCframe& m) { return Show().Of(kCframe.type) ? MemberShown(m, kCframe) : 0; }
-int IsShown(const ViewVframe& m) { return Show().Of(kVframe.type) ? MemberShown(m, kVframe) : 0; }
-int IsShown(const ViewPipe& m) { return Show().Of(kPipe.type) ? MemberShown(m, kPipe) : 0; }
+int KindMemberShown(const MemberRef& m, const KindInfo& k) { return Show().Of(k.type) ? MemberShown(m, k) : 0; }
 
 int IsShown(const ViewNode& n) {
   const IdRangeSettings& r = PostaSettings().ranges;
@@ -226,26 +212,7 @@ void TrussReferenceVector(const ViewNode& I, const ViewNode& J, float v[3]) {
   }
 }
 
-void Draw(ViewFrame& m) {
-  DrawMember(m, kFrame, Colours().Of(kFrame.type), m.axis.data(), m.BendingReleaseSum(), true, true);
-}
-void Draw(ViewSframe& m) {
-  DrawMember(m, kSframe, Colours().Of(kSframe.type), m.axis.data(), m.BendingReleaseSum(), true, true);
-}
-void Draw(ViewTruss& m) {
-  const ViewNode* I = NodeOf(m.nodeI);
-  const ViewNode* J = NodeOf(m.nodeJ);
-  float v[3] = {0, 0, 1};
-  if (I && J) TrussReferenceVector(*I, *J, v);
-  DrawMember(m, kTruss, Colours().Of(kTruss.type), v, 0, false, false);
-}
-void Draw(ViewCframe& m) {
-  DrawMember(m, kCframe, Colours().Of(kCframe.type), m.axis.data(), m.BendingReleaseSum(), true, true);
-}
-void Draw(ViewVframe& m) {
-  DrawMember(m, kVframe, Colours().Of(kVframe.type), m.axis.data(), m.BendingReleaseSum(), true, true);
-}
-void Draw(ViewPipe& m) { DrawMember(m, kPipe, Colours().Of(kPipe.type), m.axis.data(), 0, true, true); }
+COLORREF KindColour(const KindInfo& k) { return Colours().Of(k.type); }
 
 int NodeMarkerSize(double zoom) {
   if (zoom < 0.98) return 1;

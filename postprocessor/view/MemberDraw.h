@@ -1,6 +1,7 @@
-// postprocessor/view/MemberDraw: display tests and drawing of one-dimensional members and nodes,
-// their labels (with the shown pictures' lines), the pictures drawn over them, and local-axis
-// glyphs.
+// postprocessor/view/MemberDraw: the display test and drawing the one-dimensional member kinds
+// share (each kind's IsShown and Draw, in its folder under postprocessor/kinds/, call them), their
+// labels (with the shown pictures' lines), the pictures drawn over them and local-axis glyphs; and
+// the nodes' display test and drawing.
 //
 // Member kinds and their codes (the force diagram's and force texts' kind): 1 frame, 2 steel
 // frame, 3 truss, 4 curved beam, 5 tapered member, 6 pipe. A display test returns the record's
@@ -50,24 +51,34 @@ void DrawMember(const M& m, const KindInfo& k, COLORREF kindColour, const float*
 // The plan-view test of a member from node I to node J (0, 1 or 2).
 int GetColumnPlanMode(const ViewNode& I, const ViewNode& J);
 
-// Display tests (return the mode) and drawing of each kind.
-int IsShown(const ViewFrame& m);
-int IsShown(const ViewSframe& m);
-int IsShown(const ViewTruss& m);
-int IsShown(const ViewCframe& m);
-int IsShown(const ViewVframe& m);
-int IsShown(const ViewPipe& m);
+// The display test of a member kind with one show box: the box, then the shared test.
+int KindMemberShown(const MemberRef& m, const KindInfo& k);
+template <class M>
+int KindMemberShown(const M& m, const KindInfo& k) {
+  return KindMemberShown(MemberOf(m), k);
+}
+// The display test of a frame kind, whose beams (ends at one height, IsHorizontal) and columns
+// have boxes of their own: the member's box, then the shared test.
+int FrameMemberShown(const MemberRef& m, const KindInfo& k);
+template <class M>
+int FrameMemberShown(const M& m, const KindInfo& k) {
+  return FrameMemberShown(MemberOf(m), k);
+}
+// The colour of a kind's members until picked or coloured by layer (the colour settings).
+COLORREF KindColour(const KindInfo& k);
+// A member of a kind whose records carry their 2-axis and bending releases (frames, curved and
+// tapered beams) in the kind's colour: a curve through the ends' rotations unless the releases
+// reach 100, local axes.
+template <class M>
+void DrawFrameMember(const M& m, const KindInfo& k) {
+  DrawMember(MemberOf(m), k, KindColour(k), m.axis.data(), m.BendingReleaseSum(), true, true);
+}
+
+// Display test (returns the mode) and drawing of a node; each member kind's are in its folder.
 int IsShown(const ViewNode& n);
+void Draw(ViewNode& n);
 // 1 when a frame or steel-frame member's nodes lie at one height (within the elevation tolerance).
 bool IsHorizontal(int nodeI, int nodeJ);
-
-void Draw(ViewFrame& m);
-void Draw(ViewSframe& m);
-void Draw(ViewTruss& m);
-void Draw(ViewCframe& m);
-void Draw(ViewVframe& m);
-void Draw(ViewPipe& m);
-void Draw(ViewNode& n);
 
 // The truss's local 2-axis from its displaced end positions.
 void TrussReferenceVector(const ViewNode& I, const ViewNode& J, float v[3]);

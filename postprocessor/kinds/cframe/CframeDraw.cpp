@@ -1,0 +1,10 @@
+// postprocessor/kinds/cframe/CframeDraw: display test and drawing of a curved beam.
+#include "kinds/cframe/Cframe.h"
+#include "view/MemberDraw.h"
+
+namespace {
+const KindInfo kCframe{4, 6, "CFRAME", "CFRAMETXT"};
+}  // namespace
+
+int IsShown(const ViewCframe& m) { return KindMemberShown(m, kCframe); }
+void Draw(ViewCframe& m) { DrawFrameMember(m, kCframe); }

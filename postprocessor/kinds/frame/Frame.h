@@ -1,0 +1,11 @@
+// postprocessor/kinds/frame/Frame: the frame members (group code 3), a frame's beams and columns.
+// Weighed by the FRAMESEC section; element loads from FRAMELOA; beams and columns shown by boxes of
+// their own.
+#pragma once
+
+#include "doc/MemberKind.h"
+
+// FRAMEELE: the steel-member record and the cables it carries (payload: the member record, then the
+// cable index), then the view fields.
+POSTA_MEMBER_KIND(ViewFrame, FrameLibRecord, 3, "FRAMEELE", 1300)
+void GetGravityLoad(const ViewFrame& e, double (*sums)[6], int caseCount);

@@ -1,0 +1,10 @@
+// postprocessor/kinds/sframe/SframeDraw: display test and drawing of a steel frame member.
+#include "kinds/sframe/Sframe.h"
+#include "view/MemberDraw.h"
+
+namespace {
+const KindInfo kSframe{2, 30, "SFRAME", "SFRAMETXT"};
+}  // namespace
+
+int IsShown(const ViewSframe& m) { return FrameMemberShown(m, kSframe); }
+void Draw(ViewSframe& m) { DrawFrameMember(m, kSframe); }
