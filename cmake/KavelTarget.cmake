@@ -66,6 +66,9 @@ function(kavel_add_test name)
   kavel_test_helper(${name})
   kavel_target(${name})
   kavel_test_optimize(${name})
+  # `if (cond) EXPECT_...(a, b) << msg;` is the tests' common form; the macros expand to an if-else
+  # of their own, which GCC takes for a dangling else.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-else>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   kavel_test_pch_host()
   target_precompile_headers(${name} REUSE_FROM kavel_test_pch)

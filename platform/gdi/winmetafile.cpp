@@ -49,11 +49,11 @@ BOOL DeleteMetaFile(HMETAFILE h) {
 }
 
 std::vector<uint8_t> MetafilePictureBlock(const CWinMetaFile& mf, int width, int height) {
-  std::vector<uint8_t> b(16, 0);
+  std::vector<uint8_t> b(16 + mf.bytes.size(), 0);
   Put32(b, 0, 1);  // MM_TEXT: one logical unit a pixel
   Put32(b, 4, uint32_t(width));
   Put32(b, 8, uint32_t(height));
-  b.insert(b.end(), mf.bytes.begin(), mf.bytes.end());
+  std::copy(mf.bytes.begin(), mf.bytes.end(), b.begin() + 16);
   return b;
 }
 

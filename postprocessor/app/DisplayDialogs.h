@@ -17,20 +17,19 @@
 
 enum : UINT { kCmdColorDialog = 32848, kCmdObjectShow = 32851, kCmdStandardViewButton = 32868 };
 
-enum {
-  kColorSourceFirst = 1119,
-  kPrintBlack = 1197,
-  kColorButtonFirst = 1080,
-  kSwatchFirst = 1052,
-  kFontButton = 1104,
-  kFontSample = 1079,
-  kLayerColorButton = 1121,
-  kShowResetIDRange = 1154,
-  kShowResetButton = 1155,
-  kRangeEditFirst = 1126,
-  // The sheet's tab buttons.
-  kSheetTabFirst = 1001,
-};
+// Control ids: plain ints, so that an id plus a colour's number below is an int too.
+inline constexpr int kColorSourceFirst = 1119;
+inline constexpr int kPrintBlack = 1197;
+inline constexpr int kColorButtonFirst = 1080;
+inline constexpr int kSwatchFirst = 1052;
+inline constexpr int kFontButton = 1104;
+inline constexpr int kFontSample = 1079;
+inline constexpr int kLayerColorButton = 1121;
+inline constexpr int kShowResetIDRange = 1154;
+inline constexpr int kShowResetButton = 1155;
+inline constexpr int kRangeEditFirst = 1126;
+// The sheet's tab buttons.
+inline constexpr int kSheetTabFirst = 1001;
 // The colours of the colour dialog, numbered as its buttons (kColorButtonFirst + i) and swatches
 // (kSwatchFirst + i): the kinds with an element file in the kinds' order (a kind's colour is its
 // line), then the other colours, the integration items last. A new kind moves the others on.

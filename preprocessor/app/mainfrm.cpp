@@ -38,10 +38,6 @@ CProfile AppProfile() {
   return CProfile(app ? app->m_pszProfileName : CString());
 }
 
-void InvalidateActiveScene() {
-  if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
-}
-
 }  // namespace
 
 const MenuItem* FindSubMenuByText(const std::vector<MenuItem>& menu, const char* text) {

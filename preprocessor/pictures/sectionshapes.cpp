@@ -27,7 +27,7 @@ struct Label {
 };
 struct Shape {
   std::vector<Ring> rings;
-  std::vector<Label> labels;  // drawn on the large cells only
+  std::vector<Label> labels = {};  // drawn on the large cells only
 };
 
 Ring Rect(double x0, double y0, double x1, double y1, bool hole = false) {
