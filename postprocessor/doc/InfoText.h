@@ -53,6 +53,9 @@ void ShowPointDistance(const double* p1, const double* p2);
 // per displacement combination (the ends' translations included). Slots are 0 when the
 // displacements cannot be read. Returns the slot count.
 int GetMaxDeflection(int nodeI, int nodeJ, double* values);
+// The open result's load cases and displacement combinations (0 and 0 without results); returns
+// their sum, the number of displacement slots of a node.
+int CaseAndCombinationCounts(int& cases, int& combs);
 // 1 when every one of the n values lies in [-tolerance, tolerance].
 int AllWithin(const double* values, int n, double tolerance);
 

@@ -1,5 +1,5 @@
 // postprocessor/doc/MemberText: the pieces the member kinds' information texts share
-// (doc/InfoText.cpp).
+// (doc/KindText.cpp).
 //
 // A member kind's text (KindInfoText of its record) follows the head "<number>号<short name>" and
 // uses the CR LF line breaks of every information text.
