@@ -86,7 +86,6 @@ std::string SectionForcesText(int nodeI, int nodeJ, const double* best, const st
   return s + detail;
 }
 
-
 void KeepLargest(double* best, const double* v, int n) {
   for (int k = 0; k < n; ++k)
     if (std::fabs(v[k]) > std::fabs(best[k])) best[k] = v[k];
