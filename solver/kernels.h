@@ -691,23 +691,27 @@ inline int update_fused_rows(const int32_t* list, const FusedSources& f, const B
   }
   // The targets' diagonal blocks and the rows of the later ones in the earlier ones (rows R[a] of
   // column c, a >= c): each strip of six columns takes its own triangle row by row and the rows of
-  // the later columns as stretches, those of consecutive rows together.
-  for (int c0 = 0; c0 < wn; c0 += 6) {
+  // the later columns as stretches, those of consecutive rows together. Only the columns a_lo ..
+  // a_hi-1 have their rows R[a] (ascending) in the window: a window below the targets' rows has
+  // none, and one inside them a few strips' worth, where a chain of 32 targets has 192 columns.
+  int a_lo = 0;
+  while (a_lo < wt && R[a_lo] < lo) ++a_lo;
+  int a_hi = a_lo;
+  while (a_hi < wt && R[a_hi] < hi) ++a_hi;
+  for (int c0 = 0; c0 < wn && c0 < a_hi; c0 += 6) {
     const int c1 = c0 + 6 < wt ? c0 + 6 : wt;
-    for (int a = c0; a < c1; ++a) {
-      if (R[a] < lo || R[a] >= hi) continue;
+    for (int a = c0 > a_lo ? c0 : a_lo; a < c1 && a < a_hi; ++a)
       for (int c = c0; c <= a; ++c) {
         double u = T[c][R[a]];
         for (int k = 0; k < K; ++k) u = madd(t[c][k], f.S[k][a], u);
         T[c][R[a]] = u;
       }
-    }
+    // Stretches of consecutive rows cut at the window's edges, as the columns a_lo and a_hi cut them.
     Stretch later[kBatchTargets];
     int count = 0;
-    for (int a = c1, e; a < wt; a = e) {
-      for (e = a + 1; e < wt && R[e] == R[e - 1] + 1;) ++e;
-      const int r0 = R[a] > lo ? R[a] : lo, r1 = R[a] + (e - a) < hi ? R[a] + (e - a) : hi;
-      if (r0 < r1) later[count++] = Stretch{r0, a + (r0 - R[a]), r1 - r0};
+    for (int a = c1 > a_lo ? c1 : a_lo, e; a < a_hi; a = e) {
+      for (e = a + 1; e < a_hi && R[e] == R[e - 1] + 1;) ++e;
+      later[count++] = Stretch{R[a], a, e - a};
     }
     fused_strip(f.S, K, T + c0, t + c0, c1 - c0, later, later + count);
   }
