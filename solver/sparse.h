@@ -136,12 +136,14 @@ struct SparseState {
   // near the root they grow shorter rather than leave the root's last targets to one thread;
   // chain_targets 0 factors no chains.
   int32_t chain_targets = 32;
-  int32_t chain_rows = 512;
+  int32_t chain_rows = 256;
   // A window of a chain takes as many rows, from chain_rows_min to chain_rows, as keep the chain's
   // columns over them within chain_cache_bytes (0: the second-level cache of the processor it runs
   // on), where they stay while the sources pass; fewer than chain_rows_min, down to a quarter of
   // them, where those rows would take more than chain_share_bytes (0: twice the second-level cache).
-  // Every window size gives the same factor.
+  // Every window size gives the same factor. The cap is below what the cache would hold for a
+  // chain of 192 columns: near the root, where the rows below are few, more windows keep more
+  // threads busy, and a window of 256 rows still reads each source row once for the chain.
   int32_t chain_rows_min = 64;
   int64_t chain_cache_bytes = 0;
   int64_t chain_share_bytes = 0;

@@ -300,7 +300,7 @@ std::vector<std::array<int, 3>> settings_from(const char* name, const char* fall
 // Warm factorizations of one state on every core without chains (each target's rows shared out
 // on their own: chains_off_ms) and with chains of G targets in windows of up to R rows (G<G>_R<R>_ms),
 // after one of each to warm the state; KAVEL_BENCH_CHAINS="G:R,G:R:KB,..." names the settings (default
-// 32:512,64:512, the second the solver's own; KB: the source kilobytes a window may read for one
+// 32:256,32:512, the first the solver's own; KB: the source kilobytes a window may read for one
 // target, in place of half the second-level cache, _KB<KB> in the name). All give the same factor; chained_targets
 // counts the targets of the last setting's chains.
 void ours_chains(benchmark::State& state, int kind) {
@@ -313,7 +313,7 @@ void ours_chains(benchmark::State& state, int kind) {
     int g, r, kb;
   };
   std::vector<Setting> settings = {{0, 256, 0}};
-  for (const auto& [g, r, kb] : settings_from("KAVEL_BENCH_CHAINS", "32:512,64:512")) settings.push_back({g, r, kb});
+  for (const auto& [g, r, kb] : settings_from("KAVEL_BENCH_CHAINS", "32:256,32:512")) settings.push_back({g, r, kb});
   auto set = [&](const Setting& x) {
     run.st.chain_targets = x.g;
     run.st.chain_rows = x.r;
