@@ -28,6 +28,7 @@
 // that a source's rows come from memory once for the chain).
 // KAVEL_BENCH_BRICK=N adds an N³ brick (e.g. 32: the 40³ brick's shape in a third of its time).
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <analysislib/job_files.h>
 #include <analysislib/run_context.h>
@@ -158,9 +159,10 @@ double now() {
   return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
 }
 
-// The machine's multiply-add ceiling in GFLOP/s on `threads` threads at once: independent 4-wide
-// fused multiply-adds (two flops each, ten chains per thread so that no result waits on the one
-// before), where the processor has AVX2 with FMA; otherwise 0. Measured once per thread count.
+// The machine's multiply-add ceiling in GFLOP/s on `threads` threads at once: independent fused
+// multiply-adds (two flops a lane, ten chains per thread so that no result waits on the one before),
+// 8-wide where the processor has AVX-512 (the factorization then runs its AVX-512 kernels), else
+// 4-wide where it has AVX2 with FMA; otherwise 0. Measured once per thread count.
 [[gnu::target("avx2,fma")]] double madd_chains(long n) {
   typedef double v4 __attribute__((vector_size(32)));
   v4 a[10];
@@ -173,19 +175,33 @@ double now() {
   for (int j = 0; j < 10; ++j) sum += a[j][0];
   return sum;
 }
+[[gnu::target("avx512f")]] double madd_chains_512(long n) {
+  __m512d a[10];
+  for (int j = 0; j < 10; ++j) a[j] = _mm512_set1_pd(1.0 + j * 1e-9);
+  const __m512d b = _mm512_set1_pd(0.9999999), c = _mm512_set1_pd(1e-9);
+  for (long i = 0; i < n; ++i)
+#pragma GCC unroll 10
+    for (int j = 0; j < 10; ++j) a[j] = _mm512_fmadd_pd(a[j], b, c);
+  double sum = 0;
+  for (int j = 0; j < 10; ++j) sum += _mm512_cvtsd_f64(a[j]);
+  return sum;
+}
 double madd_peak_gflops(int threads) {
   static std::map<int, double> measured;
   if (auto it = measured.find(threads); it != measured.end()) return it->second;
   double g = 0;
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+  const bool wide = __builtin_cpu_supports("avx512f");
+  if (wide || (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))) {
     const long n = 100000000;
+    const double flops = wide ? 160.0 : 80.0;  // per step of the chains
     std::vector<double> sums(static_cast<size_t>(threads));
     for (int rep = 0; rep < 3; ++rep) {
       const double t0 = now();
       std::vector<std::thread> pool;
-      for (int t = 0; t < threads; ++t) pool.emplace_back([&, t] { sums[size_t(t)] = madd_chains(n); });
+      for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&, t] { sums[size_t(t)] = wide ? madd_chains_512(n) : madd_chains(n); });
       for (auto& t : pool) t.join();
-      g = std::max(g, 80e-9 * double(n) * threads / (now() - t0));
+      g = std::max(g, flops * 1e-9 * double(n) * threads / (now() - t0));
     }
     benchmark::DoNotOptimize(sums.data());
   }
