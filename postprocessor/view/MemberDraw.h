@@ -3,11 +3,12 @@
 // labels (with the shown pictures' lines), the pictures drawn over them and local-axis glyphs; and
 // the nodes' display test and drawing.
 //
-// Member kinds and their codes (the force diagram's and force texts' kind): 1 frame, 2 steel
-// frame, 3 truss, 4 curved beam, 5 tapered member, 6 pipe. A display test returns the record's
+// Member kinds and their codes (the force diagram's and force texts' kind, each kind's button there):
+// 1 frame, 2 steel frame, 3 truss, 4 curved beam, 5 tapered member, 6 pipe. A display test returns the record's
 // mode: 0 hidden, 1 shown, 2 shown as a section symbol in a plan view.
 #pragma once
 
+#include "doc/PostaKinds.h"
 #include "doc/ViewRecords.h"
 #include "base/afxtypes.h"
 
@@ -19,6 +20,13 @@ struct KindInfo {
   const char* layer;
   const char* textLayer;
 };
+// A member kind's KindInfo from its line in the kinds' table: its code in the force pictures is its
+// button in the force dialogs, its layers its DXF layer pair.
+constexpr KindInfo MemberKindInfo(int type) {
+  for (const PostaKind& k : kPostaKinds)
+    if (k.type == type) return {k.button, k.type, k.dxf.name, k.dxf.text};
+  return {0, type, "", ""};
+}
 
 // What the shared display test and drawing read of a member record.
 struct MemberRef {

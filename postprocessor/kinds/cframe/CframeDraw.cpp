@@ -3,7 +3,7 @@
 #include "view/MemberDraw.h"
 
 namespace {
-const KindInfo kCframe{4, 6, "CFRAME", "CFRAMETXT"};
+constexpr KindInfo kCframe = MemberKindInfo(6);
 }  // namespace
 
 int IsShown(const ViewCframe& m) { return KindMemberShown(m, kCframe); }

@@ -3,7 +3,7 @@
 #include "view/MemberDraw.h"
 
 namespace {
-const KindInfo kFrame{1, 3, "FRAME", "FRAMETXT"};
+constexpr KindInfo kFrame = MemberKindInfo(3);
 }  // namespace
 
 int IsShown(const ViewFrame& m) { return FrameMemberShown(m, kFrame); }

@@ -3,7 +3,7 @@
 #include "view/MemberDraw.h"
 
 namespace {
-const KindInfo kPipe{6, 10, "PIPE", "PIPETXT"};
+constexpr KindInfo kPipe = MemberKindInfo(10);
 }  // namespace
 
 int IsShown(const ViewPipe& m) { return KindMemberShown(m, kPipe); }

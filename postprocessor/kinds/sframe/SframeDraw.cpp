@@ -3,7 +3,7 @@
 #include "view/MemberDraw.h"
 
 namespace {
-const KindInfo kSframe{2, 30, "SFRAME", "SFRAMETXT"};
+constexpr KindInfo kSframe = MemberKindInfo(30);
 }  // namespace
 
 int IsShown(const ViewSframe& m) { return FrameMemberShown(m, kSframe); }

@@ -4,7 +4,7 @@
 #include "view/MemberDraw.h"
 
 namespace {
-const KindInfo kTruss{3, 8, "TRUSS", "TRUSSTXT"};
+constexpr KindInfo kTruss = MemberKindInfo(8);
 }  // namespace
 
 int IsShown(const ViewTruss& m) { return KindMemberShown(m, kTruss); }

@@ -3,7 +3,7 @@
 #include "view/MemberDraw.h"
 
 namespace {
-const KindInfo kVframe{5, 7, "VFRAME", "VFRAMETXT"};
+constexpr KindInfo kVframe = MemberKindInfo(7);
 }  // namespace
 
 int IsShown(const ViewVframe& m) { return KindMemberShown(m, kVframe); }
