@@ -164,6 +164,11 @@ struct SparseState {
   // Storage of a reduction block's factored records is readied beside its factorization (see
   // SolverIO::reserver) when the records take at least this many bytes together.
   int64_t reserve_bytes = int64_t(16) << 20;
+  // The steps around the factorization of a reduction block (checking its row lists, adding the
+  // stiffness into its trapezoids, moving its blocks into their buffer slots) are shared out over
+  // the threads in pieces of at least piece_reals reals (with the row-list entries, for the
+  // assembly). Every piece size gives the same bytes.
+  int64_t piece_reals = int64_t(1) << 15;
   int32_t parallel_blocks = 0;  // reduction blocks the last factorization ran on several threads
   int32_t shared_targets = 0;   // targets of the last factorization whose rows were shared out
   int32_t chained_targets = 0;  // targets of the last factorization factored in chains
@@ -246,6 +251,9 @@ void load_symbolic(SparseState& st, const std::vector<int32_t>& rec1, const std:
                    const std::vector<int32_t>& rec3, const std::vector<int32_t>& rec4);
 void build_permutation(SparseState& st);
 void mark_contiguous_rows(int32_t* area, const int32_t* counts, int a, int b, int ns);
+// The same over supernodes lo+1..hi of an area whose entries start with supernode a+1's (a <= lo):
+// each supernode's marks depend on its own list alone, so ranges may be marked side by side.
+void mark_contiguous_range(int32_t* area, const int32_t* counts, int a, int lo, int hi);
 
 // Block files.
 void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record, int32_t* ints, double* reals);
@@ -258,6 +266,7 @@ void factored_block_write(SparseState& st, int64_t record, const int32_t* ints, 
 // store refuses it (the caller reports SOLVE-24X).
 bool write_factored_record(SparseState& st, std::vector<unsigned char>& staging, int64_t record, const int32_t* ints,
                            const double* reals, int64_t entries, int64_t count);
+// Reads the row lists of supernodes a+1..b into the work area (unchecked: see check_row_lists).
 void read_row_lists(SparseState& st, int32_t* area, int a, int b);
 
 // Threads a factorization of `st` runs with: st.threads when positive, else KAVEL_THREADS when

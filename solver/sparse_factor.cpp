@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -25,82 +26,142 @@ namespace {
 
 inline int width(const SparseState& st, int s) { return st.SUPER[s] - st.SUPER[s - 1]; }
 
-// Adds the unfactored stiffness of every block that overlaps supernodes a+1..b into the
-// factor trapezoids (row lists and reals from entry/real 0 of the areas).
+// Supernodes from+1..to in at most `pieces` runs of about equal work (their trapezoids' reals and
+// row-list entries), each of at least st.piece_reals unless there is less: the runs' bounds.
+std::vector<int> supernode_pieces(const SparseState& st, int from, int to, int pieces) {
+  const int32_t *IU1 = st.IU, *IU2 = st.IU + st.ns + 1;
+  auto work = [&](int s) { return int64_t(IU2[s]) + IU1[s]; };
+  const int64_t total = work(to) - work(from);
+  const int64_t step = std::max<int64_t>(std::max<int64_t>(st.piece_reals, 1), total / std::max(pieces, 1) + 1);
+  std::vector<int> bounds{from};
+  for (int s = from + 1; s < to; ++s)
+    if (work(s) - work(bounds.back()) >= step) bounds.push_back(s);
+  bounds.push_back(to);
+  return bounds;
+}
+
+// work(lo, hi, worker) over supernodes from+1..to in runs lo+1..hi, on up to `threads` threads (the
+// calling thread among them), `worker` the running thread's number below `threads` (for its scratch
+// areas). Each run's work may touch only its own supernodes' lists and trapezoids, and raises no
+// message (a coded message may stop the run: it is raised on the calling thread only).
+template <typename F>
+void on_supernode_pieces(const SparseState& st, int from, int to, int threads, F&& work) {
+  const std::vector<int> bounds = supernode_pieces(st, from, to, threads < 2 ? 1 : 4 * threads);
+  const int n = int(bounds.size()) - 1;
+  if (threads < 2 || n < 2) {
+    work(from, to, 0);
+    return;
+  }
+  std::atomic<int> next{0}, workers{0};
+  alib::on_threads(std::min(threads, n), [&] {
+    const int worker = workers.fetch_add(1);
+    for (int k; (k = next.fetch_add(1)) < n;) work(bounds[size_t(k)], bounds[size_t(k) + 1], worker);
+  });
+}
+
+// Checks the row lists of supernodes a+1..b in the work area (as check_row_lists) and marks their
+// contiguous rows, on `threads` threads.
+void check_and_mark_rows(SparseState& st, int32_t* ints, int a, int b, int threads) {
+  std::atomic<int> bad{st.ns + 1};
+  on_supernode_pieces(st, a, b, threads, [&](int lo, int hi, int) {
+    bool order = false;
+    if (const int s = first_bad_row_list(st, ints, st.IU, a, lo, hi, &order)) {
+      for (int k = bad.load(); s < k && !bad.compare_exchange_weak(k, s);) {
+      }
+      return;
+    }
+    mark_contiguous_range(ints, st.IU, a, lo, hi);
+  });
+  if (bad.load() <= st.ns) check_row_lists(st, ints, st.IU, a, b);  // reports the first
+}
+
+// Adds the unfactored stiffness of every block that overlaps supernodes a+1..b into the factor
+// trapezoids (row lists and reals from entry/real 0 of the areas), and then each diagonal's
+// shift·mass, the assembled diagonal kept in DIA. The stiffness blocks are read one after the other;
+// the supernodes of each are assembled on `threads` threads, each trapezoid from its own block's
+// entries alone.
 void assemble_stiffness(SparseState& st, int32_t* in_ints, double* in_reals, const int32_t* ints, double* reals, int a,
-                        int b) {
+                        int b, const double* mass, double shift, int threads) {
   const int ns = st.ns, base = st.w49 + st.w50;
   const int32_t *IU1 = st.IU, *IU2 = st.IU + ns + 1, *IA1 = st.IA, *IA2 = st.IA + ns + 1;
-  int32_t* U1 = st.UPD - 1;
   int c1 = 1;
   while (c1 < st.w47 && blk(st, base + c1) <= a) ++c1;
   int c2 = c1;
   while (c2 < st.w47 && blk(st, base + c2) < b) ++c2;
   int s0 = blk_before(st, base + c1);
+  std::atomic<int> bad_list{ns + 1}, bad_row{ns + 1};
+  std::vector<std::vector<int32_t>> maps(size_t(std::max(threads, 1)), std::vector<int32_t>(size_t(ns) + 1));
+  auto first_bad = [](std::atomic<int>& bad, int s) {
+    for (int k = bad.load(); s < k && !bad.compare_exchange_weak(k, s);) {
+    }
+  };
   for (int j = c1; j <= c2; ++j) {
     const int last = blk(st, base + j);
-    const int lo = std::max(s0, a) + 1, hi = std::min(last, b);
+    const int lo = std::max(s0, a), hi = std::min(last, b);
     stiffness_block_io(st, st.stiffness_unit, 2, j, in_ints, in_reals);
-    check_row_lists(st, in_ints, st.IA, s0, last);
-    for (int t = lo; t <= hi; ++t) {
-      const int w = width(st, t);
-      const int32_t* flist = ints + 2 * (IU1[t - 1] - IU1[a]);
-      const int fn = IU1[t] - IU1[t - 1];
-      const int m = (IU2[t] - IU2[t - 1] + w * (w - 1) / 2) / w;
-      double* ftrap = reals + (IU2[t - 1] - IU2[a]);
-      const int32_t* slist = in_ints + 2 * (IA1[t - 1] - IA1[s0]);
-      const int sn = IA1[t] - IA1[t - 1];
-      const int mk = (IA2[t] - IA2[t - 1] + w * (w - 1) / 2) / w;
-      const double* strap = in_reals + (IA2[t - 1] - IA2[s0]);
-      U1[t] = 0;
-      int run = w;
-      for (int e = 2; e <= fn; ++e) {
-        const int u = flist[2 * (e - 1)];
-        U1[u] = run;
-        run += width(st, u);
+    on_supernode_pieces(st, lo, hi, threads, [&](int plo, int phi, int worker) {
+      bool order = false;
+      if (const int s = first_bad_row_list(st, in_ints, st.IA, s0, plo, phi, &order)) {
+        first_bad(bad_list, s);
+        return;
       }
-      // Each stiffness block row must be one of the factor's: both lists ascend, so one merge
-      // walk finds them all.
-      for (int e = 2, f = 2; e <= sn; ++e, ++f) {
-        const int u = slist[2 * (e - 1)];
-        while (f <= fn && flist[2 * (f - 1)] < u) ++f;
-        if (f > fn || flist[2 * (f - 1)] != u)
-          st.reports->error("SOLVE-25X", 2, "Sparse Solver Symbolic Data Error", "稀疏求解器符号数据出错");
-      }
-      int p = 0;
-      for (int e = 1; e <= sn; ++e) {
-        const int u = slist[2 * (e - 1)];
-        const int wu = width(st, u);
-        for (int c = 0; c < w; ++c) {
-          const double* src = strap + (long(c) * mk - long(c) * (c + 1) / 2);
-          double* dst = ftrap + (long(c) * m - long(c) * (c + 1) / 2);
-          if (e == 1) {
-            for (int r = c; r < w; ++r) dst[r] += src[r];
-          } else {
-            const int to = U1[u];
-            for (int r = 0; r < wu; ++r) dst[to + r] += src[p + r];
-          }
+      int32_t* map = maps[size_t(worker)].data();  // row map of the target in hand: its rows' first rows
+      for (int t = plo + 1; t <= phi; ++t) {
+        const int w = width(st, t);
+        const int32_t* flist = ints + 2 * (IU1[t - 1] - IU1[a]);
+        const int fn = IU1[t] - IU1[t - 1];
+        const int m = (IU2[t] - IU2[t - 1] + w * (w - 1) / 2) / w;
+        double* ftrap = reals + (IU2[t - 1] - IU2[a]);
+        const int32_t* slist = in_ints + 2 * (IA1[t - 1] - IA1[s0]);
+        const int sn = IA1[t] - IA1[t - 1];
+        const int mk = (IA2[t] - IA2[t - 1] + w * (w - 1) / 2) / w;
+        const double* strap = in_reals + (IA2[t - 1] - IA2[s0]);
+        int run = w;
+        for (int e = 2; e <= fn; ++e) {
+          const int u = flist[2 * (e - 1)];
+          map[u] = run;
+          run += width(st, u);
         }
-        p += wu;
+        // Each stiffness block row must be one of the factor's: both lists ascend, so one merge
+        // walk finds them all.
+        bool rows_ok = true;
+        for (int e = 2, f = 2; e <= sn && rows_ok; ++e, ++f) {
+          const int u = slist[2 * (e - 1)];
+          while (f <= fn && flist[2 * (f - 1)] < u) ++f;
+          rows_ok = f <= fn && flist[2 * (f - 1)] == u;
+        }
+        if (!rows_ok) {
+          first_bad(bad_row, t);
+          continue;
+        }
+        int p = 0;
+        for (int e = 1; e <= sn; ++e) {
+          const int u = slist[2 * (e - 1)];
+          const int wu = width(st, u);
+          for (int c = 0; c < w; ++c) {
+            const double* src = strap + (long(c) * mk - long(c) * (c + 1) / 2);
+            double* dst = ftrap + (long(c) * m - long(c) * (c + 1) / 2);
+            if (e == 1) {
+              for (int r = c; r < w; ++r) dst[r] += src[r];
+            } else {
+              const int to = map[u];
+              for (int r = 0; r < wu; ++r) dst[to + r] += src[p + r];
+            }
+          }
+          p += wu;
+        }
+        for (int c = 0; c < w; ++c) {
+          const int e = st.SUPER[t - 1] + c + 1;
+          double& d = ftrap[long(c) * m - long(c) * (c + 1) / 2 + c];
+          if (shift != 0.0) d += shift * mass[e - 1];
+          st.DIA[e - 1] = d;
+        }
       }
-    }
+    });
+    if (bad_list.load() <= ns) check_row_lists(st, in_ints, st.IA, s0, last);  // reports the first
+    if (bad_row.load() <= ns)
+      st.reports->error("SOLVE-25X", 2, "Sparse Solver Symbolic Data Error", "稀疏求解器符号数据出错");
     s0 = last;
-  }
-}
-
-void assemble_diagonal(SparseState& st, double* reals, int a, int b, const double* mass, double shift) {
-  const int ns = st.ns;
-  const int32_t* IU2 = st.IU + ns + 1;
-  for (int s = a + 1; s <= b; ++s) {
-    const int w = width(st, s);
-    const int m = (IU2[s] - IU2[s - 1] + w * (w - 1) / 2) / w;
-    double* trap = reals + (IU2[s - 1] - IU2[a]);
-    for (int c = 0; c < w; ++c) {
-      const int e = st.SUPER[s - 1] + c + 1;
-      double& d = trap[long(c) * m - long(c) * (c + 1) / 2 + c];
-      if (shift != 0.0) d += shift * mass[e - 1];
-      st.DIA[e - 1] = d;
-    }
   }
 }
 
@@ -356,6 +417,72 @@ void write_blocks(SparseState& st, const int32_t* ints, const double* reals, int
   }
 }
 
+// Moves factored blocks f+1..l of the last reduction block (after supernode a) from where the pass
+// left them, one after the other from the work area's start, into their buffer slots: block i's
+// row list to entry (i-f)·W45 and its reals to (i-f)·W46 (block f is in its slot already). Past its
+// own reals a slot holds whatever was there: nothing reads it.
+//
+// Every block moves up, and block i at least as far as block i-1 (a slot holds the largest block),
+// so the reals are one stream in which every real moves up by a distance that never falls from one
+// real to the next; that distance is small beside the stream (the slots' slack). The stream is cut
+// into one segment per thread. A segment's head, as far as the segments below write into it, is
+// first put aside; once every head is, each segment moves the rest of its reals from the top down
+// and then its head from where it was put, and no segment reads what another writes.
+void spread_blocks(const SparseState& st, int32_t* ints, double* reals, int a, int f, int l, int threads) {
+  const long W45 = st.w45, W46 = st.w46;
+  struct Run {
+    long from, n, d;  // a block's reals from..from+n-1, to move up by d
+  };
+  std::vector<Run> runs;
+  for (int i = l; i >= f + 1; --i) {  // the row lists (a few entries), last block first
+    long e, q, e1, q1;
+    block_bounds(st, a, i, e, q, e1, q1);
+    std::memmove(ints + 2 * (i - f) * W45, ints + 2 * e, sizeof(int32_t) * 2 * W45);
+    if (q1 > q && (i - f) * W46 != q) runs.push_back(Run{q, q1 - q, (i - f) * W46 - q});
+  }
+  if (runs.empty()) return;
+  std::reverse(runs.begin(), runs.end());
+  const long lo = runs.front().from, hi = runs.back().from + runs.back().n;
+  // Moves reals x0..x1-1 (in the stream) from the top down, or copies them from `from` instead.
+  auto move = [&](long x0, long x1, const double* from) {
+    for (auto r = runs.rbegin(); r != runs.rend(); ++r) {
+      const long y0 = std::max(x0, r->from), y1 = std::min(x1, r->from + r->n);
+      if (y0 >= y1) continue;
+      const double* src = from ? from + (y0 - x0) : reals + y0;
+      std::memmove(reals + y0 + r->d, src, sizeof(double) * size_t(y1 - y0));
+    }
+  };
+  auto distance_below = [&](long x) {  // how far the real just below x moves
+    auto r = std::upper_bound(runs.begin(), runs.end(), x - 1, [](long v, const Run& u) { return v < u.from; });
+    return r == runs.begin() ? 0L : std::prev(r)->d;
+  };
+  const int segments = int(std::clamp<long>(threads, 1, std::max(1L, (hi - lo) / std::max<long>(st.piece_reals, 1))));
+  const size_t n = static_cast<size_t>(segments);
+  std::vector<long> cut(n + 1), head(n), kept(n + 1);
+  for (int u = 0; u <= segments; ++u) cut[size_t(u)] = lo + (hi - lo) * u / segments;
+  for (int u = 0; u < segments; ++u) {
+    head[size_t(u)] = u == 0 ? 0 : std::min(cut[size_t(u) + 1] - cut[size_t(u)], distance_below(cut[size_t(u)]));
+    kept[size_t(u) + 1] = kept[size_t(u)] + head[size_t(u)];
+  }
+  std::vector<double> heads(static_cast<size_t>(kept[n]));
+  std::atomic<int> next_save{0}, saved{0}, next_move{0};
+  auto work = [&] {
+    for (int u; (u = next_save.fetch_add(1)) < segments; saved.fetch_add(1, std::memory_order_release))
+      std::memcpy(heads.data() + kept[size_t(u)], reals + cut[size_t(u)], sizeof(double) * size_t(head[size_t(u)]));
+    // Every head is taken by a thread that runs: the wait ends.
+    while (saved.load(std::memory_order_acquire) < segments) std::this_thread::yield();
+    for (int u; (u = next_move.fetch_add(1)) < segments;) {
+      const long c0 = cut[size_t(u)], c1 = cut[size_t(u) + 1], h = head[size_t(u)];
+      move(c0 + h, c1, nullptr);
+      move(c0, c0 + h, heads.data() + kept[size_t(u)]);
+    }
+  };
+  if (segments < 2)
+    work();
+  else
+    alib::on_threads(segments, work);
+}
+
 // One pass over the reduction blocks. Returns false when a pivot stopped a parallel block: the
 // caller then repeats the whole pass on one thread. `reported` counts the progress lines already
 // written, so that a repeated pass does not write them twice.
@@ -383,7 +510,6 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   double* in_reals = reals + C * W46;
   const int R = (st.w48 + C - 1) / C;
   int l = 0, b = 0, f = 1;
-  const int32_t* IU1 = st.IU;
   const int32_t* IU2 = st.IU + ns + 1;
   for (int r = 0; r < R; ++r) {
     f = l + 1;
@@ -393,11 +519,10 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     const bool concurrent = threads > 1 && st.io && st.io->concurrent_writes(st.block_unit, st.block_offset + l);
     Reservation reservation(st, a, f, l, concurrent, concurrent ? std::min(allowed_cores() - threads, 4) : 1);
     read_row_lists(st, ints, a, b);
+    check_and_mark_rows(st, ints, a, b, threads);
     const int64_t zeros = std::min<int64_t>(std::exchange(st.zero_reals, 0), IU2[b] - IU2[a]);
     clear_reals(reals + zeros, IU2[b] - IU2[a] - zeros, threads);
-    mark_contiguous_rows(ints, st.IU, a, b, ns);
-    assemble_stiffness(st, in_ints, in_reals, ints, reals, a, b);
-    assemble_diagonal(st, reals, a, b, mass, shift);
+    assemble_stiffness(st, in_ints, in_reals, ints, reals, a, b, mass, shift, threads);
     st.phase_seconds.assemble += lap(clock);
     for (int j = st.LINKU[f - 1]; j > 0;) {
       const int jn = st.LINKU[j - 1];
@@ -428,15 +553,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     for (int i = f; i <= l; ++i) st.resident[i - f] = static_cast<int32_t>(st.block_offset + i);
     st.phase_seconds.write += lap(clock);
   }
-  // Spread the last reduction block into one buffer slot per block, last block first.
-  const int a = blk_before(st, base + f);
-  for (int i = l; i >= f + 1; --i) {
-    const int si = blk(st, base + i - 1);
-    const long from_e = IU1[si] - IU1[a], from_q = IU2[si] - IU2[a];
-    const long to_e = (i - f) * W45, to_q = (i - f) * W46;
-    std::memmove(ints + 2 * to_e, ints + 2 * from_e, sizeof(int32_t) * 2 * W45);
-    std::memmove(reals + to_q, reals + from_q, sizeof(double) * W46);
-  }
+  spread_blocks(st, ints, reals, blk_before(st, base + f), f, l, threads);
   return true;
 }
 

@@ -321,9 +321,13 @@ void build_permutation(SparseState& st) {
 }
 
 void mark_contiguous_rows(int32_t* area, const int32_t* counts, int a, int b, int ns) {
+  mark_contiguous_range(area, counts, a, a, b);
+}
+
+void mark_contiguous_range(int32_t* area, const int32_t* counts, int a, int lo, int hi) {
   const int base = counts[a];
-  int prev_end = 0;
-  for (int s = a + 1; s <= b; ++s) {
+  int prev_end = counts[lo] - base;
+  for (int s = lo + 1; s <= hi; ++s) {
     const int end = counts[s] - base;  // entries prev_end+1 .. end (from 1)
     area[2 * (end - 1) + 1] = 0;
     for (int k = end - 1; k >= prev_end + 2; --k) {
@@ -389,15 +393,13 @@ void read_row_lists(SparseState& st, int32_t* area, int a, int b) {
     int32_t* dst = area + 2 * (IU1[lo] - IU1[a]);
     for (long k = 0; k < count; ++k) dst[2 * k] = rec[skip + k];
   }
-  check_row_lists(st, area, st.IU, a, b);
 }
 
-// The lists drive every index of the kernels: each must start with its own supernode, ascend,
-// and give the row count its trapezoid was sized for.
-void check_row_lists(SparseState& st, const int32_t* area, const int32_t* counts, int a, int b) {
+int first_bad_row_list(const SparseState& st, const int32_t* area, const int32_t* counts, int a, int lo, int hi,
+                       bool* order) {
   const int ns = st.ns;
   const int32_t *S1 = st.SUPER, *C1 = counts, *C2 = counts + ns + 1;
-  for (int s = a + 1; s <= b; ++s) {
+  for (int s = lo + 1; s <= hi; ++s) {
     const int32_t* list = area + 2 * (C1[s - 1] - C1[a]);
     const int n = C1[s] - C1[s - 1];
     // Differences of counts read from the file are taken in 64 bits: a damaged count near -2^31
@@ -407,14 +409,26 @@ void check_row_lists(SparseState& st, const int32_t* area, const int32_t* counts
     int prev = s - 1;
     for (int e = 0; e < n; ++e) {
       const int t = list[2 * e];
-      if ((e == 0 && t != s) || t <= prev || t > ns)
-        bad_data(st, "row list of supernode " + std::to_string(s) + " is out of order");
+      if ((e == 0 && t != s) || t <= prev || t > ns) {
+        *order = true;
+        return s;
+      }
       m += S1[t] - S1[t - 1];
       prev = t;
     }
-    if (w * m - w * (w - 1) / 2 != C2[s] - C2[s - 1])
-      bad_data(st, "row list of supernode " + std::to_string(s) + " disagrees with its size");
+    if (w * m - w * (w - 1) / 2 != C2[s] - C2[s - 1]) {
+      *order = false;
+      return s;
+    }
   }
+  return 0;
+}
+
+void check_row_lists(SparseState& st, const int32_t* area, const int32_t* counts, int a, int b) {
+  bool order = false;
+  if (const int s = first_bad_row_list(st, area, counts, a, a, b, &order))
+    bad_data(st,
+             "row list of supernode " + std::to_string(s) + (order ? " is out of order" : " disagrees with its size"));
 }
 
 }  // namespace kavel::solver

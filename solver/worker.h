@@ -51,6 +51,11 @@ const Worker& worker();  // the best set the processor supports
 // Stops with SOLVE-25X unless the row lists of supernodes a+1..b (counts IU or IA) start with
 // their own supernode, ascend, and match their trapezoid sizes.
 void check_row_lists(SparseState& st, const int32_t* area, const int32_t* counts, int a, int b);
+// The check itself over supernodes lo+1..hi of an area whose entries start with supernode a+1's:
+// the first supernode whose list is wrong (0: none), and in `order` whether its order is (else its
+// size). It raises nothing, so it may run on any thread.
+int first_bad_row_list(const SparseState& st, const int32_t* area, const int32_t* counts, int a, int lo, int hi,
+                       bool* order);
 
 // Pivot report lines of pivot mode 2 (defined with the factorization driver).
 void report_unstable_pivot(SparseState& st, int e0, int j, int s, double assembled, double pivot);

@@ -49,6 +49,7 @@ struct Knobs {
   int chain_split_rows = 32, chain_split_work = 200000;
   int64_t chain_share_bytes = 0;
   int64_t batch_cache_bytes = 0;
+  int64_t piece_reals = int64_t(1) << 15;
   double zero_threshold = 8.0;
   int64_t solve_work = 0;   // every block with groups enough solved on the threads
   int split_columns = 0;    // solves of this many columns or more dealt to the threads by columns (0: none)
@@ -72,6 +73,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
   run.st.chain_split_work = knobs.chain_split_work;
   run.st.chain_share_bytes = knobs.chain_share_bytes;
   run.st.batch_cache_bytes = knobs.batch_cache_bytes;
+  run.st.piece_reals = knobs.piece_reals;
   run.st.zero_threshold = knobs.zero_threshold;
   run.st.solve_parallel_work = knobs.solve_work;
   run.st.solve_split_columns = knobs.split_columns;
@@ -117,6 +119,7 @@ Outcome run_with(const sym::SymbolicData& d, const sym::StiffnessValues& K, int 
                  int share_rows) {
   Knobs knobs;
   knobs.share_rows = share_rows;
+  if (share_rows < 8) knobs.piece_reals = 1;  // the assembly and the move into the slots in pieces too
   return run_with(d, K, C, threads, mode, knobs);
 }
 
@@ -181,7 +184,8 @@ TEST(SparseThreads, EveryThreadCountGivesTheSerialFactorBitForBit) {
       EXPECT_EQ(one.zero_count, c.mode == 1 ? 1 : std::min(c.isolated, 7)) << c.what;  // mode 0 stops at the seventh
     }
     // Windows of 2 and 5 rows (and no least work) share nearly every target out among idle threads,
-    // with its preparation in parts; 512 is the default.
+    // with its preparation in parts, and the steps around the factorization in the smallest pieces;
+    // 512 is the default.
     for (const auto& [threads, share_rows] : {std::pair{2, 512}, {8, 512}, {8, 2}, {4, 5}}) {
       const Outcome many = run_with(d, K, c.C, threads, c.mode, share_rows);
       const std::string what = std::string(c.what) + ", " + std::to_string(threads) + " threads, windows of " +
