@@ -2,7 +2,8 @@
 # The factorization and the solve on every thread count, side by side with the references, in one
 # run: bench_solver (the 24³ and 40³ bricks and the 300×300 shell grid, ours cold and warm on 1, 2,
 # 4 and every core's thread, CHOLMOD supernodal with as many OpenBLAS threads, the machine's
-# multiply-add ceiling and memory bandwidth, the solve of 1 and 6 columns), vecmodes_bench at 20
+# multiply-add ceiling and memory bandwidth, cold and warm again in pairs, round after round, the
+# solve of 1 and 6 columns), vecmodes_bench at 20
 # modes (vecmodes beside shift-invert Lanczos on a CHOLMOD factor) on one thread and on every core,
 # and bench_chain's 25-storey building timed program by program on one thread and on every core.
 # The load average is printed before and after each part: figures taken under load say so.
@@ -38,6 +39,8 @@ if [[ " $PARTS " == *" solver "* ]]; then
     $PIN "$B/bin/bench_solver" \
       --benchmark_filter="^(ours_factor/(brick|shell)_(cold|warm)|cholmod_factor_bench/(brick|shell)_supernodal)/$model/"
   done
+  load "bench_solver cold and warm in pairs"
+  $PIN "$B/bin/bench_solver" --benchmark_filter='^ours_cold_warm/'
   load "bench_solver solves"
   $PIN "$B/bin/bench_solver" --benchmark_filter='^(ours_solve|cholmod_solve_bench)/'
 fi

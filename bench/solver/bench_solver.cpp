@@ -12,7 +12,8 @@
 // factorization of the process for that model) and "warm" (the same state factored a second
 // time), each with one thread and with every core (threads:N); CHOLMOD runs with 1, 2, 4 and every
 // OpenBLAS thread and no OpenMP threads of its own (see main). ours_scaling reports the parallel
-// efficiency T1 / (p·Tp) for 2, 4 and 8 threads of warm runs. Rates are per wall-clock second.
+// efficiency T1 / (p·Tp) for 2, 4 and 8 threads of warm runs; ours_cold_warm times cold and warm
+// in pairs, round after round, and reports the medians. Rates are per wall-clock second.
 // Each of our runs reports its wall seconds by phase (assemble_s: row lists and stiffness into the
 // trapezoids; earlier_s: updates from blocks of earlier reduction blocks; factor_s; write_s: the
 // factored records), its page faults and its system seconds; ours_files runs the modules' own path
@@ -40,6 +41,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <ctime>
@@ -242,6 +244,44 @@ void ours_factor(benchmark::State& state, int kind, bool warm, double memory_sha
   state.counters["write_s"] = ph.write;
   thread_counters(state, run.st);
   factor_counters(state, p, run);
+}
+
+// Cold and warm in pairs: each round a fresh state factored twice with range(1) threads, its first
+// factorization (cold) and its second (warm) timed back to back, so that the machine's own swings
+// (a virtual machine's speed may change by a quarter from one minute to the next) weigh on both
+// alike. Reports the medians over the rounds of cold_ms, warm_ms and of each round's cold/warm,
+// with the least and the largest ratio. KAVEL_BENCH_PAIRS rounds (default 3; 2 on the 40³ brick).
+void ours_cold_warm(benchmark::State& state, int kind) {
+  alib::RunScope scope;
+  Problem& p = problem(kind, int(state.range(0)));
+  const char* r = std::getenv("KAVEL_BENCH_PAIRS");
+  const int rounds = r && std::atoi(r) > 0 ? std::atoi(r) : (state.range(0) == 40 ? 2 : 3);
+  std::vector<double> cold, warm, ratio;
+  for (auto _ : state) {
+    for (int round = 0; round < rounds; ++round) {
+      Loaded run(p.d, *p.K, 30, 30);
+      run.st.reports = &quiet;
+      run.st.threads = int(state.range(1));
+      const double t0 = now();
+      run.factor();
+      const double t1 = now();
+      run.factor();
+      const double t2 = now();
+      cold.push_back(1e3 * (t1 - t0));
+      warm.push_back(1e3 * (t2 - t1));
+      ratio.push_back((t1 - t0) / (t2 - t1));
+    }
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+  };
+  state.counters["cold_ms"] = median(cold);
+  state.counters["warm_ms"] = median(warm);
+  state.counters["cold_over_warm"] = median(ratio);
+  state.counters["least_ratio"] = *std::min_element(ratio.begin(), ratio.end());
+  state.counters["largest_ratio"] = *std::max_element(ratio.begin(), ratio.end());
 }
 
 // Warm factorizations of one state with 1, 2, 4 and 8 threads; eff_p = T1 / (p·Tp); cpuP_s the
@@ -670,6 +710,19 @@ CHOLMOD_SUPER(brick_supernodal, 0, 40);
 OURS(shell_cold, 1, false, 1.0, 300);
 OURS(shell_warm, 1, true, 1.0, 300);
 CHOLMOD_SUPER(shell_supernodal, 1, 300);
+BENCHMARK_CAPTURE(ours_cold_warm, brick, 0)
+    ->ArgNames({"n", "threads"})
+    ->Apply([](benchmark::internal::Benchmark* b) { thread_counts(b, 24); })
+    ->Apply([](benchmark::internal::Benchmark* b) { thread_counts(b, 40); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(ours_cold_warm, shell, 1)
+    ->ArgNames({"n", "threads"})
+    ->Apply([](benchmark::internal::Benchmark* b) { thread_counts(b, 300); })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(ours_files, brick, 0)
     ->ArgNames({"n", "threads"})
     ->Args({24, 1})
