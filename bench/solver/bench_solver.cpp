@@ -13,7 +13,8 @@
 // time), each with one thread and with every core (threads:N); CHOLMOD runs with 1, 2, 4 and every
 // OpenBLAS thread and no OpenMP threads of its own (see main). ours_scaling reports the parallel
 // efficiency T1 / (p·Tp) for 2, 4 and 8 threads of warm runs; ours_cold_warm times cold and warm
-// in pairs, round after round, and reports the medians. Rates are per wall-clock second.
+// in pairs, round after round (on one thread and every core with CHOLMOD beside them in each round),
+// and reports the medians. Rates are per wall-clock second.
 // Each of our runs reports its wall seconds by phase (assemble_s: row lists and stiffness into the
 // trapezoids; earlier_s: updates from blocks of earlier reduction blocks; factor_s; write_s: the
 // factored records), its page faults and its system seconds; ours_files runs the modules' own path
@@ -250,26 +251,39 @@ void ours_factor(benchmark::State& state, int kind, bool warm, double memory_sha
 // factorization (cold) and its second (warm) timed back to back, so that the machine's own swings
 // (a virtual machine's speed may change by a quarter from one minute to the next) weigh on both
 // alike. Reports the medians over the rounds of cold_ms, warm_ms and of each round's cold/warm,
-// with the least and the largest ratio. KAVEL_BENCH_PAIRS rounds (default 3; 2 on the 40³ brick).
+// with the least and the largest ratio. On one thread and on every core each round also factors
+// with CHOLMOD supernodal (a fresh factor, as many OpenBLAS threads) right after ours: cholmod_ms,
+// and the medians of its time over our warm and cold ones (above 1: ours ahead).
+// KAVEL_BENCH_PAIRS rounds (default 3; 2 on the 40³ brick).
+double reference_factor_seconds(const Problem& p, int blas);  // < 0: no reference in this build
 void ours_cold_warm(benchmark::State& state, int kind) {
   alib::RunScope scope;
   Problem& p = problem(kind, int(state.range(0)));
   const char* r = std::getenv("KAVEL_BENCH_PAIRS");
   const int rounds = r && std::atoi(r) > 0 ? std::atoi(r) : (state.range(0) == 40 ? 2 : 3);
-  std::vector<double> cold, warm, ratio;
+  const int threads = int(state.range(1));
+  std::vector<double> cold, warm, ratio, reference, over_warm, over_cold;
   for (auto _ : state) {
     for (int round = 0; round < rounds; ++round) {
-      Loaded run(p.d, *p.K, 30, 30);
-      run.st.reports = &quiet;
-      run.st.threads = int(state.range(1));
-      const double t0 = now();
-      run.factor();
-      const double t1 = now();
-      run.factor();
-      const double t2 = now();
-      cold.push_back(1e3 * (t1 - t0));
-      warm.push_back(1e3 * (t2 - t1));
-      ratio.push_back((t1 - t0) / (t2 - t1));
+      {
+        Loaded run(p.d, *p.K, 30, 30);
+        run.st.reports = &quiet;
+        run.st.threads = threads;
+        const double t0 = now();
+        run.factor();
+        const double t1 = now();
+        run.factor();
+        const double t2 = now();
+        cold.push_back(1e3 * (t1 - t0));
+        warm.push_back(1e3 * (t2 - t1));
+        ratio.push_back(cold.back() / warm.back());
+      }
+      if (threads != 1 && threads != kCores) continue;
+      if (const double s = reference_factor_seconds(p, threads); s > 0) {
+        reference.push_back(1e3 * s);
+        over_warm.push_back(reference.back() / warm.back());
+        over_cold.push_back(reference.back() / cold.back());
+      }
     }
   }
   auto median = [](std::vector<double> v) {
@@ -282,6 +296,11 @@ void ours_cold_warm(benchmark::State& state, int kind) {
   state.counters["cold_over_warm"] = median(ratio);
   state.counters["least_ratio"] = *std::min_element(ratio.begin(), ratio.end());
   state.counters["largest_ratio"] = *std::max_element(ratio.begin(), ratio.end());
+  if (!reference.empty()) {
+    state.counters["cholmod_ms"] = median(reference);
+    state.counters["cholmod_over_warm"] = median(over_warm);
+    state.counters["cholmod_over_cold"] = median(over_cold);
+  }
 }
 
 // Warm factorizations of one state with 1, 2, 4 and 8 threads; eff_p = T1 / (p·Tp); cpuP_s the
@@ -642,6 +661,16 @@ bool blas_threads(int n) {
   return true;
 }
 
+double reference_factor_seconds(const Problem& p, int blas) {
+  Cholmod ch(p, true);
+  if (!blas_threads(blas)) return -1;
+  const double t0 = now();
+  cholmod_factorize(ch.A, ch.L, &ch.c);
+  const double seconds = now() - t0;
+  blas_threads(1);
+  return seconds;
+}
+
 // range(1): BLAS threads under CHOLMOD.
 void cholmod_factor_bench(benchmark::State& state, int kind, bool supernodal) {
   Problem& p = problem(kind, int(state.range(0)));
@@ -671,6 +700,8 @@ void cholmod_solve_bench(benchmark::State& state, int kind) {
   }
   cholmod_free_dense(&b, &ch.c);
 }
+#else
+double reference_factor_seconds(const Problem&, int) { return -1; }
 #endif
 
 }  // namespace
