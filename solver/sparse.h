@@ -157,8 +157,8 @@ struct SparseState {
   // On one thread, chains of targets are updated in batches of up to batch_targets targets (at most
   // 32, 1 or less none; see SerialPass in worker.inc): a source row read from memory serves every
   // column of the batch. A batch takes its sources window by window of its rows, each window of
-  // every target within batch_cache_bytes (0: the second-level cache), at least 8 rows. Every batch
-  // length and window size gives the same factor.
+  // every target within batch_cache_bytes (0: four times the second-level cache), at least 8 rows.
+  // Every batch length and window size gives the same factor.
   int32_t batch_targets = 32;
   int64_t batch_cache_bytes = 0;
   // Storage of a reduction block's factored records is readied beside its factorization (see

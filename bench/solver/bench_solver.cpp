@@ -415,11 +415,12 @@ void ours_chains(benchmark::State& state, int kind) {
 }
 
 // Warm factorizations of one state on one thread with batches of up to B chain targets whose rows
-// are taken in windows of KB kilobytes of the batch's targets (B<B>_KB<KB>_ms; KB 0: the
-// second-level cache), each setting run `rounds` times in turn after one of each to warm the state, so
-// that a loaded machine weighs on every setting alike. KAVEL_BENCH_BATCHES="B:KB,..." names the
-// settings (default 8:100000, 16:0, 32:0: batches of 8 in one window, of 16, and the solver's own);
-// KAVEL_BENCH_ROUNDS the rounds (default 2). All give the same factor.
+// are taken in windows of KB kilobytes of the batch's targets (B<B>_KB<KB>_ms; KB 0: the solver's
+// own, four times the second-level cache), each setting run `rounds` times in turn after one of each
+// to warm the state, so that a loaded machine weighs on every setting alike.
+// KAVEL_BENCH_BATCHES="B:KB,..." names the settings (default 8:100000, 16:0, 32:0: batches of 8 in
+// one window, of 16, and the solver's own); KAVEL_BENCH_ROUNDS the rounds (default 2). All give the
+// same factor.
 void ours_batches(benchmark::State& state, int kind) {
   alib::RunScope scope;
   Problem& p = problem(kind, int(state.range(0)));
