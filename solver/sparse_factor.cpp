@@ -468,7 +468,8 @@ void spread_blocks(const SparseState& st, int32_t* ints, double* reals, int a, i
   std::atomic<int> next_save{0}, saved{0}, next_move{0};
   auto work = [&] {
     for (int u; (u = next_save.fetch_add(1)) < segments; saved.fetch_add(1, std::memory_order_release))
-      std::memcpy(heads.data() + kept[size_t(u)], reals + cut[size_t(u)], sizeof(double) * size_t(head[size_t(u)]));
+      if (head[size_t(u)] > 0)
+        std::memcpy(heads.data() + kept[size_t(u)], reals + cut[size_t(u)], sizeof(double) * size_t(head[size_t(u)]));
     // Every head is taken by a thread that runs: the wait ends.
     while (saved.load(std::memory_order_acquire) < segments) std::this_thread::yield();
     for (int u; (u = next_move.fetch_add(1)) < segments;) {
