@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -25,6 +24,12 @@ namespace kavel::solver {
 namespace {
 
 inline int width(const SparseState& st, int s) { return st.SUPER[s] - st.SUPER[s - 1]; }
+
+// Lowers `least` to v unless it holds less already (the first of the failures several threads met).
+void keep_least(std::atomic<int>& least, int v) {
+  for (int k = least.load(); v < k && !least.compare_exchange_weak(k, v);) {
+  }
+}
 
 // Supernodes from+1..to in at most `pieces` runs of about equal work (their trapezoids' reals and
 // row-list entries), each of at least st.piece_reals unless there is less: the runs' bounds.
@@ -66,8 +71,7 @@ void check_and_mark_rows(SparseState& st, int32_t* ints, int a, int b, int threa
   on_supernode_pieces(st, a, b, threads, [&](int lo, int hi, int) {
     bool order = false;
     if (const int s = first_bad_row_list(st, ints, st.IU, a, lo, hi, &order)) {
-      for (int k = bad.load(); s < k && !bad.compare_exchange_weak(k, s);) {
-      }
+      keep_least(bad, s);
       return;
     }
     mark_contiguous_range(ints, st.IU, a, lo, hi);
@@ -91,10 +95,6 @@ void assemble_stiffness(SparseState& st, int32_t* in_ints, double* in_reals, con
   int s0 = blk_before(st, base + c1);
   std::atomic<int> bad_list{ns + 1}, bad_row{ns + 1};
   std::vector<std::vector<int32_t>> maps(size_t(std::max(threads, 1)), std::vector<int32_t>(size_t(ns) + 1));
-  auto first_bad = [](std::atomic<int>& bad, int s) {
-    for (int k = bad.load(); s < k && !bad.compare_exchange_weak(k, s);) {
-    }
-  };
   for (int j = c1; j <= c2; ++j) {
     const int last = blk(st, base + j);
     const int lo = std::max(s0, a), hi = std::min(last, b);
@@ -102,7 +102,7 @@ void assemble_stiffness(SparseState& st, int32_t* in_ints, double* in_reals, con
     on_supernode_pieces(st, lo, hi, threads, [&](int plo, int phi, int worker) {
       bool order = false;
       if (const int s = first_bad_row_list(st, in_ints, st.IA, s0, plo, phi, &order)) {
-        first_bad(bad_list, s);
+        keep_least(bad_list, s);
         return;
       }
       int32_t* map = maps[size_t(worker)].data();  // row map of the target in hand: its rows' first rows
@@ -131,7 +131,7 @@ void assemble_stiffness(SparseState& st, int32_t* in_ints, double* in_reals, con
           rows_ok = f <= fn && flist[2 * (f - 1)] == u;
         }
         if (!rows_ok) {
-          first_bad(bad_row, t);
+          keep_least(bad_row, t);
           continue;
         }
         int p = 0;
@@ -401,10 +401,8 @@ void write_blocks(SparseState& st, const int32_t* ints, const double* reals, int
     for (int i; (i = next.fetch_add(1)) <= l;) {
       long e, q, e1, q1;
       bounds(i, e, q, e1, q1);
-      if (!write_factored_record(st, staging, st.block_offset + i, ints + 2 * e, reals + q, e1 - e, q1 - q)) {
-        for (int k = failed.load(); i < k && !failed.compare_exchange_weak(k, i);) {
-        }
-      }
+      if (!write_factored_record(st, staging, st.block_offset + i, ints + 2 * e, reals + q, e1 - e, q1 - q))
+        keep_least(failed, i);
     }
   };
   alib::on_threads(std::min(threads, l - f + 1), write);
