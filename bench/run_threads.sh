@@ -2,7 +2,8 @@
 # The factorization and the solve on every thread count, side by side with the references, in one
 # run: bench_solver (the 24³ and 40³ bricks and the 300×300 shell grid, ours cold and warm on 1, 2,
 # 4 and every core's thread, CHOLMOD supernodal with as many OpenBLAS threads, the machine's
-# multiply-add ceiling and memory bandwidth, cold and warm again in pairs, round after round, the
+# multiply-add ceiling, memory bandwidth and cost of fresh memory, cold and warm again in pairs
+# (also with the cold run on memory the machine still backs), round after round, the
 # solve of 1 and 6 columns), vecmodes_bench at 20
 # modes (vecmodes beside shift-invert Lanczos on a CHOLMOD factor) on one thread and on every core,
 # and bench_chain's 25-storey building timed program by program on one thread and on every core.
@@ -33,7 +34,7 @@ load() { echo "== $1, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +
 
 if [[ " $PARTS " == *" solver "* ]]; then
   load "bench_solver"
-  $PIN "$B/bin/bench_solver" --benchmark_filter='multiply_add_peak|memory_bandwidth'
+  $PIN "$B/bin/bench_solver" --benchmark_filter='multiply_add_peak|memory_bandwidth|first_touch'
   for model in n:24 n:300 n:40; do
     load "bench_solver $model"
     $PIN "$B/bin/bench_solver" \

@@ -25,7 +25,9 @@
 // on its threads (peak_share); memory_bandwidth measures the machine's
 // memory bandwidth with one thread and every core, the ceiling of the update kernels, which read
 // about 1.3 bytes of source per multiply or add on the bricks (3-wide targets, 6-wide sources) when
-// each target reads its sources alone; ours_chains times every core without and with chains of
+// each target reads its sources alone; first_touch measures the cost of memory new to the process
+// (a cold run's records), on memory the machine hands back to its host after a pause and on memory
+// it still backs; ours_chains times every core without and with chains of
 // targets (the top separators' targets factored together, window by window of their rows below, so
 // that a source's rows come from memory once for the chain).
 // KAVEL_BENCH_BRICK=N adds an N³ brick (e.g. 32: the 40³ brick's shape in a third of its time).
@@ -39,6 +41,7 @@
 
 #include <dlfcn.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -247,14 +250,55 @@ void ours_factor(benchmark::State& state, int kind, bool warm, double memory_sha
   factor_counters(state, p, run);
 }
 
+// Touches `bytes` of fresh memory on huge pages, a write a page, on `threads` threads at once, and
+// frees it; returns the wall seconds of the touch. A virtual machine hands memory its guest has freed
+// back to its host after a pause of a few seconds (free-page reporting), and the first use of such
+// memory again costs the host's backing of it, page by page, on top of the guest's clearing; memory
+// freed just now comes back to the next allocations already backed.
+double touch_fresh(size_t bytes, int threads) {
+  void* q = nullptr;
+  if (posix_memalign(&q, size_t(2) << 20, bytes) != 0) return 0;
+  madvise(q, bytes, MADV_HUGEPAGE);
+  const double t0 = now();
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([=] {
+      const size_t lo = bytes / size_t(threads) * size_t(t),
+                   hi = t + 1 == threads ? bytes : lo + bytes / size_t(threads);
+      kavel::solver::touch_pages(static_cast<char*>(q) + lo, hi - lo, false);
+    });
+  for (auto& t : pool) t.join();
+  const double seconds = now() - t0;
+  std::free(q);
+  return seconds;
+}
+
+// The machine's cost of memory new to the process: 1 GB on huge pages touched on range(0) threads,
+// returned_s after a pause of 5 s (memory the machine may have handed back to its host meanwhile),
+// reused_s right after the same bytes were touched and freed (memory the machine still backs).
+void first_touch(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  const size_t gb = size_t(1) << 30;
+  double returned = 0, reused = 0;
+  for (auto _ : state) {
+    sleep(5);
+    returned = touch_fresh(gb, threads);
+    reused = touch_fresh(gb, threads);
+  }
+  state.counters["returned_s"] = returned;
+  state.counters["reused_s"] = reused;
+}
+
 // Cold and warm in pairs: each round a fresh state factored twice with range(1) threads, its first
 // factorization (cold) and its second (warm) timed back to back, so that the machine's own swings
 // (a virtual machine's speed may change by a quarter from one minute to the next) weigh on both
 // alike. Reports the medians over the rounds of cold_ms, warm_ms and of each round's cold/warm,
-// with the least and the largest ratio. On one thread and on every core each round also factors
-// with CHOLMOD supernodal (a fresh factor, as many OpenBLAS threads) right after ours: cholmod_ms,
-// and the medians of its time over our warm and cold ones (above 1: ours ahead).
-// KAVEL_BENCH_PAIRS rounds (default 3; 2 on the 40³ brick).
+// with the least and the largest ratio. Each round then does the same with a second fresh state
+// whose cold run starts on memory the machine still backs (touch_fresh of the factor's bytes right
+// before it): backed_cold_over_warm and its range, the cold run's own cost without the host's. On
+// one thread and on every core each round also factors with CHOLMOD supernodal (a fresh factor, as
+// many OpenBLAS threads) right after ours: cholmod_ms, and the medians of its time over our warm and
+// cold ones (above 1: ours ahead). KAVEL_BENCH_PAIRS rounds (default 3; 2 on the 40³ brick).
 double reference_factor_seconds(const Problem& p, int blas);  // < 0: no reference in this build
 void ours_cold_warm(benchmark::State& state, int kind) {
   alib::RunScope scope;
@@ -262,22 +306,29 @@ void ours_cold_warm(benchmark::State& state, int kind) {
   const char* r = std::getenv("KAVEL_BENCH_PAIRS");
   const int rounds = r && std::atoi(r) > 0 ? std::atoi(r) : (state.range(0) == 40 ? 2 : 3);
   const int threads = int(state.range(1));
-  std::vector<double> cold, warm, ratio, reference, over_warm, over_cold;
+  std::vector<double> cold, warm, ratio, backed, reference, over_warm, over_cold;
+  auto pair = [&](bool back, double& c, double& w) {
+    Loaded run(p.d, *p.K, 30, 30);
+    run.st.reports = &quiet;
+    run.st.threads = threads;
+    if (back) touch_fresh(size_t(p.d.factor_entries()) * 10, kCores);  // the records' 8 bytes an entry, and more
+    const double t0 = now();
+    run.factor();
+    const double t1 = now();
+    run.factor();
+    const double t2 = now();
+    c = 1e3 * (t1 - t0);
+    w = 1e3 * (t2 - t1);
+  };
   for (auto _ : state) {
     for (int round = 0; round < rounds; ++round) {
-      {
-        Loaded run(p.d, *p.K, 30, 30);
-        run.st.reports = &quiet;
-        run.st.threads = threads;
-        const double t0 = now();
-        run.factor();
-        const double t1 = now();
-        run.factor();
-        const double t2 = now();
-        cold.push_back(1e3 * (t1 - t0));
-        warm.push_back(1e3 * (t2 - t1));
-        ratio.push_back(cold.back() / warm.back());
-      }
+      double c, w;
+      pair(false, c, w);
+      cold.push_back(c);
+      warm.push_back(w);
+      ratio.push_back(c / w);
+      pair(true, c, w);
+      backed.push_back(c / w);
       if (threads != 1 && threads != kCores) continue;
       if (const double s = reference_factor_seconds(p, threads); s > 0) {
         reference.push_back(1e3 * s);
@@ -296,6 +347,9 @@ void ours_cold_warm(benchmark::State& state, int kind) {
   state.counters["cold_over_warm"] = median(ratio);
   state.counters["least_ratio"] = *std::min_element(ratio.begin(), ratio.end());
   state.counters["largest_ratio"] = *std::max_element(ratio.begin(), ratio.end());
+  state.counters["backed_cold_over_warm"] = median(backed);
+  state.counters["backed_least"] = *std::min_element(backed.begin(), backed.end());
+  state.counters["backed_largest"] = *std::max_element(backed.begin(), backed.end());
   if (!reference.empty()) {
     state.counters["cholmod_ms"] = median(reference);
     state.counters["cholmod_over_warm"] = median(over_warm);
@@ -775,6 +829,13 @@ BENCHMARK_CAPTURE(ours_batches, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmar
 BENCHMARK_CAPTURE(ours_kernels, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(memory_bandwidth)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(kCores)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK(first_touch)
     ->ArgName("threads")
     ->Arg(1)
     ->Arg(kCores)
