@@ -828,27 +828,13 @@ BENCHMARK_CAPTURE(ours_batches, brick, 0)->ArgName("n")->Arg(24)->Arg(40)->Unit(
 BENCHMARK_CAPTURE(ours_batches, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, brick, 0)->ArgName("n")->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_kernels, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(memory_bandwidth)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(kCores)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK(first_touch)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(kCores)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
-BENCHMARK(multiply_add_peak)
-    ->ArgName("threads")
-    ->Arg(1)
-    ->Arg(kCores)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+// The machine's own figures, once on one thread and once on every core.
+inline void machine_case(benchmark::internal::Benchmark* b) {
+  b->ArgName("threads")->Arg(1)->Arg(kCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+}
+BENCHMARK(memory_bandwidth)->Apply(machine_case);
+BENCHMARK(first_touch)->Apply(machine_case);
+BENCHMARK(multiply_add_peak)->Apply(machine_case);
 BENCHMARK_CAPTURE(ours_scaling, shell, 1)->ArgName("n")->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ours_solve, brick, 0)
     ->ArgNames({"n", "threads", "columns"})
