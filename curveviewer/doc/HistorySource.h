@@ -27,6 +27,5 @@ class CHistorySource {
 // time-history results at all.
 int ReadableHistoryKinds(CHistorySource& r);
 
-// The process-wide reader of the curve viewer (the result reader unless a test replaces it).
+// The process-wide reader of the curve viewer: the result reader.
 CHistorySource& TracelResult();
-void SetTracelResult(CHistorySource* r);

@@ -4,15 +4,10 @@
 #include "base/paths.h"
 #include <vector>
 
-namespace {
-CHistorySource* g_result = nullptr;
-}  // namespace
-
 CHistorySource& TracelResult() {
   static CResultHistory reader;
-  return g_result ? *g_result : reader;
+  return reader;
 }
-void SetTracelResult(CHistorySource* r) { g_result = r; }
 
 int ReadableHistoryKinds(CHistorySource& r) {
   const int N = r.GetNodeCount(), S = r.GetStepCount(), offered = r.GetHistoryKinds();

@@ -62,7 +62,6 @@ class CODMenu : public CMenu {
   void AlignShortcuts();
 
   const std::vector<CODMenuData*>& Items() const { return m_items; }
-  const std::vector<CODMenu*>& Popups() const { return m_popups; }
 
   CImageList* m_checkImageList = nullptr;
   int m_shared = 0;

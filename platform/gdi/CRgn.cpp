@@ -6,11 +6,6 @@ BOOL CRgn::CreateEllipticRgn(int l, int t, int r, int b) {
   return TRUE;
 }
 
-BOOL CRgn::CreateRectRgn(int l, int t, int r, int b) {
-  std::vector<CPoint> p = {CPoint(l, t), CPoint(r, t), CPoint(r, b), CPoint(l, b)};
-  return CreatePolygonRgn(p.data(), 4, ALTERNATE);
-}
-
 BOOL CRgn::CreatePolygonRgn(const CPoint* pts, int n, int) {
   if (n < 3) return FALSE;
   m_parts.assign(1, Part{false, CRect(), std::vector<CPoint>(pts, pts + n)});
@@ -52,31 +47,4 @@ BOOL CRgn::PtInRegion(int x, int y) const {
   for (const Part& p : m_parts)
     if (InPart(p, x + 0.5, y + 0.5)) return TRUE;
   return FALSE;
-}
-
-CRect CRgn::GetRgnBox() const {
-  bool first = true;
-  CRect box;
-  for (const Part& p : m_parts) {
-    CRect b = p.box;
-    if (!p.ellipse) {
-      b = CRect(p.poly[0].x, p.poly[0].y, p.poly[0].x, p.poly[0].y);
-      for (const CPoint& q : p.poly) {
-        if (q.x < b.left) b.left = q.x;
-        if (q.x > b.right) b.right = q.x;
-        if (q.y < b.top) b.top = q.y;
-        if (q.y > b.bottom) b.bottom = q.y;
-      }
-    }
-    if (first)
-      box = b;
-    else {
-      if (b.left < box.left) box.left = b.left;
-      if (b.top < box.top) box.top = b.top;
-      if (b.right > box.right) box.right = b.right;
-      if (b.bottom > box.bottom) box.bottom = b.bottom;
-    }
-    first = false;
-  }
-  return box;
 }

@@ -20,7 +20,6 @@ class CRgn : public CGdiObject {
   };
   BOOL CreateEllipticRgn(int l, int t, int r, int b);
   BOOL CreatePolygonRgn(const CPoint* pts, int n, int fillMode);
-  BOOL CreateRectRgn(int l, int t, int r, int b);
   // This region becomes a op b (only RGN_OR); returns the region kind, ERROR_REGION on failure.
   int CombineRgn(const CRgn* a, const CRgn* b, int op);
   int CopyRgn(const CRgn* src) {
@@ -28,8 +27,6 @@ class CRgn : public CGdiObject {
     return m_parts.empty() ? NULLREGION : COMPLEXREGION;
   }
   BOOL PtInRegion(int x, int y) const;
-  CRect GetRgnBox() const;
-  void DeleteObject() { m_parts.clear(); }
   const std::vector<Part>& Parts() const { return m_parts; }
 
  private:

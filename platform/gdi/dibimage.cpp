@@ -252,15 +252,6 @@ bool DibImage::FromBitmap(const CDib& dib) {
   return true;
 }
 
-void DibImage::DrawTo(CDib& dib, int x0, int y0) const {
-  if (!IsValid() || !enabled) return;
-  for (int y = 0; y < Height(); ++y)
-    for (int x = 0; x < Width(); ++x) {
-      if (Bits() <= 8 && transparentIndex >= 0 && GetPixelIndex(x, y) == transparentIndex) continue;
-      dib.SetPixel(x0 + x, y0 + y, GetPixelColor(x, y));
-    }
-}
-
 void DibImage::Draw(CDC* dc, int x, int y, int w, int h, const CRect* source, const CRect* clip) const {
   if (!IsValid() || !dc || !dc->GetDib() || w == 0 || h == 0 || !enabled) return;
   if (w < 0) w = Width();

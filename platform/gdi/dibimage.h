@@ -45,8 +45,6 @@ class DibImage {
   void FreeBits();
   // The platform's 32-bit DIB as a 24-bit picture.
   bool FromBitmap(const CDib& dib);
-  // Draws the picture into a 32-bit DIB at (x, y), unscaled, skipping the transparent index.
-  void DrawTo(CDib& dib, int x, int y) const;
   // Draws the source rectangle of the picture (picture pixels, y counting from the top image row;
   // none: the whole picture) stretched onto the destination (x, y, width, height) of the DC's
   // picture, each destination pixel taking the source pixel its position scales down to

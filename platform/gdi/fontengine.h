@@ -21,7 +21,6 @@ struct FontMetrics {
 class CFontEngine {
  public:
   static CFontEngine& Get();
-  bool Available() const { return m_ok; }
   // Face index (0 proportional, 1 monospaced) for a GBK face name.
   static int FaceFor(const std::string& gbkFace);
   FontMetrics Metrics(int face, int height);

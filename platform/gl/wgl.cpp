@@ -114,4 +114,3 @@ BOOL wglDeleteContext(HGLRC rc) {
 }
 
 HGLRC wglGetCurrentContext() { return g_current; }
-CDC* wglGetCurrentDC() { return g_currentDC; }

@@ -63,4 +63,3 @@ HGLRC wglCreateContext(CDC* dc);
 BOOL wglMakeCurrent(CDC* dc, HGLRC rc);
 BOOL wglDeleteContext(HGLRC rc);
 HGLRC wglGetCurrentContext();
-CDC* wglGetCurrentDC();

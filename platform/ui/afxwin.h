@@ -289,7 +289,6 @@ struct Accelerator {
 // digit), 0 when the table has none.
 UINT AfxFindAccelerator(const std::vector<Accelerator>& table, UINT vk, bool ctrl, bool shift);
 void AfxRegisterAccelerators(UINT id, const std::vector<Accelerator>& table);
-const std::vector<Accelerator>* AfxFindAccelerators(UINT id);
 
 // ---- document / view / frame ----
 class CDocument : public CCmdTarget {
@@ -414,7 +413,6 @@ class CSingleDocTemplate : public CDocTemplate {
   // existing document and frame stay as they were and nullptr is returned.
   CDocument* OpenDocumentFile(const char* path) override;
   CDocument* GetDocument() const override { return m_doc.get(); }
-  CFrameWnd* GetFrame() const { return m_frame.get(); }
   UINT m_resId;
 
  private:

@@ -128,8 +128,6 @@ CMenu* CMenu::FromHandle(HMENU h) {
   return r ? r->attached : nullptr;
 }
 
-bool CMenu::IsMenu(HMENU h) { return Rec(h) != nullptr; }
-
 BOOL CMenu::AppendMenu(UINT flags, UINT_PTR id, const char* textOrData) {
   MenuRec* r = Rec(m_hMenu);
   if (!r) return FALSE;
@@ -292,11 +290,6 @@ std::map<UINT, std::vector<Accelerator>>& AcceleratorResources() {
 }  // namespace
 
 void AfxRegisterAccelerators(UINT id, const std::vector<Accelerator>& table) { AcceleratorResources()[id] = table; }
-
-const std::vector<Accelerator>* AfxFindAccelerators(UINT id) {
-  auto it = AcceleratorResources().find(id);
-  return it == AcceleratorResources().end() ? nullptr : &it->second;
-}
 
 UINT AfxFindAccelerator(const std::vector<Accelerator>& table, UINT vk, bool ctrl, bool shift) {
   for (const Accelerator& a : table) {

@@ -66,7 +66,6 @@ class CMenu : public CObject {
   HMENU GetSafeHmenu() const { return m_hMenu; }
   // The object attached to a handle, or null.
   static CMenu* FromHandle(HMENU h);
-  static bool IsMenu(HMENU h);
 
   // With MF_OWNERDRAW the last argument is the item data, otherwise the item text.
   BOOL AppendMenu(UINT flags, UINT_PTR id = 0, const char* textOrData = nullptr);

@@ -54,7 +54,6 @@ class CMainFrame : public CFrameWnd {
   BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
-  void OnClose();
   LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
   void OnAbout();
   void OnReport();

@@ -147,11 +147,6 @@ const std::map<UINT, Entry>& Table() {
 
 }  // namespace
 
-int VekCommandOpCode(UINT id) {
-  auto it = Table().find(id);
-  return it == Table().end() || id == 33011 ? 0 : it->second.code;
-}
-
 bool VekCommandState(UINT id, const CommandContext& c, CommandUiState& s) {
   s = CommandUiState();
   const bool standardView = id >= 32787 && id <= 32798;
@@ -181,15 +176,5 @@ bool VekCommandState(UINT id, const CommandContext& c, CommandUiState& s) {
     case Rule::kRegions: s.enabled = c.regions && c.workPlane != 3; break;
     case Rule::kNever: s.enabled = false; break;
   }
-  return true;
-}
-
-bool IsModelCommand(UINT id) {
-  auto it = Table().find(id);
-  if (it == Table().end()) return false;
-  static const UINT view[] = {32782, 32785, 32840, 352,   353,   32775, 32832,
-                              32804, 32773, 32806, 32807, 32844, 32849, 327};
-  for (UINT v : view)
-    if (v == id) return false;
   return true;
 }

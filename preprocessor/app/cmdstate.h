@@ -22,11 +22,6 @@ struct CommandUiState {
   bool textSet = false;
 };
 
-// The operation code of an interactive command (0 for other commands).
-int VekCommandOpCode(UINT id);
 // Applies the command's rule; false when the command has none (the framework's default then
 // enables it because a handler exists).
 bool VekCommandState(UINT id, const CommandContext& c, CommandUiState& s);
-// Whether the command belongs to the view's generation, property, load, node, editing and
-// information commands (started as input operations, panels or dialogs of the model).
-bool IsModelCommand(UINT id);

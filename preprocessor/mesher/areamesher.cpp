@@ -119,8 +119,6 @@ void AreaMesher::DiscardTriangles() {
   m_last = nullptr;
 }
 
-uint64_t AreaMesher::PointCell(double x, double y) { return CellKey(CellOf(x), CellOf(y)); }
-
 uint64_t AreaMesher::EdgeKey(const MeshPoint* a, const MeshPoint* b) {
   uint64_t i = a->key, j = b->key;
   if (i > j) std::swap(i, j);

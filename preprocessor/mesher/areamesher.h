@@ -171,9 +171,7 @@ class AreaMesher {
   bool SplitBoundaryEdge(MeshTriangle* t, int k);
   void ReplaceBoundaryEdge(MeshPoint* a, MeshPoint* b, MeshPoint* m);
   static uint64_t EdgeKey(const MeshPoint* a, const MeshPoint* b);
-  static uint64_t PointCell(double x, double y);
   void RemoveValenceFour();
-  void RestoreInnerLines();
   void ResetHints();
   void CollectCandidates();
   // Pairs the candidate triangles in rounds of falling quality, down to percent of the steps,

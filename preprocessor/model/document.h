@@ -33,7 +33,6 @@ class VekDocument {
   void SetModifiedFlag(bool modified) { m_modified = modified; }
   const CString& GetPathName() const { return m_pathName; }
   const CString& GetTitle() const { return m_title; }
-  const std::vector<CString>& RecentFiles() const { return m_recent; }
 
   // Posta and Tarpo hand-offs: the program must exist in the install folder.
   bool CanStartPosta() const;

@@ -84,11 +84,3 @@ void ReadLoadCaseSlots(In& r, int version, LoadCaseList& L) {
     if (v > 0) L.SetCaseValue(LoadCaseEntry::WithNumber(i + 1, v));
   }
 }
-// An element record's load list in either form: the list from version 520 on, the slots before.
-template <class In>
-void ReadElementLoadList(In& r, int version, LoadCaseList& L) {
-  if (version >= 520)
-    ReadLoadCaseList(r, L);
-  else
-    ReadLoadCaseSlots(r, version, L);
-}

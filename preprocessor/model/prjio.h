@@ -68,7 +68,6 @@ class PrjWriter {
     if (n) std::memset(Grow(n), 0, n);
   }
   [[gnu::always_inline]] void U8(uint8_t v) { *Grow(1) = v; }
-  [[gnu::always_inline]] void I8(int8_t v) { *Grow(1) = static_cast<uint8_t>(v); }
   [[gnu::always_inline]] void I16(int16_t v) { PutLE<uint16_t>(static_cast<uint16_t>(v)); }
   [[gnu::always_inline]] void U16(uint16_t v) { PutLE<uint16_t>(v); }
   [[gnu::always_inline]] void I32(int32_t v) { PutLE<uint32_t>(static_cast<uint32_t>(v)); }
@@ -178,7 +177,6 @@ class PrjReader {
     return true;
   }
   [[gnu::always_inline]] uint8_t U8() { return GetLE<uint8_t>(); }
-  [[gnu::always_inline]] int8_t I8() { return static_cast<int8_t>(U8()); }
   [[gnu::always_inline]] int16_t I16() { return static_cast<int16_t>(GetLE<uint16_t>()); }
   [[gnu::always_inline]] uint16_t U16() { return GetLE<uint16_t>(); }
   [[gnu::always_inline]] int32_t I32() { return static_cast<int32_t>(GetLE<uint32_t>()); }
@@ -315,7 +313,6 @@ class PrjCursor {
   const uint8_t* Here() const { return m_p; }
 
   [[gnu::always_inline]] uint8_t U8() { return *m_p++; }
-  [[gnu::always_inline]] int8_t I8() { return static_cast<int8_t>(*m_p++); }
   [[gnu::always_inline]] int16_t I16() { return static_cast<int16_t>(Get<uint16_t>()); }
   [[gnu::always_inline]] uint16_t U16() { return Get<uint16_t>(); }
   [[gnu::always_inline]] int32_t I32() { return static_cast<int32_t>(Get<uint32_t>()); }

@@ -43,10 +43,6 @@ void ProjectData::SetDefaults() {
   SetUnitSystem(0, false);
 }
 
-void ProjectData::SetLabelAngle(double radians) {
-  labelFont.escapement = labelFont.orientation = static_cast<int32_t>(radians * 572.9577951308232);
-}
-
 void ProjectData::SetUnitSystem(int code, bool convert) {
   ClearUndoHistory();
   if (convert && code != unitSystem) ConvertUnits(unitSystem, code);

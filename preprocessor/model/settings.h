@@ -95,8 +95,6 @@ struct ProjectData {
   // read: a project takes its name from its file's.
   template <class A>
   void Fields(A& a, int version);
-  // Escapement and orientation of the label font for an angle in radians (tenths of a degree).
-  void SetLabelAngle(double radians);
 };
 
 struct ViewSettings {

@@ -604,11 +604,3 @@ void ScaleSectionTables(double F, double M, double L) {
   for (int i = 0; i < Model().cables.GetCount(); ++i) Model().cables[i].ScaleUnits(F, L);
   for (int i = 0; i < Model().steelSections.GetCount(); ++i) Model().steelSections[i].ScaleUnits(L);
 }
-
-void ClearSectionTables() {
-  Model().materials.SetSize(0);
-  Model().sections.SetSize(0);
-  Model().varSections.SetSize(0);
-  Model().steelSections.SetSize(0);
-  Model().cables.SetSize(0);
-}

@@ -146,4 +146,3 @@ int AppendOldMaterials(PrjReader& r, int m, const char* tooManyMessage, int& old
 
 // Unit change of the section, material and cable tables.
 void ScaleSectionTables(double F, double M, double L);
-void ClearSectionTables();

@@ -23,22 +23,12 @@
 #include "kavellib/blockvector.h"
 #include "kavellib/kavelfunc.h"
 
-bool SameCurvePoint(const std::pair<float, float>& a, const std::pair<float, float>& b) {
-  return std::fabs(a.first - b.first) < 1e-4f && std::fabs(a.second - b.second) < 1e-4f;
-}
-
 HistoryLoad InitHistoryLoad() {
   HistoryLoad h;
   h.node = -1;
   h.curve = static_cast<int32_t>(Model().timeCurves.size());
   h.accelDir[0] = 1.0f;
   return h;
-}
-
-TimeCurve* FindTimeCurve(int number) {
-  auto it = std::lower_bound(Model().timeCurves.begin(), Model().timeCurves.end(), number,
-                             [](const TimeCurve& c, int n) { return c.number < n; });
-  return it != Model().timeCurves.end() && it->number == number ? &*it : nullptr;
 }
 
 void AddTimeCurve(TimeCurve c) {

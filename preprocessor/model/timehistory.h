@@ -93,16 +93,11 @@ struct TimeCurve {
 // the library's two messages, when the file cannot be opened.
 bool DynamicLibWaveTitles(const char* libPath, std::vector<std::string>& titles);
 
-// Two points are equal when time and value each differ by less than 1e-4.
-bool SameCurvePoint(const std::pair<float, float>& a, const std::pair<float, float>& b);
-
 // A curve application ("加载节点组"): the library record itself.
 using HistoryLoad = DHistoryLoad;
 // A new application: all nodes, the last curve, acceleration along X.
 HistoryLoad InitHistoryLoad();
 
-// The curve of a number, or null.
-TimeCurve* FindTimeCurve(int number);
 // Adds a curve under its number (replacing one of the same number), keeping the order.
 void AddTimeCurve(TimeCurve c);
 

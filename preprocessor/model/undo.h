@@ -81,7 +81,6 @@ class UndoBuffer {
 
   int Count() const { return static_cast<int>(entries.size()); }
   int Position() const { return position; }
-  bool Recording() const { return recording; }
 
  private:
   void DropIncomplete();

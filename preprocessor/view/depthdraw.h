@@ -22,7 +22,6 @@ class DepthBuffer {
   bool Allocate();
   void Free();
   void Clear();
-  bool IsAllocated() const { return !m_depth.empty(); }
   // -1 outside left <= x < right, top <= y < bottom of the allocated rectangle (and without a
   // raster); else (right - left) * (y - top) + (x - left).
   long long Index(int x, int y) const;

@@ -4,11 +4,6 @@
 #include "view/drawhelpers.h"
 #include "view/viewtransform.h"
 
-CDC* SceneContext() {
-  if (Scene().dc) return Scene().dc;
-  return ViewPicture().acquire ? ViewPicture().acquire() : nullptr;
-}
-
 bool HiddenLineView() { return VekView().workPlaneKind == 3 && Scene().depthBufferEnabled != 0; }
 
 PixelPt ProjectPoint(const double p[3], double* depth) {

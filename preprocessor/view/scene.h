@@ -39,10 +39,6 @@ inline WindwardMarkHook& WindwardMarks() { return Model().part<WindwardMarkHook>
 void DrawWindwardMarks(CDC& dc, const double P1[3], const double P2[3], int windward1, int windward2, int storey,
                        bool live, bool selected);
 
-// The context drawing must use now: the running pass's, else the view's picture (through the
-// lock's hooks), else null (nothing to draw on: headless commands draw nothing).
-CDC* SceneContext();
-
 // Hidden-line drawing: the 3-D platform with the depth buffer on.
 bool HiddenLineView();
 

@@ -52,7 +52,6 @@ class PictureCellWnd : public ScrollingWnd {
   CRect GetCellRect(int i) const;
   int CellCount() const { return m_cells; }
   int highlighted = -1, selected = -1;
-  const DibImage& Picture() const { return m_picture; }
   // The cell under the cursor is highlighted (a raised edge); a click on a highlighted cell
   // other than the selected one selects it (an etched edge) and posts WM_USER + 10 with its
   // index to the parent.

@@ -45,12 +45,6 @@ int CListPane::AddString(const char* text) {
   return GetCount() - 1;
 }
 
-void CListPane::InsertString(int index, const char* text) {
-  if (index < 0 || index > GetCount()) index = GetCount();
-  m_items.insert(m_items.begin() + index, CString(text));
-  Invalidate();
-}
-
 void CListPane::DeleteString(int index) {
   if (index < 0 || index >= GetCount()) return;
   m_items.erase(m_items.begin() + index);

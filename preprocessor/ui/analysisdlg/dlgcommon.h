@@ -38,20 +38,8 @@ inline DlgItemTemplate Edt(UINT id, int x, int y, int cx = 50) {
 inline DlgItemTemplate Chk(UINT id, const char* t, int x, int y, int cx) {
   return {WndKind::CheckBox, id, t, x, y, cx, 10, true, {}};
 }
-inline DlgItemTemplate Rad(UINT id, const char* t, int x, int y, int cx, bool first) {
-  return {WndKind::Radio, id, t, x, y, cx, 10, first, {}};
-}
 inline DlgItemTemplate Btn(UINT id, const char* t, int x, int y, int cx) {
   return {WndKind::Button, id, t, x, y, cx, 14, id == IDOK, {}};
-}
-inline DlgItemTemplate Cmb(UINT id, int x, int y, int cx) {
-  return {WndKind::ComboList, id, "", x, y, cx, 80, true, {}};
-}
-inline DlgItemTemplate Frm(UINT id, int x, int y, int cx, int cy) {
-  return {WndKind::Frame3D, id, "", x, y, cx, cy, false, {}};
-}
-inline DlgItemTemplate Grp(const char* t, int x, int y, int cx, int cy) {
-  return {WndKind::GroupBox, kStatic, t, x, y, cx, cy, false, {}};
 }
 }  // namespace dlgitems
 
@@ -70,7 +58,6 @@ class CListPane : public CDrawnWnd {
  public:
   BOOL Create(const CRect& r, CWnd* parent, UINT id);
   int AddString(const char* text);
-  void InsertString(int index, const char* text);
   void DeleteString(int index);
   void ResetContent();
   int GetCount() const { return (int)m_items.size(); }

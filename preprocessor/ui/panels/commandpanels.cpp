@@ -279,8 +279,6 @@ const std::map<UINT, Opener>& Openers() {
 
 }  // namespace
 
-bool HasCommandPanel(UINT commandId) { return Openers().count(commandId) != 0; }
-
 bool ShowCommandPanel(UINT commandId, CWnd* owner) {
   auto it = Openers().find(commandId);
   return it != Openers().end() && it->second(owner);

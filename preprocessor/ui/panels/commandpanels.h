@@ -7,5 +7,3 @@
 
 // Shows the panel of the command (owner: the main frame); false when the command has none.
 bool ShowCommandPanel(UINT commandId, CWnd* owner);
-// Whether the command has a panel.
-bool HasCommandPanel(UINT commandId);
