@@ -29,6 +29,10 @@ fi
 step deps bash scripts/deps.sh
 # Every C++ source as .clang-format lays it out: a line it would change fails the run.
 step format bash scripts/format-check.sh
+# Every function a header of the window programs or the platform declares is called by the programs,
+# or listed with its reason in scripts/uncalled-functions.txt (a function only tests call is no
+# feature of the program a user starts).
+step uncalled bash -c 'python3 scripts/uncalled_functions.py --self-test && python3 scripts/uncalled_functions.py'
 # Two trees build in the background at the lowest priority: the fuzz targets' (clang) from here on,
 # and the sanitizer tree (below). Every step in front keeps the processor whenever it wants it, and the
 # cores they leave idle (the configure runs, the builds' serial links, the smokes and the road, which
