@@ -53,6 +53,7 @@ done
 mkdir "$work/job"
 cp "$src/samples/building/BUILD3" "$work/job/"
 (cd "$work/job" && "$bin/kavelrun" BUILD3 >run.log 2>&1) || fail "kavelrun failed on the sample building" "$work/job/run.log"
+cp -r "$work/job" "$work/sound"
 printf '\000\000\000\000\000\000\370\177' | dd of="$work/job/BUILD3.XYZ" bs=1 seek=24 conv=notrunc status=none
 "$bin/posta_loadjob" "$work/job/BUILD3.SYS" >"$work/load.log" 2>&1
 check "posta_loadjob" $? "$work/load.log"
@@ -60,4 +61,45 @@ for out in nan.bmp nan.dxf; do
   "$bin/posta_render" "$work/job/BUILD3.SYS" "$work/$out" --size 320x240 --nodes >"$work/$out.log" 2>&1
   check "posta_render $out" $? "$work/$out.log"
 done
+# Posta's renderer on a copy of the job whose first load case holds a value that is not a number:
+# no picture, status 1 and the message naming the file.
+cp -r "$work/sound" "$work/nanjob"
+printf '\000\000\000\000\000\000\370\177' | dd of="$work/nanjob/BUILD3.DIS" bs=1 seek=0 conv=notrunc status=none
+"$bin/posta_render" "$work/nanjob/BUILD3.SYS" "$work/nandis.bmp" --size 320x240 --case 1 >"$work/nandis.log" 2>&1
+st=$?
+check "posta_render on NAME.DIS with NaN" $st "$work/nandis.log"
+[ $st -eq 1 ] && grep -aq 'BUILD3.DIS.*NaN' "$work/nandis.log" && [ ! -e "$work/nandis.bmp" ] ||
+  fail "posta_render drew a NaN displacement" "$work/nandis.log"
+
+# Absolute paths with Chinese folder and project names, as the terminal passes them: every tool
+# opens them, as Vek and Posta do.
+cn="$work/工程 甲"
+mkdir -p "$cn"
+cp "$src/samples/building/BUILD3.PRJ" "$cn/大楼.PRJ"
+cp -r "$work/sound" "$cn/job"
+(cd "$work" && "$bin/vek_render" "$cn/大楼.PRJ" "$cn/大楼.bmp" --size 320x240 >"$work/cn-vek.log" 2>&1) &&
+  [ -s "$cn/大楼.bmp" ] || fail "vek_render did not draw a project with a Chinese name and folder" "$work/cn-vek.log"
+"$bin/posta_loadjob" "$cn/job/BUILD3.SYS" >"$work/cn-load.log" 2>&1 && grep -aq '^results bound' "$work/cn-load.log" ||
+  fail "posta_loadjob did not load a job in a Chinese folder" "$work/cn-load.log"
+"$bin/posta_render" "$cn/job/BUILD3.SYS" "$cn/视图.dxf" --size 320x240 >"$work/cn-render.log" 2>&1 && [ -s "$cn/视图.dxf" ] ||
+  fail "posta_render did not draw a job in a Chinese folder" "$work/cn-render.log"
+
+# A disk that fills up while vek_render writes its picture (a file-size limit stands in for it, with
+# no mount needed): status 1 with the reason, and neither the picture nor a scratch file left.
+(cd "$work" && trap '' XFSZ && ulimit -f 4 && exec "$bin/vek_render" BUILD3.PRJ "$work/full.bmp") >"$work/full.log" 2>&1
+st=$?
+[ $st -eq 1 ] && grep -aq 'cannot write .*full.bmp: File too large' "$work/full.log" ||
+  fail "vek_render on a full disk ended with status $st" "$work/full.log"
+[ ! -e "$work/full.bmp" ] && [ ! -e "$work/full.bmp.~wr" ] || fail "vek_render left a partial picture" "$work/full.log"
+# A full device (a link to /dev/full, named for each format): status 1 with the reason; the device
+# is written in place, never replaced.
+for ext in emf bmp; do
+  ln -s /dev/full "$work/device.$ext"
+  (cd "$work" && "$bin/vek_render" BUILD3.PRJ "$work/device.$ext" --size 320x240) >"$work/device-$ext.log" 2>&1
+  st=$?
+  [ $st -eq 1 ] && grep -aq 'No space left on device' "$work/device-$ext.log" ||
+    fail "vek_render to a full device ($ext) ended with status $st" "$work/device-$ext.log"
+  [ -L "$work/device.$ext" ] && [ -c /dev/full ] || fail "vek_render replaced the device ($ext)"
+done
+
 echo "damaged-window-tools: every tool ended with its status and message"

@@ -29,10 +29,17 @@ BOOL CTracelApp::InitInstance() {
   CCommandLineInfo cmd;
   ParseCommandLine(cmd);
   if (!ProcessShellCommand(cmd)) {
-    // The program ends; say why on the terminal that started it.
+    // The program ends; say why on the terminal that started it and, for a user who started it from
+    // Posta or the desktop, in a message box.
     CResultHistory* files = dynamic_cast<CResultHistory*>(&TracelResult());
     CString why = files && !files->LastError().IsEmpty() ? files->LastError() : "cannot open " + cmd.m_strFileName;
     fprintf(stderr, "tracel: %s\n", GbkToUtf8(why.str()).c_str());
+    CString told;
+    if (ResolvePathNoCase(cmd.m_strFileName).IsEmpty())
+      told.Format("结果文件%s不存在！", cmd.m_strFileName.GetString());
+    else
+      told = CString(JobRecordFaultText(cmd.m_strFileName.str()));
+    AfxMessageBox(told, MB_OK | MB_ICONERROR);
     return FALSE;
   }
   CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);

@@ -85,7 +85,7 @@ WriteResult CReadDoc::WriteNodeHistory(const CString& path, int node, int direct
   if (S <= 0 || !ReadHistory(node, direction, kind, T.data(), V.data())) {
     // Nothing is written: a file that was there stays as it was.
     out.Abandon();
-    AfxMessageBox("时程分析结果数据读取错误！");
+    AfxMessageBox(HistoryReadFailure("时程分析结果数据读取错误！"));
     return WriteResult::ReadFailed;
   }
   out.Printf("输出%d号节点响应，第一列为时间，第二列为%s\n", direction == 7 ? 0 : node,
@@ -114,7 +114,7 @@ WriteResult CReadDoc::WriteMaxima(const CString& path) {
     for (int i = 1; i <= S; ++i) {
       double t;
       if (!r.GetOneHist(k + 1, i, V.data(), &t)) {
-        AfxMessageBox("时程分析结果数据读取错误！");
+        AfxMessageBox(HistoryReadFailure("时程分析结果数据读取错误！"));
         break;
       }
       for (size_t c = 0; c < cells; ++c) {

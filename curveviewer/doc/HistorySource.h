@@ -20,6 +20,9 @@ class CHistorySource {
   virtual bool GetOneNodeAllHist(int kind, int node, double* values, double* times) = 0;
   // values: nodes × 6 of one step; time: the step's time.
   virtual bool GetOneHist(int kind, int step, double* values, double* time) = 0;
+  // When the last read failed on values no analysis produces (not a number, infinite, absurdly
+  // large): the message naming the file and what it holds (GBK); otherwise empty.
+  virtual CString LastFault() const { return CString(); }
 };
 
 // The HIST_* kinds the reader offers whose whole history can be read: the last step of each is

@@ -25,7 +25,7 @@ BOOL CReadDoc::OnOpenDocument(const char* path) {
   if (ReadableHistoryKinds(r) == 0) {
     CString msg;
     msg.Format("结果文件%s中不包含时程分析结果，没有可以显示的曲线！", path);
-    AfxMessageBox(msg, MB_OK | MB_ICONINFORMATION);
+    AfxMessageBox(HistoryReadFailure(msg), MB_OK | MB_ICONINFORMATION);
   }
   return TRUE;
 }
@@ -61,11 +61,16 @@ bool CReadDoc::ReadHistory(int node, int direction, int kind, double* times, dou
   return true;
 }
 
+CString HistoryReadFailure(const CString& usual) {
+  const CString fault = TracelResult().LastFault();
+  return fault.IsEmpty() ? usual : fault;
+}
+
 void SayCurveUnreadable(int node, int direction, int kind) {
   CString msg;
   msg.Format("无法读取%s，可能是当前处理的结果文件中不包含该节点或该响应！",
              CurveLabel(node, direction, kind).GetString());
-  AfxMessageBox(msg, MB_OK | MB_ICONWARNING);
+  AfxMessageBox(HistoryReadFailure(msg), MB_OK | MB_ICONWARNING);
 }
 
 bool CReadDoc::AddCurve(int node, int direction, int kind) {
@@ -150,7 +155,7 @@ bool CReadDoc::RefreshCurves() {
     } else {
       CString msg;
       msg.Format("无法更新%s，可能是当前处理的结果文件中不包含该节点！", c.GetLabel().GetString());
-      AfxMessageBox(msg);
+      AfxMessageBox(HistoryReadFailure(msg));
     }
   }
   ComputeRanges();

@@ -61,3 +61,6 @@ class CReadDoc : public CDocument {
 CReadDoc* GetActiveReadDoc();
 // Tells the user that a curve asked for (by the node dialog or another program) cannot be read.
 void SayCurveUnreadable(int node, int direction, int kind);
+// The message for a history that could not be read: the reader's own when the file holds values no
+// analysis produces (naming the file and the value), else `usual`.
+CString HistoryReadFailure(const CString& usual);

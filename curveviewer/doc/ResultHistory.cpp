@@ -40,6 +40,11 @@ bool CResultHistory::SetFileName(const CString& sysPath) {
   return true;
 }
 
+CString CResultHistory::LastFault() const {
+  const DResultFault& f = m_result.LastFault();
+  return f.kind == DResultFault::kNone ? CString() : CString(ResultFaultText(f, Utf8ToGbk(f.file)));
+}
+
 // kind: 1 displacement, 2 velocity, anything else acceleration.
 bool CResultHistory::GetOneNodeAllHist(int kind, int node, double* values, double* times) {
   if (kind == 1) return m_result.GetOneNodeAllHistResDisp(node, values, times) != 0;

@@ -16,6 +16,7 @@ class CResultHistory : public CHistorySource {
   int GetHistoryKinds() const override { return m_result.GetHistKind(); }
   bool GetOneNodeAllHist(int kind, int node, double* values, double* times) override;
   bool GetOneHist(int kind, int step, double* values, double* time) override;
+  CString LastFault() const override;
   // Why the last SetFileName failed (GBK, for the terminal and tests).
   const CString& LastError() const { return m_error; }
 

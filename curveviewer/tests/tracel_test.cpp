@@ -6,8 +6,10 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include "app/MainFrm.h"
@@ -635,6 +637,86 @@ TEST_F(TracelTest, StartsOnACommandLineJobAndRoutesBarCommands) {
   CProfile ini((m_dir + "/cfg/KAVEL/TRACEL.INI").c_str());
   EXPECT_EQ(ini.GetInt("Settings", "scale", -1), 1);
   EXPECT_FALSE(ini.GetString("Settings", "curve1").IsEmpty());
+}
+
+// Responses that hold values no analysis produces: no curve is added and none loses its points; the
+// message names the file, the output point and what it holds, for a node handed over by Posta, the
+// add button, the refresh and the all-nodes curve; a damaged last point is told at opening in place
+// of "no time history".
+TEST_F(TracelTest, NonFiniteResponsesAreToldNotDrawn) {
+  constexpr int neq = 4 * 6;  // five nodes, the first a fixed support
+  struct Case {
+    const char* what;
+    int step, value;  // value neq: the point's time
+    double v;
+    const char* found;
+  } cases[] = {
+      {"NaN", 7, 0, std::nan(""), "非数值(NaN)"},
+      {"infinite time", 12, neq, -HUGE_VAL, "无穷大的数值"},
+      {"1e300 at the last point", 40, 5, 1e300, "数值1e+300"},
+  };
+  m_app.reset();
+  for (const Case& c : cases) {
+    SampleJobSpec s;
+    s.kinds = HIST_DISP;
+    const std::string sys = Job(s, "BAD");
+    auto app = StartTracel({sys});
+    ASSERT_TRUE(app) << c.what;
+    CMainFrame* frame = static_cast<CMainFrame*>(app->m_pMainWnd);
+    CReadDoc* doc = GetActiveReadDoc();
+    const UINT accept = RegisterWindowMessageA("TRACELACCEPTNODE");
+    frame->SendMessage(accept, 3, MAKELPARAM(0, 1));
+    ASSERT_EQ(doc->m_curves.GetCount(), 1) << c.what;
+    const std::vector<double> points(doc->m_curves[0].Values(), doc->m_curves[0].Values() + 40);
+    {
+      std::fstream f(m_dir + "/BAD.RES", std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(((c.step - 1) * (neq + 1) + c.value) * 8);
+      f.write(reinterpret_cast<const char*>(&c.v), 8);
+    }
+    const std::string told = "结果文件" + m_dir + "/BAD.RES的第" + std::to_string(c.step) + "个记录中有";
+    auto toldFault = [&](const char* where) {
+      ASSERT_FALSE(m_hooks.m_messages.empty()) << c.what << where;
+      const std::string m = m_hooks.m_messages.back().str();
+      EXPECT_EQ(m.rfind(told, 0), 0u) << c.what << where << ": " << m;
+      EXPECT_NE(m.find(c.found), std::string::npos) << c.what << where << ": " << m;
+      m_hooks.m_messages.clear();
+    };
+    frame->SendMessage(accept, 4, MAKELPARAM(1, 1));
+    toldFault(", handed over");
+    m_hooks.m_dialogScripts.push_back([](CDialog* d) {
+      SetItemText(d, 1002, "2");
+      return IDOK;
+    });
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED), 0);
+    toldFault(", add button");
+    EXPECT_FALSE(doc->AddCurve(0, 7, 1)) << c.what;
+    doc->RefreshCurves();
+    toldFault(", refresh");
+    ASSERT_EQ(doc->m_curves.GetCount(), 1) << c.what;
+    EXPECT_TRUE(std::equal(points.begin(), points.end(), doc->m_curves[0].Values())) << c.what;
+    EXPECT_TRUE(std::isfinite(doc->m_valueLow) && std::isfinite(doc->m_valueHigh)) << c.what;
+    if (c.step == 40) {
+      CReadDoc other;
+      EXPECT_TRUE(other.OnOpenDocument(sys.c_str())) << c.what;
+      toldFault(", opening");
+    }
+    frame->DestroyWindow();
+  }
+}
+
+// Started from Posta or the desktop on a system file that is damaged or missing: the program ends, but
+// with the coded message in a message box as well as a line on the terminal.
+TEST_F(TracelTest, DamagedOrMissingSystemFileIsToldInAMessageBox) {
+  const std::string sys = Job();
+  std::filesystem::resize_file(sys, 100);
+  m_app.reset();
+  EXPECT_FALSE(StartTracel({sys}));
+  ASSERT_EQ(m_hooks.m_messages.size(), 1u);
+  EXPECT_EQ(m_hooks.m_messages[0].str(),
+            "LIB-09 不正确的 NAME.SYS 文件: " + sys + "\n分析结果系统文件或方程号文件已损坏，无法读取分析结果！");
+  EXPECT_FALSE(StartTracel({m_dir + "/NONE.SYS"}));
+  ASSERT_EQ(m_hooks.m_messages.size(), 2u);
+  EXPECT_EQ(m_hooks.m_messages[1].str(), "结果文件" + m_dir + "/NONE.SYS不存在！");
 }
 
 TEST_F(TracelTest, CopyDataOpensAnotherJobOnlyWhenThePathDiffers) {

@@ -7,6 +7,9 @@
 std::string GbkToUtf8(const std::string& gbk);
 std::string Utf8ToGbk(const std::string& utf8);
 std::u32string GbkToUtf32(const std::string& gbk);
+// A command-line argument, in the terminal's UTF-8, as the system's GBK text: the one conversion of
+// the programs' command lines (the window programs and their headless tools alike).
+inline std::string CommandLineText(const std::string& argument) { return Utf8ToGbk(argument); }
 
 // The longest prefix of s of at most maxBytes bytes that ends on a character boundary: a
 // GBK double-byte character (lead byte 0x81-0xFE) is never cut in half.

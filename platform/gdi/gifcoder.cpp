@@ -10,6 +10,8 @@
 #include <cstring>
 #include <map>
 
+#include "base/wholefile.h"
+
 namespace {
 const int kHashSize = 5003;
 const size_t kMaxFramePixels = size_t(64) << 20;
@@ -602,8 +604,11 @@ bool ReadPictureFile(DibImage& pic, const char* path, int hint) {
   return ReadPictureBytes(pic, data.data(), data.size(), hint);
 }
 
-bool WritePictureFile(const DibImage& pic, const char* path, int type) {
-  if (type != 1 && type != 2) return false;
+bool WritePictureFile(const DibImage& pic, const char* path, int type, std::string* error) {
+  if (type != 1 && type != 2) {
+    if (error) *error = "unknown picture type";
+    return false;
+  }
   std::vector<unsigned char> bytes;
   if (type == 1)
     bytes = pic.BmpBytes();
@@ -612,10 +617,10 @@ bool WritePictureFile(const DibImage& pic, const char* path, int type) {
     g.codingMode = 2;
     g.WriteGif(bytes, pic);
   }
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
+  std::string why;
+  const bool ok = WriteWholeFile(path ? path : "", bytes.data(), bytes.size(), why);
+  if (!ok && error) *error = why;
+  return ok;
 }
 
 namespace {

@@ -41,8 +41,10 @@ class GifLzwCoder : public DibImage {
 // frame `pic.frame` and sets `pic.frameCount`; a failed read leaves the reason in `pic.lastError`.
 bool ReadPictureFile(DibImage& pic, const char* path, int typeHint);
 bool ReadPictureBytes(DibImage& pic, const unsigned char* data, size_t n, int typeHint);
-// Writes `pic` as a file of type 1 BMP or 2 GIF; false for another type or when the file fails.
-bool WritePictureFile(const DibImage& pic, const char* path, int type);
+// Writes `pic` as a file of type 1 BMP or 2 GIF (the path the file system's), whole or not at all
+// (WholeFileWriter); false, the reason in `error` when given, for another type or when the file
+// fails.
+bool WritePictureFile(const DibImage& pic, const char* path, int type, std::string* error = nullptr);
 
 // Animated GIF of the frame files named (BMP or GIF each): the first frame's palette is the
 // global table; every frame is written with the delay of `delayCs` hundredths of a second and

@@ -64,45 +64,22 @@ BOOL DeleteEnhMetaFile(HENHMETAFILE h) {
 }
 
 bool MetafileTarget::Open(const char* fileName, std::string& error) {
-  Abandon();
   m_path = NativePath(CString(fileName ? fileName : ""));
   if (m_path.empty()) {
+    Abandon();
     error = "empty file name";
     return false;
   }
-  const std::string scratch = m_path + ".~wr";
-  std::FILE* f = std::fopen(scratch.c_str(), "wb");
-  if (!f) {
-    error = scratch + ": " + std::strerror(errno);
-    return false;
-  }
-  std::fclose(f);
-  m_scratch = scratch;
-  return true;
+  return m_file.Open(m_path, error);
 }
 
 bool MetafileTarget::Commit(const std::vector<uint8_t>& bytes, std::string& error) {
-  if (m_scratch.empty()) return false;
-  std::FILE* f = std::fopen(m_scratch.c_str(), "wb");
-  bool ok = f != nullptr;
-  int err = ok ? 0 : errno;
-  if (ok && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) ok = false, err = errno;
-  if (ok && std::fflush(f) != 0) ok = false, err = errno;
-  if (f && std::fclose(f) != 0 && ok) ok = false, err = errno;
-  if (ok && std::rename(m_scratch.c_str(), m_path.c_str()) != 0) ok = false, err = errno;
-  if (!ok) {
-    Abandon();
-    error = m_path + ": " + std::strerror(err ? err : EIO);
-    return false;
-  }
-  m_scratch.clear();
-  return true;
+  if (!m_file.IsOpen()) return false;
+  m_file.Write(bytes.data(), bytes.size());
+  return m_file.Commit(error);
 }
 
-void MetafileTarget::Abandon() {
-  if (!m_scratch.empty()) std::remove(m_scratch.c_str());
-  m_scratch.clear();
-}
+void MetafileTarget::Abandon() { m_file.Abandon(); }
 
 // Never closed: the scratch file made for it goes (with m_file), the target stays as it was.
 CMetaFileDC::~CMetaFileDC() = default;

@@ -32,15 +32,17 @@
 #include <string>
 #include <vector>
 
+#include "base/wholefile.h"
 #include "gdi/CDC.h"
 
 // Clipboard format of an enhanced metafile (the bytes of the metafile).
 #define CF_ENHMETAFILE 14
 
-// The file of a metafile, written whole or not at all: Open creates a scratch file beside the
-// target (the name + ".~wr"), so that a target that cannot be written is refused before anything
-// is drawn; Commit writes the bytes to it and renames it over the target. A target never
-// committed keeps its old contents, and the scratch file goes with the object.
+// The file of a metafile, written whole or not at all (WholeFileWriter): Open makes the scratch
+// file beside the target, so that a target that cannot be written is refused before anything is
+// drawn; Commit writes the bytes and renames the scratch file over the target (a device is written
+// in place, every write checked). A target never committed keeps its old contents, and the scratch
+// file goes with the object.
 class MetafileTarget {
  public:
   MetafileTarget() = default;
@@ -52,11 +54,12 @@ class MetafileTarget {
   // False, the reason in `error`, when a byte could not be written; nothing is left behind then.
   bool Commit(const std::vector<uint8_t>& bytes, std::string& error);
   void Abandon();
-  bool IsOpen() const { return !m_scratch.empty(); }
+  bool IsOpen() const { return m_file.IsOpen(); }
   const std::string& Path() const { return m_path; }
 
  private:
-  std::string m_path, m_scratch;
+  std::string m_path;
+  WholeFileWriter m_file;
 };
 
 // A closed enhanced metafile: its bytes, and the file it was written to (empty: in memory).

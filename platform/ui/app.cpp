@@ -79,7 +79,7 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
     bool flag = !a.empty() && (a[0] == '-' || a[0] == '/') && a.size() > 1 && a[1] != '/' &&
                 a.find('/', 1) == std::string::npos;
     if (flag) a = a.substr(1);
-    info.ParseParam(CString(Utf8ToGbk(a)), flag, i + 1 == m_args.size());
+    info.ParseParam(CString(CommandLineText(a)), flag, i + 1 == m_args.size());
   }
 }
 

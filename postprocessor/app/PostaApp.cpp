@@ -173,8 +173,11 @@ BOOL CPostaApp::InitInstance() {
   CCommandLineInfo cmd;
   ParseCommandLine(cmd);
   if (!ProcessShellCommand(cmd)) {
+    // The document has said why in its message box; the terminal gets a line too. The program
+    // comes up as after a start without a job, so that a user who started it from Vek or the
+    // desktop sees the message and a window, not nothing.
     std::fprintf(stderr, "posta: cannot open %s\n", GbkToUtf8(cmd.m_strFileName.str()).c_str());
-    return FALSE;
+    if (!OpenDocumentFile(nullptr)) return FALSE;
   }
   CMainFrame* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
   if (!frame) return FALSE;

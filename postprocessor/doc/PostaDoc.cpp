@@ -35,6 +35,7 @@
 #include "analysislib/result_files.h"
 #include "analysislib/run_context.h"
 #include "analysislib/system_record.h"
+#include "base/gbk.h"
 #include "base/paths.h"
 #include "kavellib/datafile.h"
 #include "kavellib/library.h"
@@ -203,7 +204,10 @@ bool CPostaDoc::LoadJob(const CString& path) {
   DResult& r = TheResult();
   SpareJobValues() = r.Unbind();
   r = std::move(bound);
-  r.SetModelNodes(m.nodes.GetCount());
+  // The model of the library file is shown without results when the job's record cannot be read;
+  // the user is told why every result stays off.
+  if (!r.SetModelNodes(m.nodes.GetCount()) && !r.IsBound())
+    ThePostaUi().MessageBox(CString(JobRecordFaultText(Utf8ToGbk(found.sys))));
 
   if (r.GetSpecDirNum() > 0 && r.GetSpecDirNum() != m.specDirs.GetCount()) {
     m.specDirs.RemoveAll();
@@ -830,7 +834,10 @@ class JobFileLoad {
       return false;
     }
     alib::JobRecord r;
-    if (!alib::read_job_record_file(sys, r)) return false;
+    if (!alib::read_job_record_file(sys, r)) {
+      ThePostaUi().MessageBox(CString(JobRecordFaultText(Utf8ToGbk(sys))));
+      return false;
+    }
     m_n = r.int3;
     // A job record that does not give the number of nodes to create (0) creates them all.
     m_made = r.trailer1 == 0 ? m_n : r.trailer1;

@@ -16,9 +16,16 @@
 #include "doc/PostaObjects.h"
 #include "doc/Settings.h"
 #include "base/CString.h"
+#include "base/gbk.h"
 #include "kavellib/kavelfunc.h"
 
 const char* const kResultReadFailed = "结果文件读取失败，可能是因为不存在相应的结果文件！";
+
+void NodeResultReadFailed() {
+  const DResultFault& f = TheResult().LastFault();
+  ThePostaUi().MessageBox(f.kind == DResultFault::kNone ? CString(kResultReadFailed)
+                                                        : CString(ResultFaultText(f, Utf8ToGbk(f.file))));
+}
 
 namespace {
 
@@ -500,7 +507,7 @@ int DeformedShape::Show(int source, bool animate) {
       case 9: ok = ReadDisplacements(ResultSource::kConstructionStep, v.data()); break;
     }
   if (!ok) {
-    ReadFailed();
+    NodeResultReadFailed();
     return 0;
   }
   mode = static_cast<int16_t>(source + (animate ? 10 : 0));
@@ -531,7 +538,7 @@ int DeformedShape::AnimateTimeHistory(int kind) {
   std::vector<double> stepMax;
   double M = 0;
   if (!TimeHistoryMaxima(kind, stepMax, M)) {
-    ReadFailed();
+    NodeResultReadFailed();
     return 0;
   }
   const int steps = static_cast<int>(stepMax.size());
@@ -545,7 +552,7 @@ int DeformedShape::AnimateTimeHistory(int kind) {
   const int16_t savedStep = o.curHistStep;
   for (int i = 1; i <= steps; ++i) {
     if (!fetch(i)) {
-      ReadFailed();
+      NodeResultReadFailed();
       break;
     }
     Store(v);
@@ -637,7 +644,7 @@ int NodeDisplacementContour::Compute() {
   std::vector<double> v(6 * size_t(n));
   if (n <= 0 || source > 4 || !ReadDisplacements(kSources[source - 1], v.data())) {
     source = 0;
-    ReadFailed();
+    NodeResultReadFailed();
     return 0;
   }
   values.reserve(size_t(n));
@@ -692,7 +699,7 @@ int PrincipalStressField::Compute() {
   std::vector<double> v(9 * size_t(n));
   if (n <= 0 || !TheResult().GetOneCombPlaneStress(Opt().curLoadComb, v.data())) {
     on = 0;
-    ReadFailed();
+    NodeResultReadFailed();
     return 0;
   }
   points.reserve(3 * size_t(n));

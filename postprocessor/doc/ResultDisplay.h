@@ -47,6 +47,10 @@ void SetResultView(ResultView* view);  // null: a view that does nothing
 
 // "结果文件读取失败，可能是因为不存在相应的结果文件！"
 extern const char* const kResultReadFailed;
+// The message box after a failed read of node values (displacements, mode shapes, histories,
+// stresses): the file and what it holds when the reader met values no analysis produces (not a
+// number, infinite, absurdly large), else message 143.
+void NodeResultReadFailed();
 
 // The data filter: which values of a display are drawn.
 struct ResultFilter {

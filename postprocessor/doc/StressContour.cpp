@@ -283,10 +283,16 @@ void RemapContourPixels(unsigned char* bits, int width, int height, uint32_t bac
 
 int StressContour::Show() {
   TheResultDisplay().SwitchOffRivals(*this);
+  const uint8_t shown = kind;
   const int ok = envelope == 0 ? BuildCurrent() : BuildEnvelope();
   if (!ok || kind == 0) {
+    // Shell forces in element axes (kind 3) are member-force records, not node values.
+    const bool nodeValues = shown != 3;
     kind = 0;
-    ThePostaUi().MessageBox(kResultReadFailed);
+    if (nodeValues)
+      NodeResultReadFailed();
+    else
+      ThePostaUi().MessageBox(kResultReadFailed);
     return 0;
   }
   ComputeRange();

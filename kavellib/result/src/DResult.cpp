@@ -6,6 +6,7 @@
 #include <bit>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -43,6 +44,42 @@ bool history_of_this_analysis(const std::string& base, std::string_view ext, int
 }
 
 }  // namespace
+
+std::string ResultFaultText(const DResultFault& f, const std::string& shownFileName) {
+  char what[160];
+  switch (f.kind) {
+    case DResultFault::kNotANumber: std::snprintf(what, sizeof what, "非数值(NaN)"); break;
+    case DResultFault::kInfinite: std::snprintf(what, sizeof what, "无穷大的数值"); break;
+    case DResultFault::kTooLarge:
+      std::snprintf(what, sizeof what, "数值%.3g，其绝对值超过了实际结构的任何结果(%.0e)", f.value, kResultBound);
+      break;
+    default: return {};
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "的第%lld个记录中有", static_cast<long long>(f.record));
+  return "结果文件" + shownFileName + text + what + "，文件已损坏，该结果不能显示！";
+}
+
+std::string JobRecordFaultText(const std::string& shownSysPath) {
+  return "LIB-09 不正确的 NAME.SYS 文件: " + shownSysPath + "\n分析结果系统文件或方程号文件已损坏，无法读取分析结果！";
+}
+
+bool DResult::Sound(std::string_view ext, int64_t record, const double* values, size_t n) const {
+  // One pass that the compiler vectorises: |v| <= bound is false for a NaN as for an infinity.
+  bool sound = true;
+  for (size_t k = 0; k < n; ++k) sound &= std::fabs(values[k]) <= kResultBound;
+  if (sound) return true;
+  size_t k = 0;
+  while (std::fabs(values[k]) <= kResultBound) ++k;
+  const double v = values[k];
+  m_fault.kind = std::isnan(v)   ? DResultFault::kNotANumber
+                 : std::isinf(v) ? DResultFault::kInfinite
+                                 : DResultFault::kTooLarge;
+  m_fault.file = find_job_file(m_base, ext);
+  m_fault.record = record;
+  m_fault.value = v;
+  return false;
+}
 
 int DResult::SetFileName(const char* path, int nodeCount) { return nodeCount < 0 ? 0 : Bind(path, nodeCount); }
 
@@ -150,7 +187,8 @@ void DResult::GetFileName(char* buffer, const char* ext) const {
 }
 
 // Record `record` (from 1) of a direct vector file: equations values and the trailing real.
-int DResult::ReadVector(std::string_view ext, int64_t record, std::vector<double>& v, double& last) const {
+int DResult::ReadVector(std::string_view ext, int64_t record, std::vector<double>& v, double& last,
+                        bool lastIsValue) const {
   if (!m_bound || record < 1) return 0;
   const std::string path = find_job_file(m_base, ext);
   const int64_t len = (int64_t(m_neq) + 1) * 8;
@@ -167,6 +205,7 @@ int DResult::ReadVector(std::string_view ext, int64_t record, std::vector<double
   if constexpr (std::endian::native != std::endian::little)
     for (int32_t k = 0; k <= m_neq; ++k) v[size_t(k)] = get_r8(rec + 8 * size_t(k));
   last = v[size_t(m_neq)];
+  if (!Sound(ext, record, v.data(), static_cast<size_t>(m_neq) + (lastIsValue ? 1 : 0))) return 0;
   v.resize(static_cast<size_t>(m_neq));
   return 1;
 }
@@ -222,23 +261,25 @@ void DResult::ExpandNode(const std::vector<double>& V, int32_t i, double* D) con
 }
 
 int DResult::GetOneCondDisp(int k, double* disp) {
+  m_fault = {};
   if (!disp || !m_bound) return 0;
   std::fill_n(disp, size_t(m_nodes) * 6, 0.0);
   if (k < 1 || k > m_cond) return 0;
   std::vector<double> v;
   double filler;
-  if (!ReadVector("DIS", k, v, filler)) return 0;
+  if (!ReadVector("DIS", k, v, filler, false)) return 0;
   Expand(v, disp);
   return 1;
 }
 
 int DResult::GetOneCombDisp(int k, double* disp) {
+  m_fault = {};
   if (!disp || !m_bound) return 0;
   std::fill_n(disp, size_t(m_nodes) * 6, 0.0);
   if (k < 1 || k > m_dispComb) return 0;
   std::vector<double> v;
   double filler;
-  if (!ReadVector("DIS", kavel::series::combination_record(m_cond, k), v, filler)) return 0;
+  if (!ReadVector("DIS", kavel::series::combination_record(m_cond, k), v, filler, false)) return 0;
   Expand(v, disp);
   return 1;
 }
@@ -261,6 +302,7 @@ int DResult::GetOneNodeAllCondCombDisp(int node, double* disp) {
 }
 
 int DResult::GetPeriod(int k, double& period) {
+  m_fault = {};
   period = 0.0;
   if (!m_bound || k < 1 || k > m_modes) return 0;
   std::vector<double> v;
@@ -272,6 +314,7 @@ int DResult::GetPeriod(int k, double& period) {
 }
 
 int DResult::GetEigenDisp(int k, double* disp, double& period) {
+  m_fault = {};
   period = 0.0;
   if (!disp || !m_bound) return 0;
   std::fill_n(disp, size_t(m_nodes) * 6, 0.0);
@@ -300,6 +343,7 @@ int DResult::GetAllNodeMass(double* mass) {
 }
 
 int DResult::HistStep(std::string_view ext, uint8_t bit, int k, double* values, double& time) {
+  m_fault = {};
   time = 0.0;
   if (!values || !m_bound) return 0;
   if (!(m_histKind & bit) || k < 1 || k > m_steps || !ReadVector(ext, k, m_stepScratch, time)) {
@@ -312,6 +356,7 @@ int DResult::HistStep(std::string_view ext, uint8_t bit, int k, double* values, 
 }
 
 int DResult::HistNode(std::string_view ext, uint8_t bit, int node, double* values, double* times) {
+  m_fault = {};
   if (!values || !times || !m_bound) return 0;
   std::fill_n(values, size_t(m_steps) * 6, 0.0);
   std::fill_n(times, size_t(m_steps), 0.0);
@@ -333,6 +378,12 @@ int DResult::HistNode(std::string_view ext, uint8_t bit, int node, double* value
     }
     for (int32_t e = 0; e < m_neq; ++e) v[e] = get_r8(&rec[8 * size_t(e)]);
     times[k] = get_r8(&rec[8 * size_t(m_neq)]);
+    // Every value of the step, not only the node's: a step with a damaged value is a damaged step.
+    if (!Sound(ext, k + 1, v.data(), v.size()) || !Sound(ext, k + 1, &times[k], 1)) {
+      std::fill_n(values, size_t(m_steps) * 6, 0.0);
+      std::fill_n(times, size_t(m_steps), 0.0);
+      return 0;
+    }
     ExpandNode(v, node, values + size_t(k) * 6);
   }
   return 1;

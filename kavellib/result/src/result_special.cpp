@@ -68,6 +68,7 @@ void DResult::BindSeries() {
 }
 
 int DResult::SeriesVector(std::string_view ext, int k, double* disp) {
+  m_fault = {};
   if (!disp || !m_bound) return 0;
   std::fill_n(disp, size_t(m_nodes) * 6, 0.0);
   const int count = series_kind(ext) == alib::SeriesFile::kBuckling ? m_buckle : m_constr;
@@ -79,6 +80,7 @@ int DResult::SeriesVector(std::string_view ext, int k, double* disp) {
   std::ifstream in(path, std::ios::binary);
   alib::SeriesVector v;
   if (!in.seekg(f.vector_offset(k)) || !read_series_record(in, f.head, v)) return 0;
+  if (!Sound(ext, k, v.v.data(), v.v.size())) return 0;
   Expand(v.v, disp);
   return 1;
 }
@@ -87,6 +89,7 @@ int DResult::GetOneBuckleDisp(int k, double* disp) { return SeriesVector("BUC", 
 int DResult::GetOneConstrDisp(int k, double* disp) { return SeriesVector("CST", k, disp); }
 
 int DResult::GetBuckleFactor(double* factors) {
+  m_fault = {};
   if (!factors || !m_bound) return 0;
   std::fill_n(factors, size_t(m_buckle), 0.0);
   if (m_buckle < 1) return 0;
@@ -97,11 +100,13 @@ int DResult::GetBuckleFactor(double* factors) {
   std::ifstream in(path, std::ios::binary);
   alib::SeriesFactors f;
   if (!in.seekg(alib::framed_bytes(s.head)) || !read_series_record(in, s.head, f)) return 0;
+  if (!Sound("BUC", 1, f.f.data(), f.f.size())) return 0;
   std::copy(f.f.begin(), f.f.end(), factors);
   return 1;
 }
 
 int DResult::GetOneNodeAllConstrDisp(int node, double* disp) {
+  m_fault = {};
   if (!disp || !m_bound) return 0;
   std::fill_n(disp, size_t(m_constr) * 6, 0.0);
   if (node < 1 || node > m_nodes || m_constr < 1) return 0;
@@ -114,7 +119,7 @@ int DResult::GetOneNodeAllConstrDisp(int node, double* disp) {
   // Step after step through the file: one vector in memory at a time.
   in.seekg(f.first_vector());
   for (int k = 0; k < m_constr; ++k) {
-    if (!read_series_record(in, f.head, v)) {
+    if (!read_series_record(in, f.head, v) || !Sound("CST", k + 1, v.v.data(), v.v.size())) {
       std::fill_n(disp, size_t(m_constr) * 6, 0.0);
       return 0;
     }
@@ -138,6 +143,7 @@ int DResult::ReadCqc(std::vector<int32_t>& vecRecords, std::vector<double>& Q, s
 }
 
 int DResult::GetOneSpecDirDisp(int k, double* disp) {
+  m_fault = {};
   if (!disp || !m_bound) return 0;
   std::fill_n(disp, size_t(m_nodes) * 6, 0.0);
   if (k < 1 || k > m_specDir) return 0;

@@ -12,6 +12,7 @@
 using namespace kresult;
 
 int DResult::CombStress(std::string_view ext, int k, double* values) {
+  m_fault = {};
   if (!values || !m_bound) return 0;
   auto fail = [&] {
     std::fill_n(values, size_t(m_nodes) * 9, 0.0);
@@ -30,6 +31,8 @@ int DResult::CombStress(std::string_view ext, int k, double* values) {
   if (!in.seekg(first * rec) || !in.read(reinterpret_cast<char*>(buf.data()), n * rec)) return fail();
   for (int32_t i = 0; i < m_nodes; ++i)
     for (int j = 0; j < n; ++j) values[size_t(i) * n + j] = get_r8(&buf[size_t(j) * size_t(rec) + 8 * size_t(i)]);
+  // A damaged value is named by its load combination (whose nine records lie together).
+  if (!Sound(ext, k, values, size_t(m_nodes) * n)) return fail();
   return 1;
 }
 
@@ -40,6 +43,7 @@ int DResult::NodeStress(std::string_view ext, int node, double* values) {
 // Nodes in the caller's order, each with all combinations: value j of combination c for list entry i
 // goes to values[(i LC + c - 1) 9 + j - 1]. One pass over the file's records, a seek per node.
 int DResult::SomeNodeStress(std::string_view ext, int n, const int* nodes, double* values) {
+  m_fault = {};
   if (!values || !m_bound || n < 0) return 0;
   constexpr int nc = alib::kStressComponents;
   const size_t per = size_t(m_loadComb) * nc;
@@ -56,11 +60,12 @@ int DResult::SomeNodeStress(std::string_view ext, int n, const int* nodes, doubl
     for (int j = 1; j <= nc; ++j) {
       const int64_t r = alib::stress_record(c, j) - 1;
       for (int i = 0; i < n; ++i) {
-        if (!in.seekg(r * rec + int64_t(nodes[i] - 1) * 8) || !in.read(reinterpret_cast<char*>(b), 8)) {
+        double& v = values[size_t(i) * per + size_t(c - 1) * nc + size_t(j - 1)];
+        if (!in.seekg(r * rec + int64_t(nodes[i] - 1) * 8) || !in.read(reinterpret_cast<char*>(b), 8) ||
+            !Sound(ext, c, &(v = get_r8(b)), 1)) {
           std::fill_n(values, size_t(n) * per, 0.0);
           return 0;
         }
-        values[size_t(i) * per + size_t(c - 1) * nc + size_t(j - 1)] = get_r8(b);
       }
     }
   return 1;

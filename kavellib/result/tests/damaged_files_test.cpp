@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -161,4 +162,92 @@ TEST(DamagedFiles, NodeTableValuesHandedOverBindAsTheFileDoes) {
     EXPECT_EQ(a, b) << c.what;
     EXPECT_EQ(a[0], 1.5) << c.what;  // node 1 X: equation 1
   }
+}
+
+// Values no analysis produces (not a number, infinite, beyond the bound of 1e30) in the static
+// displacements, the mode shapes with their eigenvalues and a step-by-step history: each query
+// that meets one answers 0, as for a damaged file, with the file, the record and the value kept
+// for the message; the filler real of a NAME.DIS record is no value; the same files without the
+// value read back whole.
+TEST(DamagedFiles, ValuesNoAnalysisProducesAreRefusedWithTheFileAndRecord) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  // The job: two load cases, two modes, three output steps of displacements (RES).
+  auto writeJob = [](const Job& job) {
+    job.sys({{680, 2}, {700, 2}, {cw(12), 3}, {cw(13), 1}});
+    job.id(default_id());
+    job.xyz();
+    for (const char* ext : {"DIS", "VEC", "RES"}) {
+      Bytes b;
+      for (int r = 1; r <= 3; ++r)
+        for (int k = 0; k <= kNeq; ++k) b.d(k < kNeq ? 0.001 * r * (k + 1) : 10.0 * r);
+      job.write(ext, b.b);
+    }
+  };
+  // Value k (0-based, kNeq the trailing real) of record r of a file set to v.
+  auto poke = [](const Job& job, const char* ext, int r, int k, double v) {
+    std::fstream f(job.base() + "." + ext, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(((r - 1) * (kNeq + 1) + k) * 8);
+    f.write(reinterpret_cast<const char*>(&v), 8);
+  };
+  static double d[kNodes * 6 * 3], t[3];
+  double p = 0;
+  struct Case {
+    const char* what;
+    const char* ext;
+    int record, value;
+    double v;
+    DResultFault::Kind kind;  // kNone: the query reads the record whole
+    std::function<int(DResult&)> query;
+  } cases[] = {
+      {"load case, NaN", "DIS", 2, 0, nan, DResultFault::kNotANumber,
+       [](DResult& r) { return r.GetOneCondDisp(2, d); }},
+      {"load case, filler", "DIS", 1, kNeq, nan, DResultFault::kNone,
+       [](DResult& r) { return r.GetOneCondDisp(1, d); }},
+      {"mode, 1e300", "VEC", 1, 3, 1e300, DResultFault::kTooLarge, [&](DResult& r) { return r.GetEigenDisp(1, d, p); }},
+      {"eigenvalue, infinite", "VEC", 2, kNeq, inf, DResultFault::kInfinite,
+       [&](DResult& r) { return r.GetEigenDisp(2, d, p); }},
+      {"eigenvalue, NaN: no period of 0 s", "VEC", 2, kNeq, nan, DResultFault::kNotANumber,
+       [&](DResult& r) { return r.GetPeriod(2, p); }},
+      {"bound itself", "VEC", 1, 0, -kResultBound, DResultFault::kNone,
+       [&](DResult& r) { return r.GetEigenDisp(1, d, p); }},
+      {"step, -infinite", "RES", 3, 1, -inf, DResultFault::kInfinite,
+       [](DResult& r) { return r.GetOneHistResDisp(3, d, t[0]); }},
+      {"node history, time NaN", "RES", 2, kNeq, nan, DResultFault::kNotANumber,
+       [](DResult& r) { return r.GetOneNodeAllHistResDisp(3, d, t); }},
+      {"node history, another node's value", "RES", 1, 0, -2e30, DResultFault::kTooLarge,
+       [](DResult& r) { return r.GetOneNodeAllHistResDisp(3, d, t); }},
+  };
+  for (const Case& c : cases) {
+    p = 0;
+    std::fill(std::begin(d), std::end(d), 0.0);
+    Job job;
+    writeJob(job);
+    DResult r;
+    ASSERT_EQ(r.SetFileName(job.base().c_str(), 0), 1) << c.what;
+    ASSERT_EQ(c.query(r), 1) << c.what << ": the sound file";
+    poke(job, c.ext, c.record, c.value, c.v);
+    const bool refused = c.kind != DResultFault::kNone;
+    EXPECT_EQ(c.query(r), refused ? 0 : 1) << c.what;
+    const DResultFault& f = r.LastFault();
+    EXPECT_EQ(f.kind, c.kind) << c.what;
+    if (!refused) continue;
+    EXPECT_EQ(f.file, job.base() + "." + c.ext) << c.what;
+    EXPECT_EQ(f.record, c.record) << c.what;
+    EXPECT_TRUE(std::isnan(c.v) ? std::isnan(f.value) : f.value == c.v) << c.what;
+    EXPECT_EQ(p, 0.0) << c.what << ": no period from a refused record";
+    EXPECT_TRUE(std::all_of(d, d + kNodes * 6, [](double x) { return x == 0.0; })) << c.what;
+    // The next query that reads sound values forgets the fault.
+    EXPECT_EQ(r.GetOneCondDisp(1, d), 1) << c.what;
+    EXPECT_EQ(r.LastFault().kind, DResultFault::kNone) << c.what;
+  }
+}
+
+TEST(DamagedFiles, FaultTextNamesTheFileRecordAndValue) {
+  DResultFault f{DResultFault::kNotANumber, "/x/JOB.DIS", 3, 0.0};
+  EXPECT_EQ(ResultFaultText(f, "D:\\工程\\JOB.DIS"),
+            "结果文件D:\\工程\\JOB.DIS的第3个记录中有非数值(NaN)，文件已损坏，该结果不能显示！");
+  f.kind = DResultFault::kTooLarge;
+  f.value = -1e300;
+  EXPECT_NE(ResultFaultText(f, "JOB.VEC").find("数值-1e+300，"), std::string::npos);
+  EXPECT_EQ(ResultFaultText(DResultFault{}, "JOB.VEC"), "");
 }

@@ -16,7 +16,10 @@
 #include "platform/tests/emfread.h"
 #include "view/PictureExport.h"
 #include "app/PostaApp.h"
+#include "doc/ModelStore.h"
 #include "doc/PostaDoc.h"
+#include "doc/PostaObjects.h"
+#include "kavellib/library.h"
 #include "app/PostaView.h"
 #include "view/tests/SceneFixture.h"
 #include "doc/Settings.h"
@@ -180,5 +183,56 @@ TEST_F(PostaOnSample, PrintAndPrintPreviewOfTheView) {
     ASSERT_FALSE(view->Scene().NeedsRebuild());
     view->SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
     EXPECT_TRUE(view->Scene().NeedsRebuild());
+  }
+}
+
+// Posta started from Vek or the desktop on a job whose system file is damaged: the coded message in a
+// message box (not only a line on the terminal) and a window. With the library file the model comes
+// up without results; without it the job cannot be read and the program comes up empty.
+TEST(PostaStart, DamagedSystemFileIsToldInAMessageBoxAndAWindowComesUp) {
+  if (!fs::exists(std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelrun")) GTEST_SKIP() << "analysis chain not built";
+  const fs::path sample = scenefx::RunSample("building", "BUILD3");
+  ASSERT_FALSE(sample.empty());
+  for (const bool library : {true, false}) {
+    const fs::path job = fs::temp_directory_path() / ("posta_damaged_sys_" + std::to_string(::getpid()));
+    fs::remove_all(job);
+    fs::copy(sample, job);
+    fs::resize_file(job / "BUILD3.SYS", 100);
+    if (library) {
+      // A library file of one node: the model Posta shows without the job's record.
+      CSortedIDVector<DNodeBase> nodes;
+      DNodeBase node;
+      node.number = 1;
+      nodes.Add(node);
+      bofstream s((job / "BUILD3.DKV").string().c_str());
+      s.WriteHeader();
+      WriteTableSection(s, "NODEELEM", nodes);
+      ASSERT_TRUE(s.Close());
+    }
+    ::setenv("XDG_CONFIG_HOME", (job / "cfg").string().c_str(), 1);
+    CScriptedBackend hooks;
+    hooks.m_quiet = true;
+    AfxSetBackend(&hooks);
+    {
+      CPostaApp app;
+      const std::string sys = (job / "BUILD3.SYS").string();
+      char* argv[] = {(char*)"posta", (char*)sys.c_str()};
+      app.SetArgs(2, argv);
+      ASSERT_TRUE(app.InitInstance()) << library;
+      auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+      ASSERT_TRUE(frame) << library;
+      EXPECT_NE(hooks.m_shownCmd, -1) << library << ": the main window is shown";
+      ASSERT_EQ(hooks.m_messages.size(), 1u) << library;
+      EXPECT_EQ(hooks.m_messages[0].str(),
+                "LIB-09 不正确的 NAME.SYS 文件: " + sys + "\n分析结果系统文件或方程号文件已损坏，无法读取分析结果！")
+          << library;
+      EXPECT_EQ(ModelStore().nodes.GetCount() > 0, library);
+      EXPECT_FALSE(TheResult().IsBound()) << library;
+      frame->SendMessage(WM_CLOSE);
+      app.ExitInstance();
+    }
+    SetPostaUi(nullptr);
+    AfxSetBackend(nullptr);
+    fs::remove_all(job);
   }
 }

@@ -1,6 +1,7 @@
 // posta_loadjob: loads a job as Posta opens it and prints what the model store holds.
 //   posta_loadjob PATH/NAME.SYS [--fallback]
-// --fallback hides NAME.DKV, so the model comes from the job files. Output lines:
+// --fallback hides NAME.DKV, so the model comes from the job files. The path is the terminal's
+// (UTF-8) and becomes the system's GBK name at this edge, as Posta takes its command line. Output lines:
 //   path dkv|jobfiles, nodes N, elements E (and per kind), unit U, plane kind P,
 //   box xmin xmax ymin ymax zmin zmax, elevation active A B C D, messages.
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "doc/ModelStore.h"
 #include "doc/PostaDoc.h"
 #include "doc/Settings.h"
+#include "base/gbk.h"
 #include "base/paths.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +18,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: posta_loadjob NAME.SYS [--fallback]\n");
     return 2;
   }
-  CString path = argv[1];
+  CString path(CommandLineText(argv[1]));
   CString base = JobBasePath(path);
   bool fallback = argc > 2 && std::strcmp(argv[2], "--fallback") == 0;
   std::string dkv = FindJobFile(base, ".DKV");

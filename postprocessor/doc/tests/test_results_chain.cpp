@@ -459,6 +459,53 @@ TEST_F(ResultChain, ModesEqualTheEigenPrint) {
   for (int p = 0; p < ModelStore().nodes.GetCount(); ++p) EXPECT_EQ(ModelStore().nodes.GetAt(p)->disp[0], 0.0);
 }
 
+// Displacements and mode shapes that hold values no analysis produces (a damaged copy of the
+// building's job): the shape stays off with a message that names the file and what it holds, and
+// no caption shows "inf", "nan", a 300-digit maximum or a period of 0 s.
+TEST_F(ResultChain, NonFiniteDisplacementsAndModesAreToldNotDrawn) {
+  const fs::path job = RunJob("BUILD3", Building());
+  ASSERT_FALSE(job.empty());
+  struct Case {
+    const char* what;
+    const char* ext;
+    int record;
+    bool eigenvalue;  // the record's trailing real, else its first value
+    double v;
+    int (DeformedShape::*show)(bool);
+    const char* found;
+  } cases[] = {
+      {"load case 1, NaN", "DIS", 1, false, std::nan(""), &DeformedShape::ShowLoadCase, "非数值(NaN)"},
+      {"load case 1, 1e300", "DIS", 1, false, 1e300, &DeformedShape::ShowLoadCase, "数值1e+300"},
+      {"mode 1, infinite eigenvalue", "VEC", 1, true, HUGE_VAL, &DeformedShape::ShowMode, "无穷大的数值"},
+      {"mode 1, NaN eigenvalue", "VEC", 1, true, std::nan(""), &DeformedShape::ShowMode, "非数值(NaN)"},
+      {"mode 1, infinite value", "VEC", 1, false, -HUGE_VAL, &DeformedShape::ShowMode, "无穷大的数值"},
+  };
+  for (const Case& c : cases) {
+    const fs::path copy = dir / "copy";
+    fs::remove_all(copy);
+    fs::copy(job, copy);
+    CPostaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument((copy / "BUILD3.SYS").string().c_str())) << c.what;
+    const int64_t neq = TheResult().GetEquationNum();
+    {
+      std::fstream f(copy / (std::string("BUILD3.") + c.ext), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(((c.record - 1) * (neq + 1) + (c.eigenvalue ? neq : 0)) * 8);
+      f.write(reinterpret_cast<const char*>(&c.v), 8);
+    }
+    PostaSettings().options.curLoadCase = 1, PostaSettings().options.curMode = 1;
+    ThePostaUi().messages.clear();
+    DeformedShape& d = TheResultDisplay().deformed;
+    EXPECT_EQ((d.*c.show)(false), 0) << c.what;
+    EXPECT_EQ(d.mode, 0) << c.what;
+    EXPECT_EQ(TheResultDisplay().Caption(), "") << c.what;
+    ASSERT_EQ(ThePostaUi().messages.size(), 1u) << c.what;
+    const std::string m = ThePostaUi().messages[0].str();
+    EXPECT_EQ(m.rfind("结果文件" + (copy / (std::string("BUILD3.") + c.ext)).string() + "的第1个记录中有", 0), 0u)
+        << c.what << ": " << m;
+    EXPECT_NE(m.find(c.found), std::string::npos) << c.what << ": " << m;
+  }
+}
+
 // Every output step of a time history against NAME.STP; the animation's common scale.
 TEST_F(ResultChain, TimeHistoryStepsEqualTheStepPrint) {
   const std::string data = Building() +

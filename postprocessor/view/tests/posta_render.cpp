@@ -9,13 +9,16 @@
 // reported (status 1) and leaves no file. With --animate-mode and a .gif output the file is the
 // animated GIF of the swing (the view's animation export: frames 1..N..2, 8 bits per pixel, the
 // frame delay from --interval). Text for the terminal (usage, messages) is converted to its
-// encoding; the program itself works in GBK.
+// encoding; the program itself works in GBK, and the paths on the command line (the terminal's
+// UTF-8) become the system's GBK names at this edge, as Posta takes its command line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include <analysislib/job_files.h>
+
+#include "base/gbk.h"
 
 #include "view/DxfExport.h"
 #include "doc/InfoText.h"
@@ -109,7 +112,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   CPostaDoc doc;
-  if (!doc.OnOpenDocument(argv[1])) {
+  if (!doc.OnOpenDocument(CommandLineText(argv[1]).c_str())) {
     for (const CString& m : ThePostaUi().messages) Say(stderr, std::string("message ") + m.GetString());
     std::fprintf(stderr, "posta_render: cannot open %s\n", argv[1]);
     return 1;
@@ -218,7 +221,8 @@ int main(int argc, char** argv) {
       out.size() > 4 && (out.compare(out.size() - 4, 4, ".dxf") == 0 || out.compare(out.size() - 4, 4, ".DXF") == 0);
   bool written = false;
   if (dxf) {
-    written = ExportViewToDxf(scene, out.c_str()) && scene.Render(width, height) && LastViewDxfOutcome() == 1;
+    written = ExportViewToDxf(scene, CString(CommandLineText(out))) && scene.Render(width, height) &&
+              LastViewDxfOutcome() == 1;
   } else if (animated && format == kPictureGif) {
     written = ExportAnimatedGif(out) == 1;
   } else {

@@ -2,12 +2,16 @@
 // straight to a picture file (a test and CI tool, not a user feature). BMP or GIF by the output's
 // extension, EMF for .emf. Prints the picture's pixel scale and, with --node-positions, the
 // window position of every shown node ("node N x y") so that a script can probe the picture.
+// Paths on the command line are the terminal's (UTF-8) and are turned into the system's GBK names
+// at this edge, as Vek takes its command line. The picture is written whole or not at all: a file
+// that cannot be written (a full disk or device) ends with status 1 and the reason.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "analysislib/job_files.h"
+#include "base/gbk.h"
 #include "view/coloroptions.h"
 #include "view/depthdraw.h"
 #include "gdi/dibimage.h"
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
   InstallDrawnKinds();
   SetInteraction(nullptr);
   VekDocument doc;
-  doc.OnOpenDocument(argv[1]);
+  doc.OnOpenDocument(CString(CommandLineText(argv[1])));
   if (doc.GetPathName().IsEmpty()) {
     for (const CString& m : ScriptedUI().messages)
       std::fprintf(stderr, "%s\n", alib::screen_text(m.GetString()).c_str());
@@ -101,10 +105,11 @@ int main(int argc, char** argv) {
   const std::string out = argv[2];
   const std::string ext = out.size() > 4 ? out.substr(out.size() - 4) : "";
   bool ok = false;
+  std::string why = "the picture could not be made";
   if (ext == ".emf" || ext == ".EMF") {
     CMetaFileDC dc;
     const CRect bounds(0, 0, w, h);
-    if (dc.CreateEnhanced(nullptr, out.c_str(), &bounds, "EMFfile")) {
+    if (dc.CreateEnhanced(nullptr, CommandLineText(out).c_str(), &bounds, "EMFfile")) {
       Scene().dc = &dc;
       DrawModel(dc, false);
       Scene().dc = nullptr;
@@ -112,6 +117,7 @@ int main(int argc, char** argv) {
       ok = m != nullptr;
       if (m) DeleteEnhMetaFile(m);
     }
+    if (!dc.LastError().empty()) why = dc.LastError();
   } else {
     CDib picture(w, h, (COLORREF)ViewColors().back);
     CDC dc(&picture);
@@ -121,9 +127,9 @@ int main(int argc, char** argv) {
     DibImage pic;
     const bool gif = ext == ".gif" || ext == ".GIF";
     ok = pic.FromBitmap(picture) && (!gif || pic.Bits() <= 8 || pic.ConvertDepth(8)) &&
-         WritePictureFile(pic, out.c_str(), gif ? 2 : 1);
+         WritePictureFile(pic, out.c_str(), gif ? 2 : 1, &why);
   }
-  if (!ok) return std::fprintf(stderr, "vek_render: cannot write %s\n", out.c_str()), 1;
+  if (!ok) return std::fprintf(stderr, "vek_render: cannot write %s: %s\n", out.c_str(), why.c_str()), 1;
   std::printf("scale %.6f\n", VekView().transform.PixelsPerUnit());
   if (positions) {
     auto& T = Model().nodes;

@@ -32,6 +32,11 @@
 //             values (U6: axial, Q2, M2, Q3, M3, torque at I, then at J), one (U8: axial force) or the
 //             head's `values` (U10: six per point, I then, for a bend, the middle, then J).
 // Files are read record by record, never loaded whole.
+//
+// Values no analysis of a real structure produces (not a number, infinite, or larger in magnitude
+// than kResultBound) mark a damaged file as surely as a short one: a node-vector or stress query
+// that meets one gives 0 like any damaged read and keeps what it found in LastFault(), so that the
+// program can name the file and the value instead of drawing it.
 #pragma once
 
 #include <cstdint>
@@ -84,6 +89,27 @@ struct DSframeCheckResult {
   std::vector<double> station;  // sections x 20
 };
 
+// The largest magnitude a result value may have: 1e30 lies far beyond any displacement, velocity,
+// acceleration, eigenvalue ((rad/s)^2), time or stress of a real structure in every unit system the
+// jobs use (the smallest units, mm and mN, scale metres and kN by 1e3 and 1e6), and far below the
+// values (near 1e300 or overflowing) that a damaged or diverged file holds.
+inline constexpr double kResultBound = 1e30;
+
+// A value of a result file that no analysis produces.
+struct DResultFault {
+  enum Kind : uint8_t { kNone, kNotANumber, kInfinite, kTooLarge };
+  Kind kind = kNone;
+  std::string file;    // the file as the reader opened it (the file system's encoding)
+  int64_t record = 0;  // its record (from 1): load case or combination, mode, output step, ...
+  double value = 0.0;  // the value found
+};
+// The fault as the window programs tell it ("结果文件...的第N个记录中有..."), with the file's name as
+// the caller shows it (GBK in the window programs).
+std::string ResultFaultText(const DResultFault& fault, const std::string& shownFileName);
+// A job whose system record or equation numbers the reader cannot take (SetFileName gave 0) as the
+// window programs tell it, with the coded message the modules give for an unreadable NAME.SYS.
+std::string JobRecordFaultText(const std::string& shownSysPath);
+
 class DResult {
  public:
   DResult() = default;
@@ -111,6 +137,9 @@ class DResult {
   std::string FileName(std::string_view ext) const;
 
   bool IsBound() const { return m_bound; }
+  // What the last node-vector or stress query met when it gave 0 for a value no analysis produces
+  // (kind kNone after any other outcome).
+  const DResultFault& LastFault() const { return m_fault; }
   int32_t GetNodeNum() const { return m_nodes; }
   int32_t GetEquationNum() const { return m_neq; }
   int16_t GetCondNum() const { return m_cond; }
@@ -307,7 +336,11 @@ class DResult {
   // ---- end of the force record tables ----
 
  private:
-  int ReadVector(std::string_view ext, int64_t record, std::vector<double>& v, double& last) const;
+  // lastIsValue: the record's trailing real is a value (eigenvalue, time), not filler.
+  int ReadVector(std::string_view ext, int64_t record, std::vector<double>& v, double& last,
+                 bool lastIsValue = true) const;
+  // False, the fault kept, when one of the n values is not a number, infinite or beyond kResultBound.
+  bool Sound(std::string_view ext, int64_t record, const double* values, size_t n) const;
   void Expand(const std::vector<double>& v, double* out) const;
   void ExpandNode(const std::vector<double>& v, int32_t node, double* D) const;
   int HistStep(std::string_view ext, uint8_t bit, int k, double* values, double& time);
@@ -322,9 +355,10 @@ class DResult {
   int MemberEndForces(std::string_view ext, int member, DMemberEndForces& out);
 
   bool m_bound = false;
-  std::string m_base;      // folder and job name, no extension
-  int32_t m_nodes = 0;     // nodes answered (the caller's count)
-  int32_t m_jobNodes = 0;  // nodes of the job files
+  mutable DResultFault m_fault;  // of the last query
+  std::string m_base;            // folder and job name, no extension
+  int32_t m_nodes = 0;           // nodes answered (the caller's count)
+  int32_t m_jobNodes = 0;        // nodes of the job files
   int32_t m_neq = 0;
   int16_t m_cond = 0, m_dispComb = 0, m_loadComb = 0, m_modes = 0, m_specDir = 0;
   int32_t m_steps = 0;
