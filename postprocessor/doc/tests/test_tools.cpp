@@ -5,6 +5,7 @@
 
 #include "analysis/ProcessManager.h"
 #include "doc/Tools.h"
+#include "base/paths.h"
 #include "doc/tests/fixtures.h"
 #include "ui/testhooks.h"
 
@@ -72,6 +73,23 @@ TEST_F(ToolsTest, CommandsFollowTheJobFilesAndTheModel) {
   EXPECT_TRUE(IsToolCommandEnabled(31101));
   EXPECT_FALSE(IsToolCommandEnabled(31100));  // no frame members
   EXPECT_FALSE(IsToolCommandEnabled(31102));  // program missing
+}
+
+TEST_F(ToolsTest, AJobInAFolderOfChineseNameOpensItsFiles) {
+  // The process manager keeps the folder as the file system names it (UTF-8); the desktop gets
+  // the system's GBK path of the same file.
+  CScriptedBackend hooks;
+  AfxSetBackend(&hooks);
+  const fs::path job = dir / reinterpret_cast<const char*>(u8"工程一");
+  fs::create_directories(job);
+  TheProcessManager().SetFullPathName((job / "JOB.SYS").string());
+  EXPECT_FALSE(IsJobFileCommandEnabled(31019));
+  std::ofstream(job / "JOB.SA2") << "x";
+  EXPECT_TRUE(IsJobFileCommandEnabled(31019));
+  ASSERT_EQ(OpenJobFile(31019), 1);
+  ASSERT_EQ(hooks.m_shellOpened.size(), 1u);
+  EXPECT_EQ(fs::path(NativePath(hooks.m_shellOpened[0])), job / "JOB.SA2");
+  AfxSetBackend(nullptr);
 }
 
 TEST_F(ToolsTest, StartsPassNamesAsArgumentsNeverThroughAShell) {
