@@ -1,8 +1,9 @@
 // Posta as its main() builds it: the application on the Qt backend (offscreen), no scripted
-// backend and no replaced hook. Every hook the application installs is set, every command of the
-// menu and of both toolbars reaches a handler and acts on the sample building, the commands the
-// job leaves disabled are exactly the ones named below with their reason, and 文件 → 退出 and the
-// title-bar close each end the program's message loop with its panel.
+// backend and no replaced hook (the steel check's start alone is recorded rather than run). Every
+// hook the application installs is set, every command of the menu and of both toolbars reaches a
+// handler and acts on the sample building, the commands the job leaves disabled are exactly the
+// ones named below with their reason, and 文件 → 退出 and the title-bar close each end the
+// program's message loop with its panel.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -19,6 +20,7 @@
 
 #include <analysislib/element_kinds.h>
 
+#include "analysis/ProcessManager.h"
 #include "app/DisplayDialogs.h"
 #include "app/LayerDialogs.h"
 #include "app/MainFrame.h"
@@ -292,6 +294,36 @@ TEST_F(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
     EXPECT_FALSE(frame->m_hWnd);
     EXPECT_EQ(TheParamPanel(), nullptr);
     EXPECT_FALSE(app.GetProfileString("Settings", "DlgPos", "").IsEmpty());
+  }
+}
+
+// The steel check starts from 结果分析 on the open job: its program of the install folder, the
+// job name as its argument, the job folder as its working folder. The start is recorded, not run.
+TEST_F(PostaWiring, TheSteelCheckStartsFromTheAnalysisMenu) {
+  {
+    CPostaApp app;
+    CMainFrame* frame = nullptr;
+    ASSERT_TRUE(Start(app, frame));
+    struct Started {
+      std::string path, folder;
+      std::vector<std::string> args;
+    };
+    std::vector<Started> starts;
+    SetDetachedProgramStarter(
+        [&starts](const std::string& path, const std::vector<std::string>& args, const std::string& folder) {
+          starts.push_back({path, folder, args});
+          return true;
+        });
+    EXPECT_TRUE(QtTriggerMenu({"结果分析(&A)", "启动钢结构校核程序&GARV"}));
+    QtProcessEvents(20);
+    SetDetachedProgramStarter(nullptr);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].path, FindProgram("GARV.EXE"));
+    EXPECT_EQ(fs::path(starts[0].path).filename(), "garv");
+    EXPECT_EQ(starts[0].args, std::vector<std::string>{"BUILD3"});
+    EXPECT_EQ(fs::path(starts[0].folder), job.dir);
+    frame->SendMessage(WM_CLOSE);
+    app.ExitInstance();
   }
 }
 
