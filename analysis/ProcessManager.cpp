@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <utility>
 
 std::string kavelPath = [] {
   if (const char* p = std::getenv("KAVEL_PATH")) return std::string(p);
@@ -296,7 +297,17 @@ bool CProcessManager::ComputeKavelData(int /*flag*/) {
   return true;
 }
 
+namespace {
+DetachedProgramStarter& DetachedStarter() {
+  static DetachedProgramStarter starter;
+  return starter;
+}
+}  // namespace
+
+void SetDetachedProgramStarter(DetachedProgramStarter starter) { DetachedStarter() = std::move(starter); }
+
 bool StartDetachedProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder) {
+  if (DetachedStarter()) return DetachedStarter()(path, args, folder);
   ExecArgs exec(path, args);
   const std::string dir = folder.empty() ? "." : folder;
   // Double fork: the started program is not our child, so nothing waits for it.

@@ -48,6 +48,11 @@ struct ChainStep {
 // waiting: a double fork, so the program is not the caller's child and outlives it. False when it
 // cannot be started.
 bool StartDetachedProgram(const std::string& path, const std::vector<std::string>& args, const std::string& folder);
+// What StartDetachedProgram runs in its place when set: tests record the start there instead of
+// running the program. Empty (the default): the real start.
+using DetachedProgramStarter =
+    std::function<bool(const std::string& path, const std::vector<std::string>& args, const std::string& folder)>;
+void SetDetachedProgramStarter(DetachedProgramStarter starter);
 
 class CProcessManager {
  public:

@@ -18,7 +18,7 @@ bin_dir, job, job_name, hist, shots, log, pid = sys.argv[1:8]
 
 # Menu titles of Posta's frame, left to right, and the entries used (separators not counted).
 FILE, DISPLACEMENT, FORCES, LOOK, ANALYSIS, VIEW, HELP = range(7)
-FILE_OPEN, FILE_EXIT = 0, 9
+FILE_OPEN, FILE_EXIT = 0, 14
 LOAD_CASE_SHAPE, MODE_SHAPE = 0, 4
 MEMBER_DIAGRAM, FORCE_TEXT, CLEAR_FORCE = 0, 3, 4
 REPORT, PICK_TRACEL_NODE = 6, 8

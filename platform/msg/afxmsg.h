@@ -261,6 +261,17 @@ struct AFX_MSGMAP {
      AFX_T(t)->fn((CCmdUI*)e);                             \
      return 1;                                             \
    }},
+// The update handler of a range of commands; fn reads the command's id from the CCmdUI.
+#define ON_UPDATE_COMMAND_UI_RANGE(id1, id2, fn)           \
+  {WM_COMMAND,                                             \
+   CN_UPDATE_COMMAND_UI,                                   \
+   (UINT)(id1),                                            \
+   (UINT)(id2),                                            \
+   nullptr,                                                \
+   [](CCmdTarget* t, WPARAM, LPARAM, void* e) -> LRESULT { \
+     AFX_T(t)->fn((CCmdUI*)e);                             \
+     return 1;                                             \
+   }},
 #define ON_BN_CLICKED(id, fn)                                                                                     \
   {WM_COMMAND, BN_CLICKED, (UINT)(id), (UINT)(id), nullptr, [](CCmdTarget* t, WPARAM, LPARAM, void*) -> LRESULT { \
      AFX_T(t)->fn();                                                                                              \

@@ -13,6 +13,9 @@
 #include "view/PictureExport.h"
 #include "doc/PostaDoc.h"
 #include "app/PostaView.h"
+#include "app/PostaCommands.h"
+#include "doc/InfoText.h"
+#include "doc/Tools.h"
 #include "doc/Settings.h"
 #include "base/gbk.h"
 #include "base/paths.h"
@@ -81,6 +84,42 @@ BOOL CPostaDocument::OnOpenDocument(const char* path) {
 BOOL CPostaDocument::OnNewDocument() { return TheDocument().OnNewDocument(); }
 
 void CPostaDocument::OnCloseDocument() { TheDocument().DeleteContents(); }
+
+BEGIN_MESSAGE_MAP(CPostaDocument, CDocument)
+ON_COMMAND_RANGE(kCmdFirstJobFile, kCmdLastJobFile, OnJobFile)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdFirstJobFile, kCmdLastJobFile, OnUpdateJobFile)
+ON_COMMAND_RANGE(kCmdFirstTool, kCmdLastTool, OnTool)
+ON_UPDATE_COMMAND_UI_RANGE(kCmdFirstTool, kCmdLastTool, OnUpdateTool)
+ON_COMMAND(kCmdPointDistance, OnPointDistance)
+ON_UPDATE_COMMAND_UI(kCmdPointDistance, OnUpdatePointDistance)
+END_MESSAGE_MAP()
+
+void CPostaDocument::OnJobFile(UINT id) { OpenJobFile(static_cast<int>(id)); }
+
+void CPostaDocument::OnUpdateJobFile(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(IsJobFileCommandEnabled(static_cast<int>(pCmdUI->m_nID)));
+}
+
+void CPostaDocument::OnTool(UINT id) { StartTool(static_cast<int>(id)); }
+
+void CPostaDocument::OnUpdateTool(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(IsToolCommandEnabled(static_cast<int>(pCmdUI->m_nID)));
+}
+
+void CPostaDocument::OnPointDistance() {
+  CPostaView* view = GetPostaView();
+  if (!view) return;
+  // Two points snapped to nodes (on the elevation platform, points of the elevation too), again
+  // and again until cancelled; each pair's difference and length in an information window.
+  view->BeginPointPick(kPickPointDistance, 2, nullptr, [](const std::vector<double>& p) {
+    if (p.size() >= 6) ShowPointDistance(&p[0], &p[3]);
+  });
+}
+
+void CPostaDocument::OnUpdatePointDistance(CCmdUI* pCmdUI) {
+  CPostaView* view = GetPostaView();
+  pCmdUI->SetCheck(view && view->Picks().GetCurrentCode() == kPickPointDistance ? 1 : 0);
+}
 
 ParamPanel* TheParamPanel() { return PanelSlot().get(); }
 

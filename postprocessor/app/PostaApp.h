@@ -14,13 +14,26 @@ class CPostaApp : public CWinApp {
   int ExitInstance() override;
 };
 
-// The document of the window program: opens a job into the model store (CPostaDoc).
+// The document of the window program: opens a job into the model store (CPostaDoc), and holds
+// the commands that reach outside the view: the menu "结果文件" (a job file of the open job in
+// the desktop's text editor, enabled while the file exists), the tools of "结果分析" (a sibling
+// program started on the job, enabled while it exists and the model has the members it checks)
+// and the distance between two picked points (ticked while its pick runs).
 class CPostaDocument : public CDocument {
   DECLARE_DYNCREATE(CPostaDocument)
  public:
   BOOL OnOpenDocument(const char* path) override;
   BOOL OnNewDocument() override;
   void OnCloseDocument() override;
+
+ protected:
+  void OnJobFile(UINT id);
+  void OnUpdateJobFile(CCmdUI* pCmdUI);
+  void OnTool(UINT id);
+  void OnUpdateTool(CCmdUI* pCmdUI);
+  void OnPointDistance();
+  void OnUpdatePointDistance(CCmdUI* pCmdUI);
+  DECLARE_MESSAGE_MAP()
 };
 
 class ParamPanel;

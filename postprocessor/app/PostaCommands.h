@@ -93,7 +93,14 @@ enum PostaCommand : UINT {
   kCmdStartTracel = 32898,
   kCmdPickTracelNode = 32899,
   kCmdAbout = 57664,
-  kCmdReport = 246,
+  kCmdReport = 240,
+  // Document commands: the job files in the text editor, the tools started on the job, the
+  // distance between two picked points.
+  kCmdFirstJobFile = 30999,
+  kCmdLastJobFile = 31029,
+  kCmdFirstTool = 31100,
+  kCmdLastTool = 31102,
+  kCmdPointDistance = 224,
 };
 
 // Pick-operation codes that run in the view.
@@ -113,6 +120,7 @@ enum PickCode {
   kPickIntegralRectangle = 24,
   kPickIntegralDelete = 25,
   kPickVerticalRectangle = 26,
+  kPickPointDistance = 22,
 };
 
 class CPostaView;

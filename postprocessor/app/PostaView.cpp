@@ -18,6 +18,7 @@
 #include "doc/ResultDisplay.h"
 #include "doc/Settings.h"
 #include "gdi/gifcoder.h"
+#include "base/paths.h"
 #include "app/PostaApp.h"
 #include "app/PostaResources.h"
 
@@ -28,6 +29,12 @@ ON_WM_ERASEBKGND()
 ON_WM_SIZE()
 ON_COMMAND(kCmdExportDxf, OnExportDxf)
 ON_COMMAND(kCmdCopyBitmap, OnCopyBitmap)
+ON_COMMAND_RANGE(kCmdSaveBmp, kCmdSaveBmp, OnSavePicture)
+ON_COMMAND_RANGE(kCmdSaveGif, kCmdSaveGif, OnSavePicture)
+ON_COMMAND_RANGE(kCmdSavePng, kCmdSavePng, OnSavePicture)
+ON_COMMAND_RANGE(kCmdSaveJpg, kCmdSaveJpg, OnSavePicture)
+ON_COMMAND_RANGE(kCmdSaveAnimatedGif, kCmdSaveAnimatedGif, OnSavePicture)
+ON_UPDATE_COMMAND_UI(kCmdSaveAnimatedGif, OnUpdateSaveAnimatedGif)
 ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_COMMAND(ID_PLAY_ANIMATION, OnPlayAnimation)
@@ -250,6 +257,21 @@ void CPostaView::OnCopyBitmap() {
   CWnd* main = AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr;
   CopyPictureToClipboard(m_scene.Bitmap(), main ? main->m_hWnd : 0);
 }
+
+void CPostaView::OnSavePicture(UINT id) {
+  const PictureDialogText* t = PictureDialogFor(static_cast<int>(id));
+  if (!t) return;
+  CFileDialog fd(FALSE, t->extension, t->proposedName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING,
+                 t->filter, this);
+  if (fd.DoModal() != IDOK) return;
+  const std::string path = NativePath(fd.GetPathName());
+  if (id == kCmdSaveAnimatedGif)
+    ExportAnimatedGif(path);
+  else
+    ExportPicture(m_scene.Bitmap(), static_cast<int>(id), path);
+}
+
+void CPostaView::OnUpdateSaveAnimatedGif(CCmdUI* pCmdUI) { pCmdUI->Enable(TheResultDisplay().deformed.frameCount > 0); }
 
 void CPostaView::OutputMetafile(const CString& path) {
   CMetaFileDC dc;

@@ -89,6 +89,11 @@ class CPostaView : public CView {
   // clipboard.
   void OnExportDxf();
   void OnCopyBitmap();
+  // 32883, 32886, 32887, 32896: the view's bitmap as a BMP, GIF, PNG or JPG file; 32897: the
+  // frames of the last animation as an animated GIF (enabled while there are frames). Each asks
+  // for the file first, proposing the command's default name.
+  void OnSavePicture(UINT id);
+  void OnUpdateSaveAnimatedGif(CCmdUI* pCmdUI);
   void OnDestroy();
   void OnLButtonDown(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);

@@ -9,11 +9,11 @@
 
 #include "doc/ModelStore.h"
 #include "doc/PostaObjects.h"
-#include "analysis/ProcessManager.h"
 #include "doc/ReportModel.h"
 #include "doc/Settings.h"
 #include "base/paths.h"
 #include "base/textfile.h"
+#include "ui/afxwin.h"
 
 namespace {
 
@@ -328,11 +328,7 @@ int WriteCalculationReport(const std::function<bool(ReportOptionData&)>& options
     return 0;
   }
 
-  // Folder and name: the path split at its last separator.
-  const std::string path = NativePath(data.path);
-  const size_t sep = path.find_last_of("\\/");
-  const std::string name = sep == std::string::npos ? path : path.substr(sep + 1);
-  const std::string folder = sep == std::string::npos ? std::string() : path.substr(0, sep);
-  TheProcessManager().AddOneProcess("notepad.EXE", name, folder, 0, 0);
+  // The finished report opens in the desktop's program for text files.
+  AfxShellOpen(data.path);
   return 1;
 }

@@ -14,10 +14,11 @@
 #include "doc/ReportOptions.h"
 
 // Runs the command: prepares the load blocks, asks for the options (`options` returns false for
-// Cancel), writes the file and starts notepad on it. Returns 1 when the report was written.
+// Cancel), writes the file and opens it in the desktop's program for text files. Returns 1 when
+// the report was written.
 int WriteCalculationReport(const std::function<bool(ReportOptionData&)>& options);
 
-// The report's text into an open stream (the command without its dialog, file and notepad; the
+// The report's text into an open stream (the command without its dialog, file and editor; the
 // load blocks must be prepared). Exposed for tests.
 void WriteReportSections(FILE* f);
 

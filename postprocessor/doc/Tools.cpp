@@ -4,7 +4,9 @@
 #include "doc/ModelStore.h"
 #include "doc/PostaObjects.h"
 #include "analysis/ProcessManager.h"
+#include "base/gbk.h"
 #include "base/paths.h"
+#include "ui/afxwin.h"
 
 namespace {
 
@@ -52,18 +54,27 @@ int ToolProgramName(int id, std::string& path, bool withFolder) {
   return 1;
 }
 
+namespace {
+// The job file of a command as it stands on disk (GBK, the name matched exactly first, then in
+// other letter case); empty without a job, for another id, or when the file is not there. The
+// process manager keeps the folder in the file system's encoding.
+CString ExistingJobFile(int id) {
+  std::string path;
+  if (!TheProcessManager().m_JobName[0] || TheProcessManager().m_JobFolder.empty() || !JobFileName(id, path, true))
+    return CString();
+  const CString file(Utf8ToGbk(path).c_str());
+  return FileExists(file) ? file : ResolvePathNoCase(file);
+}
+}  // namespace
+
 int OpenJobFile(int id) {
-  std::string name;
-  const CProcessManager& pm = TheProcessManager();
-  if (!pm.m_JobName[0] || !JobFileName(id, name, false)) return 0;  // no job, or a refused name
-  return TheProcessManager().AddOneProcess(kEditorProgram, name, pm.m_JobFolder, 0, 0) ? 1 : 0;
+  const CString file = ExistingJobFile(id);
+  if (file.IsEmpty()) return 0;
+  AfxShellOpen(file);
+  return 1;
 }
 
-bool IsJobFileCommandEnabled(int id) {
-  std::string path;
-  if (TheProcessManager().m_JobFolder.empty() || !JobFileName(id, path, true)) return false;
-  return FileExists(CString(path)) || !ResolvePathNoCase(CString(path)).IsEmpty();
-}
+bool IsJobFileCommandEnabled(int id) { return !ExistingJobFile(id).IsEmpty(); }
 
 int StartTool(int id) {
   std::string program;

@@ -1,8 +1,10 @@
-// postprocessor/doc/Tools: job files opened in the text editor and sibling programs started on the job.
+// postprocessor/doc/Tools: job files opened in the desktop's text editor and sibling programs
+// started on the job.
 //
-// Both go through the process manager, which starts a program from an argument vector (no shell
-// ever sees a file name): the editor gets the job file's name, a tool the job name, each started
-// in the job folder.
+// A job file (a print file, the data file, the run record) is handed to the desktop's program for
+// text files, which opens it where it stands. A tool goes through the process manager, which
+// starts it from an argument vector (no shell ever sees a file name) in the job folder, with the
+// job name as its one argument.
 #pragma once
 
 #include <string>
@@ -14,8 +16,8 @@ int JobFileName(int id, std::string& path, bool withFolder);
 // Tool commands 31100..31102: the program's file name, with the install folder in front when asked.
 int ToolProgramName(int id, std::string& path, bool withFolder);
 
-// Opens the job file of a command in the editor; 0 when the id is not a job-file command or the
-// editor could not be started.
+// Opens the job file of a command in the desktop's text editor; 0 when no job is open, the id is
+// not a job-file command or the file is not there.
 int OpenJobFile(int id);
 // Enabled when a job is open and the job file exists.
 bool IsJobFileCommandEnabled(int id);
@@ -23,5 +25,3 @@ bool IsJobFileCommandEnabled(int id);
 int StartTool(int id);
 // Enabled when a job is open, the program exists and the model has the members the tool works on.
 bool IsToolCommandEnabled(int id);
-
-inline constexpr const char* kEditorProgram = "EMEDITOR.EXE";

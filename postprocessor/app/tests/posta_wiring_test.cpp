@@ -1,12 +1,14 @@
 // Posta as its main() builds it: the application on the Qt backend (offscreen), no scripted
-// backend and no replaced hook. Every hook the application installs is set, every command of the
-// menu and of both toolbars reaches a handler and acts on the sample building, the commands the
-// job leaves disabled are exactly the ones named below with their reason, and 文件 → 退出 and the
-// title-bar close each end the program's message loop with its panel.
+// backend and no replaced hook (the steel check's start alone is recorded rather than run). Every
+// hook the application installs is set, every command of the menu and of both toolbars reaches a
+// handler and acts on the sample building, the commands the job leaves disabled are exactly the
+// ones named below with their reason, and 文件 → 退出 and the title-bar close each end the
+// program's message loop with its panel.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -18,6 +20,7 @@
 
 #include <analysislib/element_kinds.h>
 
+#include "analysis/ProcessManager.h"
 #include "app/DisplayDialogs.h"
 #include "app/LayerDialogs.h"
 #include "app/MainFrame.h"
@@ -32,6 +35,7 @@
 #include "doc/ReportModel.h"
 #include "doc/Settings.h"
 #include "view/DxfExport.h"
+#include "view/PictureExport.h"
 #include "app/PostaView.h"
 #include "app/ResultDialogs.h"
 #include "doc/ResultDisplay.h"
@@ -89,6 +93,8 @@ const std::map<UINT, const char*> kInert = {
     {kCmdStartTracel, "the curve viewer needs time-history responses"},
     {kCmdPickTracelNode, "the curve viewer needs time-history responses"},
     {ID_PLAY_ANIMATION, "no animation has been formed yet"},
+    {kCmdFirstTool, "the reinforcement program is not installed, and the frame has no concrete member"},
+    {kCmdLastTool, "the support-reaction program is not installed"},
     {ID_STOP_ANIMATION, "no animation plays"},
     {kCmdStressContour, "contours colour plane, shell and solid elements; the frame has none"},
     {kCmdStressEnvelope, "contours colour plane, shell and solid elements; the frame has none"},
@@ -117,6 +123,33 @@ const std::map<UINT, const char*> kInert = {
     {kCmdWireForward, "element edges move only over hidden-line drawing or a contour"},
     {kCmdWireBackward, "element edges move only over hidden-line drawing or a contour"},
 };
+
+// The commands that reach outside the program: each job file goes to the desktop's text editor,
+// and the steel check starts on the job in its folder while the test goes on. Their state is
+// checked here (a job file's command is enabled exactly while the file is there); what they do
+// is proven by the command table's test, where the hand-over and the start are recorded.
+bool ReachesOutside(UINT id) {
+  return (id >= kCmdFirstJobFile && id <= kCmdLastJobFile) || (id >= kCmdFirstTool && id <= kCmdLastTool);
+}
+
+// The job file of a job-file command is in the folder, in any letter case.
+bool JobFileThere(const fs::path& dir, UINT id) {
+  static const std::map<UINT, std::string> ext = {
+      {30999, ""},     {31000, ".KOM"}, {31001, ".F3"},  {31002, ".F8"},  {31003, ".F2"},  {31004, ".F11"},
+      {31005, ".F6"},  {31006, ".F7"},  {31007, ".F10"}, {31008, ".F12"}, {31009, ".F18"}, {31010, ".F14"},
+      {31011, ".F5"},  {31012, ".F17"}, {31013, ".EIG"}, {31014, ".RIZ"}, {31015, ".LAN"}, {31016, ".STP"},
+      {31017, ".DYN"}, {31018, ".SPC"}, {31019, ".SA2"}, {31020, ".SGR"}, {31021, ".DYD"}, {31022, ".DYS"},
+      {31023, ".RCD"}, {31024, ".RVI"}, {31025, ".F30"}, {31026, ".F31"}, {31027, ".SGV"}, {31028, ".RC"},
+      {31029, ".RAC"}};
+  std::string want = "BUILD3" + ext.at(id);
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    if (name.size() == want.size() &&
+        std::equal(name.begin(), name.end(), want.begin(), [](char a, char b) { return std::toupper(a) == b; }))
+      return true;
+  }
+  return false;
+}
 
 std::vector<UINT> AllCommands(CMainFrame* frame) {
   std::vector<UINT> ids;
@@ -231,10 +264,11 @@ TEST_F(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
       CCmdUI ui;
       ui.m_nID = id;
       ui.DoUpdate(frame);
-      const bool inert = kInert.count(id) != 0;
-      EXPECT_EQ(ui.m_bEnabled, !inert) << id << (inert ? std::string(": ") + kInert.at(id) : std::string());
+      const bool inert =
+          kInert.count(id) != 0 || (id >= kCmdFirstJobFile && id <= kCmdLastJobFile && !JobFileThere(job.dir, id));
+      EXPECT_EQ(ui.m_bEnabled, !inert) << id << (kInert.count(id) ? std::string(": ") + kInert.at(id) : std::string());
       seen[id] = true;
-      if (!ui.m_bEnabled) continue;
+      if (!ui.m_bEnabled || ReachesOutside(id)) continue;
       if (paths.count(id))
         EXPECT_TRUE(QtTriggerMenu(paths[id])) << id << " is not reached through the menu";
       else
@@ -260,6 +294,36 @@ TEST_F(PostaWiring, MainBuildsEveryHookAndEveryMenuCommandActsThenExitEndsIt) {
     EXPECT_FALSE(frame->m_hWnd);
     EXPECT_EQ(TheParamPanel(), nullptr);
     EXPECT_FALSE(app.GetProfileString("Settings", "DlgPos", "").IsEmpty());
+  }
+}
+
+// The steel check starts from 结果分析 on the open job: its program of the install folder, the
+// job name as its argument, the job folder as its working folder. The start is recorded, not run.
+TEST_F(PostaWiring, TheSteelCheckStartsFromTheAnalysisMenu) {
+  {
+    CPostaApp app;
+    CMainFrame* frame = nullptr;
+    ASSERT_TRUE(Start(app, frame));
+    struct Started {
+      std::string path, folder;
+      std::vector<std::string> args;
+    };
+    std::vector<Started> starts;
+    SetDetachedProgramStarter(
+        [&starts](const std::string& path, const std::vector<std::string>& args, const std::string& folder) {
+          starts.push_back({path, folder, args});
+          return true;
+        });
+    EXPECT_TRUE(QtTriggerMenu({"结果分析(&A)", "启动钢结构校核程序&GARV"}));
+    QtProcessEvents(20);
+    SetDetachedProgramStarter(nullptr);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].path, FindProgram("GARV.EXE"));
+    EXPECT_EQ(fs::path(starts[0].path).filename(), "garv");
+    EXPECT_EQ(starts[0].args, std::vector<std::string>{"BUILD3"});
+    EXPECT_EQ(fs::path(starts[0].folder), job.dir);
+    frame->SendMessage(WM_CLOSE);
+    app.ExitInstance();
   }
 }
 

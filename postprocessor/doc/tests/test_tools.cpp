@@ -5,7 +5,9 @@
 
 #include "analysis/ProcessManager.h"
 #include "doc/Tools.h"
+#include "base/paths.h"
 #include "doc/tests/fixtures.h"
+#include "ui/testhooks.h"
 
 using fx::PostaTest;
 namespace fs = std::filesystem;
@@ -73,34 +75,54 @@ TEST_F(ToolsTest, CommandsFollowTheJobFilesAndTheModel) {
   EXPECT_FALSE(IsToolCommandEnabled(31102));  // program missing
 }
 
+TEST_F(ToolsTest, AJobInAFolderOfChineseNameOpensItsFiles) {
+  // The process manager keeps the folder as the file system names it (UTF-8); the desktop gets
+  // the system's GBK path of the same file.
+  CScriptedBackend hooks;
+  AfxSetBackend(&hooks);
+  const fs::path job = dir / reinterpret_cast<const char*>(u8"工程一");
+  fs::create_directories(job);
+  TheProcessManager().SetFullPathName((job / "JOB.SYS").string());
+  EXPECT_FALSE(IsJobFileCommandEnabled(31019));
+  std::ofstream(job / "JOB.SA2") << "x";
+  EXPECT_TRUE(IsJobFileCommandEnabled(31019));
+  ASSERT_EQ(OpenJobFile(31019), 1);
+  ASSERT_EQ(hooks.m_shellOpened.size(), 1u);
+  EXPECT_EQ(fs::path(NativePath(hooks.m_shellOpened[0])), job / "JOB.SA2");
+  AfxSetBackend(nullptr);
+}
+
 TEST_F(ToolsTest, StartsPassNamesAsArgumentsNeverThroughAShell) {
+  CScriptedBackend hooks;
+  AfxSetBackend(&hooks);
   // A job name a shell would run as two commands breaks the job-name rule: no job is set, and
   // neither the editor nor a tool is started for it.
   fs::path job = dir / "w;touch x";
   fs::create_directories(job);
   TheProcessManager().SetFullPathName((job / "a;touch b.SYS").string());
   EXPECT_STREQ(TheProcessManager().m_JobName, "");
-  MakeRecorder(kEditorProgram);
+  std::ofstream(job / "a;touch b.F3") << "x";
   EXPECT_EQ(OpenJobFile(31001), 0);
   MakeRecorder("GARV.EXE");
   EXPECT_EQ(StartTool(31101), 0);
+  EXPECT_TRUE(hooks.m_shellOpened.empty());
   EXPECT_FALSE(fs::exists(job / "out.txt"));
-  // A folder a shell would run as two commands.
+  // A folder a shell would run as two commands: the print file goes to the desktop's program
+  // by its full path, as it stands on disk (here in other letter case).
   TheProcessManager().SetFullPathName((job / "AB.SYS").string());
-  MakeRecorder(kEditorProgram);
+  EXPECT_EQ(OpenJobFile(31001), 0) << "no print file yet";
+  std::ofstream(job / "ab.f3") << "x";
   ASSERT_EQ(OpenJobFile(31001), 1);
+  ASSERT_EQ(hooks.m_shellOpened.size(), 1u);
+  EXPECT_EQ(std::string(hooks.m_shellOpened[0].GetString()), (job / "ab.f3").string());
+  EXPECT_FALSE(fs::exists(dir / "x"));
+  AfxSetBackend(nullptr);
+
+  MakeRecorder("GARV.EXE");
+  ASSERT_EQ(StartTool(31101), 1);
   std::vector<std::string> out = WaitForOutput(job);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(fs::path(out[0]), job);
-  EXPECT_EQ(out[1], std::string(TheProcessManager().m_JobName) + ".F3");
-  EXPECT_FALSE(fs::exists(job / "b.F3"));
-  EXPECT_FALSE(fs::exists(job / "b"));
-  EXPECT_FALSE(fs::exists(dir / "x"));
-
-  fs::remove(job / "out.txt");
-  MakeRecorder("GARV.EXE");
-  ASSERT_EQ(StartTool(31101), 1);
-  out = WaitForOutput(job);
-  ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[1], TheProcessManager().m_JobName);
+  EXPECT_FALSE(fs::exists(job / "b"));
 }
