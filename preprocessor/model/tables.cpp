@@ -12,6 +12,7 @@
 #include "model/prjfields.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
+#include "kavellib/sectionshape.h"
 #include "kavellib/steelstr.h"
 
 // Beam-columns keep their section and material numbers as int16.
@@ -45,32 +46,9 @@ static CString FillPattern(const char* pattern, const std::string* texts, int n)
 // ---------------------------------------------------------------------------------------------
 // SectRecord
 
-static const char* const kSectPatterns[11] = {"%sX%s",         "I%sX%sX%sX%sX%sX%s", "T%sX%sX%sX%s", "DT%sX%sX%sX%s",
-                                              "L%sX%sX%s",     "C%sX%sX%sX%s",       "O%sX%s",       "CO%sX%sX%s",
-                                              "[]%sX%sX%sX%s", "Z%sX%sX%sX%s",       nullptr};
+int SectRecord::DimensionCount() const { return kavel::SectionShapeDimensions(kind); }
 
-int SectRecord::DimensionCount() const {
-  static const int n[12] = {0, 2, 6, 4, 4, 3, 4, 2, 3, 4, 4, 6};
-  return kind >= 1 && kind <= 11 ? n[kind] : 0;
-}
-
-double SectRecord::GetArea() const {
-  const double* B = dims;
-  switch (kind) {
-    case 1: return B[0] * B[1];
-    case 2: return B[0] * B[3] + B[1] * B[4] + B[2] * B[5];
-    case 3:
-    case 4: return B[0] * B[2] + B[1] * B[3];
-    case 5: return B[2] * (B[0] + B[1] - B[2]);
-    case 6: return B[3] * (B[0] + B[1] + B[2]);
-    case 7: return M_PI * (B[1] * B[1] - B[0] * B[0]);
-    case 8: return 0.5 * B[1] * B[2] * (2 * B[0] + B[1]);
-    case 9: return 2 * (B[0] * B[2] + B[3] * (B[1] - 2 * B[2]));
-    case 10: return 2 * B[0] * B[3] + B[2] * (B[1] - 2 * B[3]);
-    case 11: return B[0];
-    default: return 0;
-  }
-}
+double SectRecord::GetArea() const { return kavel::SectionShapeArea(kind, dims); }
 
 bool SectRecord::operator==(const SectRecord& o) const {
   if (kind != o.kind) return false;
@@ -113,8 +91,9 @@ CString SectRecord::FormatSectText() const {
     }
     return out;
   }
-  if (kind < 1 || kind > 10) return CString();
-  return FillPattern(kSectPatterns[kind - 1], t, n);
+  const kavel::SectionShape* shape = kavel::FindSectionShape(kind);
+  if (!shape || !shape->label) return CString();
+  return FillPattern(shape->label, t, n);
 }
 
 CString SectRecord::FormatLine() const {
@@ -191,11 +170,9 @@ CString VSect::FormatVSectText() const {
   if (n == 0) return CString();
   std::string ti[6], tj[6];
   for (int i = 0; i < n; ++i) ti[i] = Fmt("%.3f", dimsI[i]), tj[i] = Fmt("%.3f", dimsJ[i]);
-  const char* pat = kind == 2   ? kSectPatterns[1]
-                    : kind == 3 ? kSectPatterns[2]
-                    : kind == 4 ? kSectPatterns[3]
-                    : kind == 7 ? kSectPatterns[6]
-                                : kSectPatterns[0];
+  // The I end in the shape's own pattern (tapered kinds are 1, 2, 3, 4 and 7), the J end after a dash.
+  const kavel::SectionShape* shape = kavel::FindSectionShape(kind);
+  const char* pat = shape && shape->label ? shape->label : "%sX%s";
   const char* patJ = n == 2 ? "－%sX%s" : n == 6 ? "－%sX%sX%sX%sX%sX%s" : "－%sX%sX%sX%s";
   return FillPattern(pat, ti, n) + FillPattern(patJ, tj, n);
 }

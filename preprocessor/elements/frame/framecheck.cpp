@@ -12,6 +12,7 @@
 #include "model/vekstore.h"
 #include "frame/frameedit.h"
 #include "frame/frameelement.h"
+#include "kavellib/sectionshape.h"
 
 static CString Text(const char* fmt, int a) {
   char buf[512];
@@ -62,6 +63,21 @@ bool CheckFrameSectionData() {
     }
   }
   if (first) UI().ShowMessageBox(Text("%1d号梁柱单元材料或截面数据不全，它被设置成选中状态！", first), kMbIconStop);
+  // Sections the analysis cannot take: their elements are selected and the first is reported.
+  int refused = 0;
+  std::string why;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
+    if (e->sectionKind != 0 || e->section <= 0 || e->section > Model().sections.GetCount()) continue;
+    const SectRecord& r = Model().sections.GetAt(e->section - 1);
+    std::string w = kavel::SectionShapeRefusal(r.kind, r.dims, r.name);
+    if (w.empty()) continue;
+    e->selected = 1;
+    if (!refused) refused = e->number, why = w;
+  }
+  if (refused)
+    UI().ShowMessageBox(Text("%1d号梁柱单元的截面无法用于分析，它被设置成选中状态！\n", refused) + why.c_str(),
+                        kMbIconStop);
   bool axial = false;
   for (int p = 0; p < FrameData().table.GetCount(); ++p) {
     FrameElement* e = FrameData().table.GetAt(p);
@@ -77,7 +93,7 @@ bool CheckFrameSectionData() {
     UI().ShowMessageBox(
         "当前选择了需要进行振型计算、反应谱分析或时程分析，但是结构中包含拉压杆，这有可能造成以上动力分析结果不太理想"
         "！");
-  return first == 0;
+  return first == 0 && refused == 0;
 }
 
 bool CheckFrameLocalAxes() {

@@ -1,6 +1,7 @@
 // The data-file lines of a small frame read back by the analysis core's own reader.
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "frame/tests/coremodel.h"
 #include "frame/tests/frametest.h"
 #include "kavelcore/readmodel.h"
+#include "kavellib/sectionshape.h"
 #include "model/vekstore.h"
 
 namespace {
@@ -162,4 +164,75 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
     }
   // The load that reaches end J of its 3.2 m beam ends exactly there.
   EXPECT_DOUBLE_EQ(g.loads[0].items[0].pv[2], 3.2);
+}
+
+// Every section shape the section dialog offers, one member each: Vek's area is the shared
+// table's and a hand-computed one; a shape the analysis takes goes through the core's reader with
+// that area, and one it cannot take is refused by the data check with a message naming it.
+TEST_F(FrameCore, EverySectionShapeIsAnalysedWithItsAreaOrRefused) {
+  const double pi = 3.141592653589793;
+  struct Case {
+    int kind;
+    double B[6];
+    double area;  // closed form
+    bool analysed;
+  };
+  const Case cases[] = {
+      {1, {0.6, 0.3}, 0.18, true},
+      {2, {0.3, 0.01, 0.2, 0.02, 0.5, 0.015}, 0.3 * 0.02 + 0.01 * 0.5 + 0.2 * 0.015, true},
+      {3, {0.4, 0.2, 0.1, 0.5}, 0.4 * 0.1 + 0.2 * 0.5, true},
+      {4, {0.2, 0.4, 0.5, 0.1}, 0.2 * 0.5 + 0.4 * 0.1, true},
+      {5, {0.1, 0.08, 0.008}, 0.008 * (0.1 + 0.08 - 0.008), false},
+      {6, {0.1, 0.1, 0.3, 0.01}, 0.01 * (0.1 + 0.1 + 0.3), true},
+      {7, {0.2, 0.3}, pi * (0.09 - 0.04), true},
+      // Annular sector: half-angle 90 degrees is the half ring, area π/2·((r+t)² − r²).
+      {8, {0.2, 0.1, 90}, 0.5 * pi * (0.09 - 0.04), true},
+      {9, {0.3, 0.5, 0.02, 0.01}, 0.3 * 0.5 - 0.28 * 0.46, true},
+      {10, {0.1, 0.3, 0.008, 0.01}, 2 * 0.1 * 0.01 + 0.008 * (0.3 - 0.02), false},
+      {11, {0.05, 0, 2e-4, 1e-4, 0, 0}, 0.05, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("shape " + std::to_string(c.kind));
+    ClearModel();
+    ui().Clear();
+    SectRecord s;
+    s.name = "S" + std::to_string(c.kind);
+    s.kind = c.kind;
+    std::copy(std::begin(c.B), std::end(c.B), s.dims);
+    EXPECT_NEAR(s.GetArea(), kavel::SectionShapeArea(c.kind, c.B), 1e-15);
+    EXPECT_NEAR(s.GetArea(), c.area, 1e-12);
+    Model().sections.Add(s);
+    AddC30Material();
+    Model().currentProperty.section = 1;
+    Model().currentProperty.sectionKind = 0;
+    AddFrameSplitAtNodes(N(0, 0, 3), N(0, 0, 0));
+    ASSERT_EQ(FrameData().table.GetCount(), 1);
+    EXPECT_EQ(CheckFrameSectionData(), c.analysed);
+    if (!c.analysed) {
+      ASSERT_EQ(ui().messages.size(), 1u);
+      EXPECT_NE(std::string(ui().LastMessage().GetString()).find("截面\"" + s.name + "\""), std::string::npos);
+      EXPECT_TRUE(FrameData().table.GetAt(0)->selected);
+      continue;
+    }
+    EXPECT_TRUE(ui().messages.empty()) << ui().LastMessage().GetString();
+    kcore::Model model;
+    ASSERT_TRUE(ReadCoreModel(DataFile(1), model));
+    ASSERT_EQ(model.groups.size(), 1u);
+    EXPECT_NEAR(model.groups[0].props[0].at_i.A, c.area, 1e-12);
+  }
+}
+
+// A ring whose inner radius reaches the outer makes no section: the data check refuses it.
+TEST_F(FrameCore, RingWithInnerRadiusAtTheOuterIsRefused) {
+  SectRecord s;
+  s.name = "ring";
+  s.kind = 7;
+  s.dims[0] = 0.3, s.dims[1] = 0.3;
+  Model().sections.Add(s);
+  AddC30Material();
+  Model().currentProperty.section = 1;
+  Model().currentProperty.sectionKind = 0;
+  AddFrameSplitAtNodes(N(0, 0, 3), N(0, 0, 0));
+  EXPECT_FALSE(CheckFrameSectionData());
+  EXPECT_NE(std::string(ui().LastMessage().GetString()).find("内半径r必须小于外半径R"), std::string::npos);
 }

@@ -1,6 +1,8 @@
 // The material and section library dialogs driven by scripts: start values and labels, adding,
 // renaming with the duplicate rule, editing, the export file, OK and Cancel.
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "modeldlg/tests/dialogtest.h"
 #include "modeldlg/libdlgs.h"
@@ -169,6 +171,47 @@ TEST_F(LibraryDialogs, NegativeSectionDimensionsAreRefused) {
     EXPECT_EQ(result, c.refused ? IDCANCEL : IDOK);
     EXPECT_EQ(Model().sections.GetCount(), c.refused ? 0 : 1);
     EXPECT_EQ(ui().LastMessage(), c.refused ? CString("截面尺寸参数不能为负数!") : CString());
+  }
+}
+
+// Sizes that contradict each other are refused when the values are taken, with the section's own
+// message, and stay correctable: the boxes past the shape's count (a ring's greyed thickness,
+// negative while r > R) are not judged, so the corrected entry is taken.
+TEST_F(LibraryDialogs, ContradictingSectionSizesAreRefusedAndCorrectable) {
+  const struct {
+    const char* name;
+    int cell;
+    std::vector<const char*> bad, good;
+    const char* message;  // part of the refusal
+  } cases[] = {
+      {"ring r > R", 6, {"0.5", "0.3"}, {"0.5", "0.6"}, "内半径r必须小于外半径R"},
+      {"ring r = R", 6, {"0.3", "0.3"}, {"0", "0.3"}, "内半径r必须小于外半径R"},
+      {"box plates", 8, {"0.3", "0.5", "0.3", "0.01"}, {"0.3", "0.5", "0.02", "0.01"}, "构不成截面"},
+      {"sector angle", 7, {"0.2", "0.1", "200"}, {"0.2", "0.1", "90"}, "180度"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model().sections.RemoveAll();
+    ui().Clear();
+    CSectionLibDlg dlg;
+    const int result = Run(dlg, [&](CDialog* w) {
+      Name(hooks, "S1");
+      Press(w, kLibAdd);
+      w->SendMessage(0x400 + 10, static_cast<WPARAM>(c.cell), 0);
+      for (size_t i = 0; i < c.bad.size(); ++i) SetItemText(w, kSectValue0 + static_cast<UINT>(i), c.bad[i]);
+      EXPECT_FALSE(w->UpdateData(TRUE));
+      EXPECT_NE(std::string(ui().LastMessage().GetString()).find(c.message), std::string::npos)
+          << ui().LastMessage().GetString();
+      for (size_t i = 0; i < c.good.size(); ++i) SetItemText(w, kSectValue0 + static_cast<UINT>(i), c.good[i]);
+      ui().Clear();
+      EXPECT_TRUE(w->UpdateData(TRUE));
+      return IDOK;
+    });
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(Model().sections.GetCount(), 1);
+    EXPECT_TRUE(ui().messages.empty());
+    const SectRecord& r = *Model().sections.ElementAt(0);
+    if (r.kind == 7) EXPECT_NEAR(r.dims[2], r.dims[1] - r.dims[0], 1e-12);
   }
 }
 
