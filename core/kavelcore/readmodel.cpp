@@ -684,6 +684,11 @@ void read_group(const Segment& s, int type, Model& m) {
     Property p;
     p.number = k + 1;
     read_property(s.lines[i], g, m.unit, p);
+    // Self-weight comes from W= alone: a material given its density but no unit weight (a steel
+    // entered as M=7.85) would carry its mass and weigh nothing.
+    if (g.self_weight && p.mat.density > 0 && p.mat.weight <= 0)
+      m.warnings.push_back(g.name + " property line " + std::to_string(p.number) +
+                           " gives a density (M=) but no unit weight (W=): its members have mass but no self-weight");
     g.props.push_back(p);
   }
   need(g.nload, "load");

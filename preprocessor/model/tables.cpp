@@ -2,6 +2,7 @@
 // project-file forms.
 #include "model/tables.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <analysislib/data_schema.h>
@@ -398,6 +399,26 @@ void FillWeightFromGrade(MaterialRecord& m, int unitSystem) {
   if (m.grade <= 1) return;
   if (std::fabs(m.weight) < 1e-10) m.weight = ConcreteUnitWeight(unitSystem);
   if (std::fabs(m.density) < 1e-10) m.density = ConcreteUnitMass(unitSystem);
+}
+
+bool NamesSteel(const std::string& name) {
+  if (name.find("钢") != std::string::npos) return true;
+  std::string low;
+  for (char c : name) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (low.find("steel") != std::string::npos) return true;
+  for (const char* grade : {"q235", "q345", "q390", "q420"})
+    if (low.find(grade) != std::string::npos) return true;
+  return false;
+}
+
+void FillSteelValues(MaterialRecord& m, int unitSystem) {
+  const double L = DCommonData::DimensionFactor(unitSystem), F = DCommonData::ForceFactor(unitSystem);
+  m.grade = 0;
+  m.E = 2.06e8 * F / (L * L);
+  m.nu = 0.3;
+  m.weight = 78.5 * F / (L * L * L);
+  m.density = 7.85 * DCommonData::MassFactor(unitSystem) / (L * L * L);
+  m.alpha = 1.2e-5;
 }
 
 void MaterialRecord::ScaleUnits(double F, double M, double L) {

@@ -75,6 +75,21 @@ bool CheckFrameSectionData() {
     e->selected = 1;
     if (!refused) refused = e->number, why = w;
   }
+  // Self-weight is formed from the unit weight alone: a material with a density but no unit weight
+  // (a steel entered as mass 7.85, weight 0) gives its members mass and no weight. A warning; the
+  // data stay as given.
+  if (Model().project.SelfWeightFromMaterials)
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+      const FrameElement* e = FrameData().table.GetAt(p);
+      if (e->material <= 0 || e->material > Model().materials.GetCount()) continue;
+      const MaterialRecord& m = Model().materials.GetAt(e->material - 1);
+      if (m.density > 1e-10 && std::fabs(m.weight) <= 1e-10) {
+        UI().ShowMessageBox(CString("材料\"") + m.name.c_str() +
+                            "\"的单位体积质量不为零而单位体积重量为零，使用它的梁柱单元(如" +
+                            Text("%1d号单元", e->number) + ")有质量而没有自重！");
+        break;
+      }
+    }
   if (refused)
     UI().ShowMessageBox(Text("%1d号梁柱单元的截面无法用于分析，它被设置成选中状态！\n", refused) + why.c_str(),
                         kMbIconStop);

@@ -48,15 +48,46 @@ BOOL CMaterialLibDlg::OnInitDialog() {
 void CMaterialLibDlg::DoDataExchange(CDataExchange* pDX) {
   if (m_selected < 0 || m_table.GetCount() == 0) return;
   MaterialRecord& m = *m_table.ElementAt(m_selected);
+  const MaterialRecord kept = m;
   DDX_Text(pDX, kMatGrade, m.grade);
   DDX_Text(pDX, kMatE, m.E);
   DDX_Text(pDX, kMatNu, m.nu);
   DDX_Text(pDX, kMatWeight, m.weight);
   DDX_Text(pDX, kMatMass, m.density);
   DDX_Text(pDX, kMatAlpha, m.alpha);
-  if (!pDX->m_bFailed && m.nu > 1.0) UI().ShowMessageBox("泊松比大于1.0!");
+  if (pDX->m_bFailed) return;
+  // A modulus, a unit weight, a unit mass or a grade below zero describes no material: refused,
+  // the box keeping the focus, the record its values.
+  if (pDX->m_bSaveAndValidate) {
+    const struct {
+      UINT edit;
+      double value;
+      const char* message;
+    } sizes[] = {{kMatGrade, m.grade, "混凝土强度等级不能为负数!"},
+                 {kMatE, m.E, "弹性模量不能为负数!"},
+                 {kMatWeight, m.weight, "单位体积重量不能为负数!"},
+                 {kMatMass, m.density, "单位体积质量不能为负数!"}};
+    for (const auto& v : sizes)
+      if (v.value < 0) {
+        UI().ShowMessageBox(v.message);
+        *m_table.ElementAt(m_selected) = kept;
+        pDX->Fail(GetDlgItem(v.edit));
+        return;
+      }
+  }
+  if (m.nu > 1.0) UI().ShowMessageBox("泊松比大于1.0!");
   // A concrete grade given, the unit weight and mass left at 0 are the grade's.
-  if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) FillWeightFromGrade(m, Model().project.unitSystem);
+  if (pDX->m_bSaveAndValidate) FillWeightFromGrade(m, Model().project.unitSystem);
+}
+
+void CMaterialLibDlg::OnAdd() {
+  const int before = m_table.GetCount();
+  CLibraryDlg::OnAdd();
+  if (m_table.GetCount() == before || !HasSelection()) return;
+  MaterialRecord& m = *m_table.ElementAt(m_selected);
+  if (!NamesSteel(m.name)) return;
+  FillSteelValues(m, Model().project.unitSystem);
+  UpdateData(FALSE);
 }
 
 // A new material is a concrete of the default grade and shows that grade's unit weight and mass.

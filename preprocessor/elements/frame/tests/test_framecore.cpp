@@ -236,3 +236,37 @@ TEST_F(FrameCore, RingWithInnerRadiusAtTheOuterIsRefused) {
   EXPECT_FALSE(CheckFrameSectionData());
   EXPECT_NE(std::string(ui().LastMessage().GetString()).find("内半径r必须小于外半径R"), std::string::npos);
 }
+
+// A steel entered by its density alone (unit weight 0) gives its members mass and no weight: the
+// data check warns, and so does the core when the group forms self-weight.
+TEST_F(FrameCore, DensityWithoutUnitWeightIsWarned) {
+  MaterialRecord steel;
+  steel.name = "Q345";
+  steel.grade = 0;
+  steel.E = 2.06e8;
+  steel.density = 7.85;
+  Model().materials.Add(steel);
+  SectRecord s;
+  s.kind = 1;
+  s.dims[0] = 0.3, s.dims[1] = 0.2;
+  Model().sections.Add(s);
+  Model().currentProperty.material = 1;
+  Model().currentProperty.section = 1;
+  Model().currentProperty.sectionKind = 0;
+  AddFrameSplitAtNodes(N(0, 0, 3), N(0, 0, 0));
+  EXPECT_TRUE(CheckFrameSectionData());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_NE(std::string(ui().LastMessage().GetString()).find("有质量而没有自重"), std::string::npos);
+  std::string text = DataFile(1);
+  ASSERT_NE(text.find(" W=0 M=7.85"), std::string::npos) << text;
+  const std::string header = "FRAME\n1 0 20\n";
+  ASSERT_NE(text.find(header), std::string::npos);
+  kcore::Model model;
+  ASSERT_TRUE(ReadCoreModel(text, model));
+  EXPECT_TRUE(model.warnings.empty());  // no self-weight asked: nothing lost
+  text.replace(text.find(header), header.size(), "FRAME\n1 0 20 Z=-1\n");
+  kcore::Model weighed;
+  ASSERT_TRUE(ReadCoreModel(text, weighed));
+  ASSERT_EQ(weighed.warnings.size(), 1u);
+  EXPECT_NE(weighed.warnings[0].find("no self-weight"), std::string::npos);
+}

@@ -105,6 +105,77 @@ TEST_F(LibraryDialogs, MaterialsAddRenameEditExportOkAndCancel) {
 // A concrete added to the library carries the unit weight and unit mass of reinforced concrete in
 // the project's units (a frame of it then has self weight and mass); a weight or mass typed stays
 // as typed, and a material without a grade is left alone.
+// A new material named as a steel starts from steel's values in the unit system; any other name
+// from the default concrete.
+TEST_F(LibraryDialogs, NewSteelNamedMaterialCarriesSteelsValues) {
+  const struct {
+    const char* name;
+    bool steel;
+  } names[] = {{"Q345", true}, {"钢材", true}, {"Steel-1", true}, {"q235b", true}, {"C40", false}, {"mat", false}};
+  for (int unit : {0, 2}) {
+    const double F = unit == 2 ? 1000 : 1;  // N and kg against kN and t
+    Model().project.unitSystem = static_cast<uint8_t>(unit);
+    for (const auto& n : names) {
+      SCOPED_TRACE(n.name);
+      Model().materials.RemoveAll();
+      CMaterialLibDlg dlg;
+      ASSERT_EQ(Run(dlg,
+                    [&](CDialog* w) {
+                      Name(hooks, n.name);
+                      Press(w, kLibAdd);
+                      EXPECT_EQ(Text(w, kMatGrade), CString(n.steel ? "0" : "30"));
+                      return IDOK;
+                    }),
+                IDOK);
+      ASSERT_EQ(Model().materials.GetCount(), 1);
+      const MaterialRecord& m = *Model().materials.ElementAt(0);
+      if (!n.steel) {
+        EXPECT_EQ(m.grade, 30);
+        continue;
+      }
+      EXPECT_EQ(m.grade, 0);
+      EXPECT_NEAR(m.E, 2.06e8 * F, 1e-6 * F);
+      EXPECT_NEAR(m.nu, 0.3, 1e-15);
+      EXPECT_NEAR(m.weight, 78.5 * F, 1e-9 * F);
+      EXPECT_NEAR(m.density, 7.85 * F, 1e-9 * F);
+      EXPECT_NEAR(m.alpha, 1.2e-5, 1e-18);
+    }
+  }
+  Model().project.unitSystem = 0;
+}
+
+// A modulus, unit weight, unit mass or grade below zero is refused when the values are taken; the
+// record keeps its values and the corrected entry is taken.
+TEST_F(LibraryDialogs, NegativeMaterialValuesAreRefused) {
+  const struct {
+    UINT edit;
+    const char* message;
+  } cases[] = {{kMatE, "弹性模量不能为负数!"},
+               {kMatWeight, "单位体积重量不能为负数!"},
+               {kMatMass, "单位体积质量不能为负数!"},
+               {kMatGrade, "混凝土强度等级不能为负数!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Model().materials.RemoveAll();
+    ui().Clear();
+    CMaterialLibDlg dlg;
+    ASSERT_EQ(Run(dlg,
+                  [&](CDialog* w) {
+                    Name(hooks, "m1");
+                    Press(w, kLibAdd);
+                    SetItemText(w, c.edit, "-3");
+                    EXPECT_FALSE(w->UpdateData(TRUE));
+                    EXPECT_EQ(ui().LastMessage(), CString(c.message));
+                    EXPECT_GE(dlg.m_table.ElementAt(0)->E, 0);
+                    SetItemText(w, c.edit, "3");
+                    EXPECT_TRUE(w->UpdateData(TRUE));
+                    return IDOK;
+                  }),
+              IDOK);
+    ASSERT_EQ(Model().materials.GetCount(), 1);
+  }
+}
+
 TEST_F(LibraryDialogs, NewLibraryConcreteCarriesItsGradesWeightAndMass) {
   const struct {
     int unitSystem;
