@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "kavelcore/assemble.h"
+#include "kavelcore/floor_mass.h"
 #include "kavelcore/held_freedoms.h"
 #include "kavelcore/coreerror.h"
 #include "kavelcore/datasegments.h"
@@ -119,6 +120,7 @@ void run_core() {
     for (const std::string& w : m.warnings) alib::lib_error(1, "CORE-51", w, w);
     assemble(m, a);
     hold_unstiffened_freedoms(m, a);
+    warn_floor_mass_offsets(m, a);
   } catch (const CoreError& e) {
     stop(e);
   }
