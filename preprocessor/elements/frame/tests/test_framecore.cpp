@@ -64,7 +64,18 @@ std::string DataFile(int cases) {
 }
 }  // namespace
 
-using FrameCore = FrameTest;
+class FrameCore : public FrameTest {
+ protected:
+  // A 3 m column of section s (added to the table) and the last material (C30 when there is none).
+  void OneColumn(const SectRecord& s) {
+    Model().sections.Add(s);
+    if (Model().materials.GetCount() == 0) AddC30Material();
+    Model().currentProperty.material = static_cast<int16_t>(Model().materials.GetCount());
+    Model().currentProperty.section = static_cast<int16_t>(Model().sections.GetCount());
+    Model().currentProperty.sectionKind = 0;
+    AddFrameSplitAtNodes(N(0, 0, 3), N(0, 0, 0));
+  }
+};
 
 TEST_F(FrameCore, DataLinesReadByTheCore) {
   MakeProperties();
@@ -201,11 +212,7 @@ TEST_F(FrameCore, EverySectionShapeIsAnalysedWithItsAreaOrRefused) {
     std::copy(std::begin(c.B), std::end(c.B), s.dims);
     EXPECT_NEAR(s.GetArea(), kavel::SectionShapeArea(c.kind, c.B), 1e-15);
     EXPECT_NEAR(s.GetArea(), c.area, 1e-12);
-    Model().sections.Add(s);
-    AddC30Material();
-    Model().currentProperty.section = 1;
-    Model().currentProperty.sectionKind = 0;
-    AddFrameSplitAtNodes(N(0, 0, 3), N(0, 0, 0));
+    OneColumn(s);
     ASSERT_EQ(FrameData().table.GetCount(), 1);
     EXPECT_EQ(CheckFrameSectionData(), c.analysed);
     if (!c.analysed) {
@@ -228,11 +235,7 @@ TEST_F(FrameCore, RingWithInnerRadiusAtTheOuterIsRefused) {
   s.name = "ring";
   s.kind = 7;
   s.dims[0] = 0.3, s.dims[1] = 0.3;
-  Model().sections.Add(s);
-  AddC30Material();
-  Model().currentProperty.section = 1;
-  Model().currentProperty.sectionKind = 0;
-  AddFrameSplitAtNodes(N(0, 0, 3), N(0, 0, 0));
+  OneColumn(s);
   EXPECT_FALSE(CheckFrameSectionData());
   EXPECT_NE(std::string(ui().LastMessage().GetString()).find("内半径r必须小于外半径R"), std::string::npos);
 }
@@ -249,11 +252,7 @@ TEST_F(FrameCore, DensityWithoutUnitWeightIsWarned) {
   SectRecord s;
   s.kind = 1;
   s.dims[0] = 0.3, s.dims[1] = 0.2;
-  Model().sections.Add(s);
-  Model().currentProperty.material = 1;
-  Model().currentProperty.section = 1;
-  Model().currentProperty.sectionKind = 0;
-  AddFrameSplitAtNodes(N(0, 0, 3), N(0, 0, 0));
+  OneColumn(s);
   EXPECT_TRUE(CheckFrameSectionData());
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_NE(std::string(ui().LastMessage().GetString()).find("有质量而没有自重"), std::string::npos);

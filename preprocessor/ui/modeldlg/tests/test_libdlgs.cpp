@@ -29,6 +29,12 @@ class LibraryDialogs : public DialogTest {
     SetItemText(w, first, outer);
     SetItemText(w, first + 1, inner);
   }
+  // Adds a section named S1 and gives it the kind of picture cell `cell`.
+  void AddSection(CDialog* w, int cell) {
+    Name(hooks, "S1");
+    Press(w, kLibAdd);
+    w->SendMessage(0x400 + 10, static_cast<WPARAM>(cell), 0);
+  }
 };
 
 TEST_F(LibraryDialogs, MaterialsAddRenameEditExportOkAndCancel) {
@@ -233,9 +239,7 @@ TEST_F(LibraryDialogs, NegativeSectionDimensionsAreRefused) {
     ui().Clear();
     CSectionLibDlg dlg;
     const int result = Run(dlg, [&](CDialog* w) {
-      Name(hooks, "S1");
-      Press(w, kLibAdd);
-      w->SendMessage(0x400 + 10, static_cast<WPARAM>(c.cell), 0);
+      AddSection(w, c.cell);
       SetItemText(w, c.edit, c.value);
       return IDOK;
     });
@@ -266,9 +270,7 @@ TEST_F(LibraryDialogs, ContradictingSectionSizesAreRefusedAndCorrectable) {
     ui().Clear();
     CSectionLibDlg dlg;
     const int result = Run(dlg, [&](CDialog* w) {
-      Name(hooks, "S1");
-      Press(w, kLibAdd);
-      w->SendMessage(0x400 + 10, static_cast<WPARAM>(c.cell), 0);
+      AddSection(w, c.cell);
       for (size_t i = 0; i < c.bad.size(); ++i) SetItemText(w, kSectValue0 + static_cast<UINT>(i), c.bad[i]);
       EXPECT_FALSE(w->UpdateData(TRUE));
       EXPECT_NE(std::string(ui().LastMessage().GetString()).find(c.message), std::string::npos)
