@@ -265,7 +265,7 @@ TEST(FloorMass, CentreAwayFromTheMasterIsFound) {
     char mass[64];
     std::snprintf(mass, sizeof mass, "1 M=%g %g 0 0 0 0\n", heavy, heavy);
     return std::string(
-               "SYSTEM:\nN=6 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n6 R=1 1 1 1 1 1\n1 4 R=1 1 0 0 0 1\n"
+               "SYSTEM:\nN=6 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n6 R=1 1 1 1 1 1\n1 4 R=1 1 1 1 1 1\n"
                "5 R=0 0 1 1 1 0\n\nJOINT\n1 C=0 0 3\n2 C=8 0 3\n3 C=8 6 3\n4 C=0 6 3\n5 C=4 3 3\n"
                "6 C=4 3 0\n\nMASTER\n1 4 M=5\n\nMASS\n") +
            mass +
@@ -285,4 +285,13 @@ TEST(FloorMass, CentreAwayFromTheMasterIsFound) {
   EXPECT_NEAR(off[0].mass, 70, 1e-12);
   EXPECT_NEAR(off[0].size, 10, 1e-12);
   EXPECT_NEAR(off[0].offset, 5.0 * 30 / 70, 1e-12);
+  // A run that asks for modes warns of that floor by its master node; without modes it says nothing.
+  kt::JobFolder f("kavelcore_floor");
+  std::ofstream("FLOOR", std::ios::binary) << text(40) + "RITZ\nP=2\n\n";
+  EXPECT_EQ(run(KAVELCORE, "FLOOR"), 1) << slurp("run.log");  // a warning
+  EXPECT_NE(slurp("FLOOR.RCD").find("CORE-56"), std::string::npos) << slurp("FLOOR.RCD");
+  EXPECT_NE(slurp("FLOOR.RCD").find("master node 5"), std::string::npos) << slurp("FLOOR.RCD");
+  std::ofstream("FLAT", std::ios::binary) << text(40);
+  EXPECT_EQ(run(KAVELCORE, "FLAT"), 0) << slurp("run.log");
+  EXPECT_EQ(slurp("FLAT.RCD").find("CORE-56"), std::string::npos);
 }
