@@ -10,6 +10,8 @@
 #include <ctime>
 
 #include "kavelcore/assemble.h"
+#include "kavelcore/floor_mass.h"
+#include "kavelcore/held_freedoms.h"
 #include "kavelcore/coreerror.h"
 #include "kavelcore/datasegments.h"
 #include "kavelcore/stiffness_fill.h"
@@ -117,6 +119,8 @@ void run_core() {
     df.stop_on_bad_lines();  // the segments read after the model: spectrum and combinations
     for (const std::string& w : m.warnings) alib::lib_error(1, "CORE-51", w, w);
     assemble(m, a);
+    hold_unstiffened_freedoms(m, a);
+    warn_floor_mass_offsets(m, a);
   } catch (const CoreError& e) {
     stop(e);
   }
@@ -201,6 +205,7 @@ void run_core() {
       alib::close_all_units();
       for (const char* ext : {"IAX", "NZP", "KX"}) std::remove(alib::job_file_path(ext).c_str());
       alib::open_print_file_append("COR");
+      alib::open_run_record(2);  // the stop and its nodes belong in the run record, where Vek reads them
       alib::lib_error(
           2, "CORE-05",
           "The structure is a mechanism: " + std::to_string(solver.zero_pivots()) + " zero pivots, at" + items,

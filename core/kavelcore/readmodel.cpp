@@ -18,6 +18,7 @@
 #include "frame/frame_group.h"
 #include "spring/spring_group.h"
 #include "kavellib/records.h"
+#include "kavellib/sectionshape.h"
 #include "kavellib/steelstr.h"
 
 namespace kcore {
@@ -280,98 +281,16 @@ void read_eigen(const DataFile& df, Model& m) {
   m.time_history = df.find("DYNAMIC") != nullptr || df.find("STEP") != nullptr;
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Sections
 
-struct Rect {
-  double y0, y1, z0, z1;  // y along axis 2, z along axis 3
-};
-
-double rect_torsion(double a, double b) {
-  if (a < b) std::swap(a, b);
-  if (b <= 0.0) return 0.0;
-  const double r = b / a;
-  return a * b * b * b * (1.0 / 3.0 - 0.21 * r * (1.0 - r * r * r * r / 12.0));
-}
-
-void from_rects(const std::vector<Rect>& R, SectionProps& p) {
-  double A = 0, Sy = 0, Sz = 0;
-  for (const Rect& r : R) {
-    const double a = (r.y1 - r.y0) * (r.z1 - r.z0);
-    A += a;
-    Sy += a * 0.5 * (r.y0 + r.y1);
-    Sz += a * 0.5 * (r.z0 + r.z1);
-  }
-  const double yc = Sy / A, zc = Sz / A;
-  double I33 = 0, I22 = 0, J = 0;
-  for (const Rect& r : R) {
-    const double h = r.y1 - r.y0, b = r.z1 - r.z0, a = h * b;
-    const double dy = 0.5 * (r.y0 + r.y1) - yc, dz = 0.5 * (r.z0 + r.z1) - zc;
-    I33 += b * h * h * h / 12.0 + a * dy * dy;
-    I22 += h * b * b * b / 12.0 + a * dz * dz;
-    J += rect_torsion(h, b);
-  }
-  p.A = A;
-  p.I33 = I33;
-  p.I22 = I22;
-  p.J = J;
-}
-
-}  // namespace
-
 bool shape_properties(int kind, const std::array<double, 6>& B, SectionProps& p) {
-  p = SectionProps{};
-  const double pi = 3.141592653589793;
-  std::vector<Rect> R;
-  switch (kind) {
-    case 1:  // rectangle: B1 along axis 2, B2 along axis 3
-      R = {{0, B[0], -0.5 * B[1], 0.5 * B[1]}};
-      break;
-    case 2: {  // three bands from the top: band k is Bk wide (axis 3) and B(k+3) deep (axis 2)
-      double y = 0;
-      for (int k = 0; k < 3; ++k) {
-        if (B[k] > 0 && B[k + 3] > 0) R.push_back({y - B[k + 3], y, -0.5 * B[k], 0.5 * B[k]});
-        y -= B[k + 3];
-      }
-      break;
-    }
-    case 3:
-    case 4: {  // two bands: B1 x B3 and B2 x B4
-      double y = 0;
-      for (int k = 0; k < 2; ++k) {
-        if (B[k] > 0 && B[k + 2] > 0) R.push_back({y - B[k + 2], y, -0.5 * B[k], 0.5 * B[k]});
-        y -= B[k + 2];
-      }
-      break;
-    }
-    case 6:  // channel: flanges B1 and B2 of thickness B4 on a web of clear depth B3 and thickness B4
-      R = {{B[2] + B[3], B[2] + 2 * B[3], 0, B[0]}, {B[3], B[3] + B[2], 0, B[3]}, {0, B[3], 0, B[1]}};
-      break;
-    case 7: {  // ring: outer radius B2, inner radius B1
-      const double ro = B[1], ri = B[0];
-      if (ro <= 0 || ri < 0 || ri >= ro) return false;
-      p.A = pi * (ro * ro - ri * ri);
-      p.I33 = p.I22 = pi * (ro * ro * ro * ro - ri * ri * ri * ri) / 4.0;
-      p.J = 2.0 * p.I33;
-      return true;
-    }
-    case 9: {  // box: B1 wide (axis 3), B2 deep (axis 2), flanges B3 thick, webs B4 thick
-      const double b = B[0], h = B[1], tf = B[2], tw = B[3];
-      if (b <= 2 * tw || h <= 2 * tf || tf <= 0 || tw <= 0) return false;
-      p.A = b * h - (b - 2 * tw) * (h - 2 * tf);
-      p.I33 = (b * h * h * h - (b - 2 * tw) * std::pow(h - 2 * tf, 3)) / 12.0;
-      p.I22 = (h * b * b * b - (h - 2 * tf) * std::pow(b - 2 * tw, 3)) / 12.0;
-      const double am = (b - tw) * (h - tf);
-      p.J = 4.0 * am * am / (2.0 * (b - tw) / tf + 2.0 * (h - tf) / tw);
-      return true;
-    }
-    default: return false;  // angle, Z and other shapes whose principal axes are not the member axes
-  }
-  for (const Rect& r : R)
-    if (!(r.y1 > r.y0 && r.z1 > r.z0)) return false;
-  if (R.empty()) return false;
-  from_rects(R, p);
-  return true;
+  kavel::SectionShapeProps q;
+  const bool ok = kavel::SectionShapeProperties(kind, B.data(), q);
+  p = SectionProps{q.A, q.J, q.I33, q.I22, q.As2, q.As3};
+  return ok;
 }
 
 namespace {
@@ -564,9 +483,20 @@ void read_property(const DataLine& l, FrameGroup& g, int unit, Property& p) {
       std::array<double, 6> B{};
       l.reals("B", B.data(), 6);
       p.dims_i = p.dims_j = B;
-      if (!shape_properties(p.shape, B, p.at_i))
-        core_stop_at(l, "CORE-06", "Section shape " + std::to_string(p.shape) + " of " + where + " cannot be used",
-                     where_zh + " 的截面形状 " + std::to_string(p.shape) + " 无法使用");
+      if (!shape_properties(p.shape, B, p.at_i)) {
+        const kavel::SectionShape* shape = kavel::FindSectionShape(p.shape);
+        if (shape && !shape->analysed)
+          core_stop_at(l, "CORE-06",
+                       "Section shape " + std::to_string(p.shape) + " of " + where +
+                           " has principal axes turned from the member's axes; give A= I= J= about the principal "
+                           "axes and turn the member's local axes to them",
+                       where_zh + " 的截面形状 " + std::to_string(p.shape) +
+                           " 的主轴与构件局部坐标轴不重合; 请按主轴给出 A= I= J=, 并使局部坐标轴沿主轴");
+        core_stop_at(l, "CORE-06",
+                     "Section shape " + std::to_string(p.shape) + " of " + where +
+                         " cannot be used: its dimensions make no section",
+                     where_zh + " 的截面形状 " + std::to_string(p.shape) + " 的尺寸构不成截面");
+      }
     } else {
       double i2[2] = {0, 0}, s2[2] = {0, 0};
       l.reals("A", &p.at_i.A, 1);
@@ -754,6 +684,11 @@ void read_group(const Segment& s, int type, Model& m) {
     Property p;
     p.number = k + 1;
     read_property(s.lines[i], g, m.unit, p);
+    // Self-weight comes from W= alone: a material given its density but no unit weight (a steel
+    // entered as M=7.85) would carry its mass and weigh nothing.
+    if (g.self_weight && p.mat.density > 0 && p.mat.weight <= 0)
+      m.warnings.push_back(g.name + " property line " + std::to_string(p.number) +
+                           " gives a density (M=) but no unit weight (W=): its members have mass but no self-weight");
     g.props.push_back(p);
   }
   need(g.nload, "load");

@@ -2,6 +2,7 @@
 // project-file forms.
 #include "model/tables.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <analysislib/data_schema.h>
@@ -12,6 +13,7 @@
 #include "model/prjfields.h"
 #include "kavellib/kavelfunc.h"
 #include "kavellib/records.h"
+#include "kavellib/sectionshape.h"
 #include "kavellib/steelstr.h"
 
 // Beam-columns keep their section and material numbers as int16.
@@ -45,32 +47,9 @@ static CString FillPattern(const char* pattern, const std::string* texts, int n)
 // ---------------------------------------------------------------------------------------------
 // SectRecord
 
-static const char* const kSectPatterns[11] = {"%sX%s",         "I%sX%sX%sX%sX%sX%s", "T%sX%sX%sX%s", "DT%sX%sX%sX%s",
-                                              "L%sX%sX%s",     "C%sX%sX%sX%s",       "O%sX%s",       "CO%sX%sX%s",
-                                              "[]%sX%sX%sX%s", "Z%sX%sX%sX%s",       nullptr};
+int SectRecord::DimensionCount() const { return kavel::SectionShapeDimensions(kind); }
 
-int SectRecord::DimensionCount() const {
-  static const int n[12] = {0, 2, 6, 4, 4, 3, 4, 2, 3, 4, 4, 6};
-  return kind >= 1 && kind <= 11 ? n[kind] : 0;
-}
-
-double SectRecord::GetArea() const {
-  const double* B = dims;
-  switch (kind) {
-    case 1: return B[0] * B[1];
-    case 2: return B[0] * B[3] + B[1] * B[4] + B[2] * B[5];
-    case 3:
-    case 4: return B[0] * B[2] + B[1] * B[3];
-    case 5: return B[2] * (B[0] + B[1] - B[2]);
-    case 6: return B[3] * (B[0] + B[1] + B[2]);
-    case 7: return M_PI * (B[1] * B[1] - B[0] * B[0]);
-    case 8: return 0.5 * B[1] * B[2] * (2 * B[0] + B[1]);
-    case 9: return 2 * (B[0] * B[2] + B[3] * (B[1] - 2 * B[2]));
-    case 10: return 2 * B[0] * B[3] + B[2] * (B[1] - 2 * B[3]);
-    case 11: return B[0];
-    default: return 0;
-  }
-}
+double SectRecord::GetArea() const { return kavel::SectionShapeArea(kind, dims); }
 
 bool SectRecord::operator==(const SectRecord& o) const {
   if (kind != o.kind) return false;
@@ -113,8 +92,9 @@ CString SectRecord::FormatSectText() const {
     }
     return out;
   }
-  if (kind < 1 || kind > 10) return CString();
-  return FillPattern(kSectPatterns[kind - 1], t, n);
+  const kavel::SectionShape* shape = kavel::FindSectionShape(kind);
+  if (!shape || !shape->label) return CString();
+  return FillPattern(shape->label, t, n);
 }
 
 CString SectRecord::FormatLine() const {
@@ -191,11 +171,9 @@ CString VSect::FormatVSectText() const {
   if (n == 0) return CString();
   std::string ti[6], tj[6];
   for (int i = 0; i < n; ++i) ti[i] = Fmt("%.3f", dimsI[i]), tj[i] = Fmt("%.3f", dimsJ[i]);
-  const char* pat = kind == 2   ? kSectPatterns[1]
-                    : kind == 3 ? kSectPatterns[2]
-                    : kind == 4 ? kSectPatterns[3]
-                    : kind == 7 ? kSectPatterns[6]
-                                : kSectPatterns[0];
+  // The I end in the shape's own pattern (tapered kinds are 1, 2, 3, 4 and 7), the J end after a dash.
+  const kavel::SectionShape* shape = kavel::FindSectionShape(kind);
+  const char* pat = shape && shape->label ? shape->label : "%sX%s";
   const char* patJ = n == 2 ? "－%sX%s" : n == 6 ? "－%sX%sX%sX%sX%sX%s" : "－%sX%sX%sX%s";
   return FillPattern(pat, ti, n) + FillPattern(patJ, tj, n);
 }
@@ -421,6 +399,26 @@ void FillWeightFromGrade(MaterialRecord& m, int unitSystem) {
   if (m.grade <= 1) return;
   if (std::fabs(m.weight) < 1e-10) m.weight = ConcreteUnitWeight(unitSystem);
   if (std::fabs(m.density) < 1e-10) m.density = ConcreteUnitMass(unitSystem);
+}
+
+bool NamesSteel(const std::string& name) {
+  if (name.find("钢") != std::string::npos) return true;
+  std::string low;
+  for (char c : name) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (low.find("steel") != std::string::npos) return true;
+  for (const char* grade : {"q235", "q345", "q390", "q420"})
+    if (low.find(grade) != std::string::npos) return true;
+  return false;
+}
+
+void FillSteelValues(MaterialRecord& m, int unitSystem) {
+  const double L = DCommonData::DimensionFactor(unitSystem), F = DCommonData::ForceFactor(unitSystem);
+  m.grade = 0;
+  m.E = 2.06e8 * F / (L * L);
+  m.nu = 0.3;
+  m.weight = 78.5 * F / (L * L * L);
+  m.density = 7.85 * DCommonData::MassFactor(unitSystem) / (L * L * L);
+  m.alpha = 1.2e-5;
 }
 
 void MaterialRecord::ScaleUnits(double F, double M, double L) {

@@ -17,6 +17,7 @@
 
 #include "kavelcore/core_run.h"
 #include "kavelcore/tests/helpers.h"
+#include "kavelcore/held_freedoms.h"
 #include "kavelcore/jobwrite.h"
 
 namespace fs = std::filesystem;
@@ -260,6 +261,48 @@ TEST(JobFiles, MechanismStopsAndLeavesNoSolverFiles) {
   EXPECT_FALSE(fs::exists("MECH.KX"));
   EXPECT_FALSE(fs::exists("MECH.DIS"));
   EXPECT_FALSE(fs::exists("MECH.T3"));
+}
+
+// An X-braced portal whose braces are pinned (end moments released) at the crossing node: nothing
+// stiffens that node across the frame's plane (Y) nor about its normal (RY). The core holds those two
+// freedoms with a warning naming the node, the run goes on, and the reactions balance the loads.
+std::string pinned_braces() {
+  return "SYSTEM:\nN=5 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 2 R=1 1 1 1 1 1\n\n"
+         "JOINT\n1 C=0 0 0\n2 C=6 0 0\n3 C=0 0 4\n4 C=6 0 4\n5 C=3 0 2\n\n"
+         "LOADS\n3 L=1 F=100 0 -50 0 0 0\n4 L=1 F=0 0 -50 0 0 0\n\n"
+         "FRAME\n2 0 0\n1 N=1 B=0.5 0.3 E=3E7\n2 N=7 B=0.04 0.05 E=2E8\n"
+         "1 3 1 M=1 DIR2=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n"
+         "2 4 2 M=1 DIR2=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n"
+         "3 3 4 M=1 DIR3=0 0 1 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n"
+         "4 5 1 M=2 DIR3=0 1 0 T=0 E=0 0 R=1 1 0 1 1 0 L=0\n"
+         "5 4 5 M=2 DIR3=0 1 0 T=0 E=0 0 R=1 1 0 1 1 0 L=0\n"
+         "6 5 2 M=2 DIR3=0 1 0 T=0 E=0 0 R=1 1 0 1 1 0 L=0\n"
+         "7 3 5 M=2 DIR3=0 1 0 T=0 E=0 0 R=1 1 0 1 1 0 L=0\n\n";
+}
+
+TEST(JobFiles, PinnedBraceCrossingIsHeldAndBalances) {
+  kcore::Model m;
+  kcore::Assembly a;
+  kt::load(pinned_braces(), m, a);
+  const auto free = kcore::unstiffened_freedoms(m, a);
+  EXPECT_EQ(free, (std::vector<std::pair<int, int>>{{5, 1}, {5, 4}}));
+  EXPECT_EQ(kcore::hold_unstiffened_freedoms(m, a), 2);
+  EXPECT_EQ(m.node[5].restraint, (1 << 1) | (1 << 4));
+  EXPECT_TRUE(kcore::unstiffened_freedoms(m, a).empty());
+  const auto x = kt::dense_solve(a);
+  const kcore::Balance b = kcore::static_balance(m, a, x)[0];
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(b.reaction[k] + b.load[k], 0.0, 1e-8 * b.magnitude[k] + 1e-12) << k;
+  EXPECT_NEAR(b.load[0], 100, 1e-12);
+  EXPECT_NEAR(b.load[2], -100, 1e-12);
+
+  // The program: a warning (CORE-55 naming node 5), not a stop.
+  TempJob job("PINNED", pinned_braces());
+  EXPECT_EQ(run_job("PINNED"), 1);
+  std::ifstream in("PINNED.RCD", std::ios::binary);
+  const std::string rcd((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(rcd.find("## WARNING:CORE-55"), std::string::npos) << rcd;
+  EXPECT_NE(rcd.find("node 5 Y RY"), std::string::npos) << rcd;
+  EXPECT_TRUE(fs::exists("PINNED.DIS"));
 }
 
 }  // namespace

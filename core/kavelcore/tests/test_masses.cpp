@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "kavelcore/floor_mass.h"
 #include "kavelcore/tests/helpers.h"
 #include "kavelcore/tests/job_folder.h"
 
@@ -254,4 +255,43 @@ TEST(ElementMasses, CantileverColumnHasTheClosedFormFirstPeriod) {
     EXPECT_LT(std::fabs(error[c]), 0.5 / (n * n)) << T << " s against " << T1 << " s";
   }
   EXPECT_LT(std::fabs(error[1]), std::fabs(error[0]) / 10);
+}
+
+// A rigid floor 8 × 6 m of four slaves around a master at its middle: equal masses centre on the
+// master (no warning); 30 t more at one corner move the centre by 30/70 of the half diagonal (5 m),
+// 2.14 m, far beyond 1 % of the 10 m floor.
+TEST(FloorMass, CentreAwayFromTheMasterIsFound) {
+  auto text = [](double heavy) {
+    char mass[64];
+    std::snprintf(mass, sizeof mass, "1 M=%g %g 0 0 0 0\n", heavy, heavy);
+    return std::string(
+               "SYSTEM:\nN=6 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n6 R=1 1 1 1 1 1\n1 4 R=1 1 1 1 1 1\n"
+               "5 R=0 0 1 1 1 0\n\nJOINT\n1 C=0 0 3\n2 C=8 0 3\n3 C=8 6 3\n4 C=0 6 3\n5 C=4 3 3\n"
+               "6 C=4 3 0\n\nMASTER\n1 4 M=5\n\nMASS\n") +
+           mass +
+           "2 4 M=10 10 0 0 0 0\n\nFRAME\n1 0 0\n1 N=1 B=0.5 0.5 E=3E7\n"
+           "1 5 6 M=1 DIR2=1 0 0 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n\n";
+  };
+  kcore::Model m;
+  kcore::Assembly a;
+  kt::load(text(10), m, a);
+  EXPECT_TRUE(kcore::floor_mass_offsets(m, a).empty());
+  kcore::Model m2;
+  kcore::Assembly a2;
+  kt::load(text(40), m2, a2);
+  const auto off = kcore::floor_mass_offsets(m2, a2);
+  ASSERT_EQ(off.size(), 1u);
+  EXPECT_EQ(off[0].master, 5);
+  EXPECT_NEAR(off[0].mass, 70, 1e-12);
+  EXPECT_NEAR(off[0].size, 10, 1e-12);
+  EXPECT_NEAR(off[0].offset, 5.0 * 30 / 70, 1e-12);
+  // A run that asks for modes warns of that floor by its master node; without modes it says nothing.
+  kt::JobFolder f("kavelcore_floor");
+  std::ofstream("FLOOR", std::ios::binary) << text(40) + "RITZ\nP=2\n\n";
+  EXPECT_EQ(run(KAVELCORE, "FLOOR"), 1) << slurp("run.log");  // a warning
+  EXPECT_NE(slurp("FLOOR.RCD").find("CORE-56"), std::string::npos) << slurp("FLOOR.RCD");
+  EXPECT_NE(slurp("FLOOR.RCD").find("master node 5"), std::string::npos) << slurp("FLOOR.RCD");
+  std::ofstream("FLAT", std::ios::binary) << text(40);
+  EXPECT_EQ(run(KAVELCORE, "FLAT"), 0) << slurp("run.log");
+  EXPECT_EQ(slurp("FLAT.RCD").find("CORE-56"), std::string::npos);
 }

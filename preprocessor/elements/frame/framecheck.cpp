@@ -12,6 +12,7 @@
 #include "model/vekstore.h"
 #include "frame/frameedit.h"
 #include "frame/frameelement.h"
+#include "kavellib/sectionshape.h"
 
 static CString Text(const char* fmt, int a) {
   char buf[512];
@@ -62,6 +63,36 @@ bool CheckFrameSectionData() {
     }
   }
   if (first) UI().ShowMessageBox(Text("%1d号梁柱单元材料或截面数据不全，它被设置成选中状态！", first), kMbIconStop);
+  // Sections the analysis cannot take: their elements are selected and the first is reported.
+  int refused = 0;
+  std::string why;
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+    FrameElement* e = FrameData().table.GetAt(p);
+    if (e->sectionKind != 0 || e->section <= 0 || e->section > Model().sections.GetCount()) continue;
+    const SectRecord& r = Model().sections.GetAt(e->section - 1);
+    std::string w = kavel::SectionShapeRefusal(r.kind, r.dims, r.name);
+    if (w.empty()) continue;
+    e->selected = 1;
+    if (!refused) refused = e->number, why = w;
+  }
+  // Self-weight is formed from the unit weight alone: a material with a density but no unit weight
+  // (a steel entered as mass 7.85, weight 0) gives its members mass and no weight. A warning; the
+  // data stay as given.
+  if (Model().project.SelfWeightFromMaterials)
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+      const FrameElement* e = FrameData().table.GetAt(p);
+      if (e->material <= 0 || e->material > Model().materials.GetCount()) continue;
+      const MaterialRecord& m = Model().materials.GetAt(e->material - 1);
+      if (m.density > 1e-10 && std::fabs(m.weight) <= 1e-10) {
+        UI().ShowMessageBox(CString("材料\"") + m.name.c_str() +
+                            "\"的单位体积质量不为零而单位体积重量为零，使用它的梁柱单元(如" +
+                            Text("%1d号单元", e->number) + ")有质量而没有自重！");
+        break;
+      }
+    }
+  if (refused)
+    UI().ShowMessageBox(Text("%1d号梁柱单元的截面无法用于分析，它被设置成选中状态！\n", refused) + why.c_str(),
+                        kMbIconStop);
   bool axial = false;
   for (int p = 0; p < FrameData().table.GetCount(); ++p) {
     FrameElement* e = FrameData().table.GetAt(p);
@@ -77,7 +108,7 @@ bool CheckFrameSectionData() {
     UI().ShowMessageBox(
         "当前选择了需要进行振型计算、反应谱分析或时程分析，但是结构中包含拉压杆，这有可能造成以上动力分析结果不太理想"
         "！");
-  return first == 0;
+  return first == 0 && refused == 0;
 }
 
 bool CheckFrameLocalAxes() {

@@ -19,6 +19,7 @@
 #include "kavellib/biostream.h"
 #include "kavellib/blockvector.h"
 #include "kavellib/records.h"
+#include "kavellib/sectionshape.h"
 
 namespace {
 
@@ -292,6 +293,17 @@ int WriteFrameGroup(ExportContext& ctx, int kind) {
       std::snprintf(msg, sizeof msg, "第%1d号梁柱单元的截面数据不全!", e.number);
       ctx.Fail(msg);
       return 0;
+    }
+    // A section the analysis cannot take (a shape whose principal axes are turned from the
+    // member's, or sizes that make no section) fails here, before the core would stop on it.
+    if (kind == 0) {
+      const SectRecord& r = Model().sections.GetAt(e.section - 1);
+      const std::string why = kavel::SectionShapeRefusal(r.kind, r.dims, r.name);
+      if (!why.empty()) {
+        std::snprintf(msg, sizeof msg, "第%1d号梁柱单元: ", e.number);
+        ctx.Fail((msg + why).c_str());
+        return 0;
+      }
     }
     PackedItem5 t{e.sectionKind, e.material, e.section};
     auto it = std::find(types.begin(), types.end(), t);

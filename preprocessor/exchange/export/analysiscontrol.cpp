@@ -195,6 +195,28 @@ std::string CAnalysisControl::JobBase() const {
 
 std::string CAnalysisControl::JobFile(const char* ext) const { return JobBase() + "." + ext; }
 
+CString CAnalysisControl::RunRecordErrors() const {
+  const std::string path = JobFile("RCD");
+  std::error_code ec;
+  const auto stamp = std::filesystem::last_write_time(path, ec);
+  if (ec || stamp < m_chainStart) return CString();
+  std::ifstream f(path, std::ios::binary);
+  std::string line, text;
+  bool take = false;
+  while (std::getline(f, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (take) {
+      text += "\n" + line;
+      take = false;
+    } else if (line.rfind("## ERROR:", 0) == 0 || line.rfind("## FATAL ERROR:", 0) == 0) {
+      if (!text.empty()) text += "\n";
+      text += line.substr(3);
+      take = true;
+    }
+  }
+  return CString(text.c_str());
+}
+
 bool CAnalysisControl::CollectSwitchMembers() {
   m_frames.clear();
   m_springs.clear();
@@ -289,6 +311,7 @@ bool CAnalysisControl::RunAnalysis(const CString& path) {
     return false;
   }
   pm.SetProcessManagerWnd(this);
+  m_chainStart = std::filesystem::file_time_type::clock::now();
   pm.ComputeKavelData(0);
   if (!m_frames.empty() || !m_springs.empty()) ShowIterationProgress();
   return true;
@@ -462,6 +485,10 @@ void CAnalysisControl::EndRun(long wParam) {
   }
   // The end of the run is told on the prompt line, which stays until the next prompt; without a
   // prompt bar (a headless run) the status pane takes it, so the outcome is never lost.
+  // A chain that stopped says why: the modules' own coded messages, with the nodes they name.
+  if (wParam != 1)
+    if (CString why = RunRecordErrors(); !why.IsEmpty())
+      UI().ShowMessageBox(CString(StringOf(kStrAnalysisAborted)) + "\n" + why, kMbIconStop);
   const char* outcome = StringOf(wParam == 1 ? kStrAnalysisDone : kStrAnalysisAborted);
   if (PromptBarLink().setPrompt)
     PromptBarLink().setPrompt(outcome, false, true);

@@ -18,6 +18,8 @@
 // the end.
 #pragma once
 
+#include <filesystem>
+
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -109,6 +111,8 @@ class CAnalysisControl : public CProcessManagerReceiver {
   std::vector<int32_t> m_frames;   // one-way beam-columns
   std::vector<int32_t> m_springs;  // one-way straight springs
   uint8_t m_limitReached = 0;
+  // When the chain was last started: a run record older than that is another run's.
+  std::filesystem::file_time_type m_chainStart{};
   uint8_t m_combinationsAlike = 0;
   uint8_t m_noCombinations = 0;
   uint8_t m_kind = 1;  // 1 load combination, 2 displacement combination, 3 load case
@@ -120,6 +124,10 @@ class CAnalysisControl : public CProcessManagerReceiver {
   // Job file of an extension ("DIS" ...) and the job's base path.
   std::string JobFile(const char* ext) const;
   std::string JobBase() const;
+  // The coded errors that the chain's modules wrote into the run record (NAME.RCD) since the chain
+  // was started: each "## ERROR:" or "## FATAL ERROR:" heading with its message line. Empty when
+  // there are none or the record is older.
+  CString RunRecordErrors() const;
   // Writes the data file for the current kind (its combination lists emptied meanwhile).
   bool ExportForKind(int fromAnalysis, int renumber, int library);
   bool CountsOfJob(int& LC, int& DC, int& FC, int& nodes, int& m);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "gdi/gifcoder.h"
+#include "kavellib/sectionshape.h"
 #include "model/materialgrade.h"
 #include "modeldlg/libentries.h"
 
@@ -47,15 +48,46 @@ BOOL CMaterialLibDlg::OnInitDialog() {
 void CMaterialLibDlg::DoDataExchange(CDataExchange* pDX) {
   if (m_selected < 0 || m_table.GetCount() == 0) return;
   MaterialRecord& m = *m_table.ElementAt(m_selected);
+  const MaterialRecord kept = m;
   DDX_Text(pDX, kMatGrade, m.grade);
   DDX_Text(pDX, kMatE, m.E);
   DDX_Text(pDX, kMatNu, m.nu);
   DDX_Text(pDX, kMatWeight, m.weight);
   DDX_Text(pDX, kMatMass, m.density);
   DDX_Text(pDX, kMatAlpha, m.alpha);
-  if (!pDX->m_bFailed && m.nu > 1.0) UI().ShowMessageBox("泊松比大于1.0!");
+  if (pDX->m_bFailed) return;
+  // A modulus, a unit weight, a unit mass or a grade below zero describes no material: refused,
+  // the box keeping the focus, the record its values.
+  if (pDX->m_bSaveAndValidate) {
+    const struct {
+      UINT edit;
+      double value;
+      const char* message;
+    } sizes[] = {{kMatGrade, m.grade, "混凝土强度等级不能为负数!"},
+                 {kMatE, m.E, "弹性模量不能为负数!"},
+                 {kMatWeight, m.weight, "单位体积重量不能为负数!"},
+                 {kMatMass, m.density, "单位体积质量不能为负数!"}};
+    for (const auto& v : sizes)
+      if (v.value < 0) {
+        UI().ShowMessageBox(v.message);
+        *m_table.ElementAt(m_selected) = kept;
+        pDX->Fail(GetDlgItem(v.edit));
+        return;
+      }
+  }
+  if (m.nu > 1.0) UI().ShowMessageBox("泊松比大于1.0!");
   // A concrete grade given, the unit weight and mass left at 0 are the grade's.
-  if (pDX->m_bSaveAndValidate && !pDX->m_bFailed) FillWeightFromGrade(m, Model().project.unitSystem);
+  if (pDX->m_bSaveAndValidate) FillWeightFromGrade(m, Model().project.unitSystem);
+}
+
+void CMaterialLibDlg::OnAdd() {
+  const int before = m_table.GetCount();
+  CLibraryDlg::OnAdd();
+  if (m_table.GetCount() == before || !HasSelection()) return;
+  MaterialRecord& m = *m_table.ElementAt(m_selected);
+  if (!NamesSteel(m.name)) return;
+  FillSteelValues(m, Model().project.unitSystem);
+  UpdateData(FALSE);
 }
 
 // A new material is a concrete of the default grade and shows that grade's unit weight and mass.
@@ -77,43 +109,16 @@ void CMaterialLibDlg::OnExport() {
 // ==== concrete sections ====
 
 std::vector<const char*> SectionKindLabels(int kind) {
-  switch (kind) {
-    case 1: return {"截面高h", "截面宽b"};
-    case 2: return {"上翼缘宽b1", "腹板厚b2", "下翼缘宽b3", "上翼缘厚d1", "腹板高d2", "下翼缘厚d3"};
-    case 3: return {"上翼缘宽b1", "腹板厚b2", "上翼缘厚d1", "腹板高d2"};
-    case 4: return {"腹板厚b1", "下翼缘宽b2", "腹板高d1", "下翼缘厚d2"};
-    case 5: return {"宽度a", "高度b", "厚度t"};
-    case 6: return {"上翼缘宽b1", "下翼缘厚b2", "腹板高h", "厚度t"};
-    case 7: return {"内半径r", "外半径R"};
-    case 8: return {"内半径r", "厚度t", "角度的1/2α(度)"};
-    case 9: return {"宽度b", "高度h", "横板厚t1", "竖板厚t2"};
-    case 10: return {"上下翼缘宽b", "高度(含上下板)h", "竖板厚tw", "翼缘厚tf"};
-    case 11:
-      return {"面积A",
-              "抗扭刚度因子J[I33+I22]",
-              "绕3轴的惯性矩I33",
-              "绕2轴的惯性矩I22",
-              "2方向的剪切面积A2",
-              "3方向的剪切面积A3"};
-    default: return {};
-  }
+  const kavel::SectionShape* shape = kavel::FindSectionShape(kind);
+  if (!shape) return {};
+  return std::vector<const char*>(shape->names, shape->names + shape->dimensions);
 }
 
 CString SectionKindText(int kind, const double* dims) {
-  static const char* const kFormats[11] = {"\r\nh=%.6g\r\nb=%.6g",
-                                           "\r\nb1=%.6g\r\nb2=%.6g\r\nb3=%.6g\r\nd1=%.6g\r\nd2=%.6g\r\nd3=%.6g",
-                                           "\r\nb1=%.6g\r\nb2=%.6g\r\nd1=%.6g\r\nd2=%.6g",
-                                           "\r\nb1=%.6g\r\nb2=%.6g\r\nd1=%.6g\r\nd2=%.6g",
-                                           "\r\nb=%.6g\r\na=%.6g\r\nt=%.6g",
-                                           "\r\nb1=%.6g\r\nb2=%.6g\r\nh=%.6g\r\nt=%.6g",
-                                           "\r\nr=%.6g\r\nR=%.6g",
-                                           "\r\nr=%.6g\r\nt=%.6g\r\nα=%.6g",
-                                           "\r\nb=%.6g\r\nh=%.6g\r\nt1=%.6g\r\nt2=%.6g",
-                                           "\r\nb=%.6g\r\nh=%.6g\r\ntw=%.6g\r\ntf=%.6g",
-                                           "\r\nA=%.6g\r\nJ=%.6g\r\nI33=%.6g\r\nI22=%.6g\r\nA2=%.6g\r\nA3=%.6g"};
-  if (kind < 1 || kind > 11) return CString();
+  const kavel::SectionShape* shape = kavel::FindSectionShape(kind);
+  if (!shape) return CString();
   // Every format prints the first values in order; the unused ones are not read.
-  return FormatC(kFormats[kind - 1], dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]).c_str();
+  return FormatC(shape->description, dims[0], dims[1], dims[2], dims[3], dims[4], dims[5]).c_str();
 }
 
 // ==== variable sections ====
@@ -124,17 +129,32 @@ namespace {
 template <class Record>
 struct ShapeTable;
 
-// Every dimension of a section (widths, heights, thicknesses, radii, angle, or the properties of
-// a user section) is a size: a negative one is refused with a message and the edit keeps the
-// focus, the record keeping its values.
-bool NonNegativeDimensions(CDataExchange* pDX, const double dims[6], UINT firstEdit) {
-  for (int i = 0; i < 6; ++i)
+// The dimensions a shape uses (widths, heights, thicknesses, radii, angle, or the properties of a
+// user section) are sizes: a negative one is refused with a message and its edit keeps the focus.
+// Sizes that contradict each other (a ring's inner radius at or beyond its outer, plates thicker
+// than the section, a sector beyond a full ring) are refused with the section's own message, the
+// focus on its first size; a size still 0 is left for the data check, so that a section can be
+// filled in over several visits. The record keeps its values either way, and the boxes past the
+// shape's count (blank or derived, as a ring's wall thickness) are not judged, so a refused entry
+// stays correctable.
+bool DimensionsAccepted(CDataExchange* pDX, int kind, const double dims[6], UINT firstEdit, const std::string& name) {
+  const int n = kavel::SectionShapeDimensions(kind);
+  for (int i = 0; i < n; ++i)
     if (dims[i] < 0) {
       UI().ShowMessageBox("截面尺寸参数不能为负数!");
       pDX->Fail(pDX->m_pDlgWnd->GetDlgItem(firstEdit + static_cast<UINT>(i)));
       return false;
     }
-  return true;
+  const kavel::SectionShape* shape = kavel::FindSectionShape(kind);
+  if (!shape || !shape->analysed) return true;
+  const bool ringInverted = kind == 7 && dims[0] > 0 && dims[0] >= dims[1];
+  for (int i = 0; i < n && !ringInverted; ++i)
+    if (dims[i] == 0 && !(kind == 7 && i == 0) && !(kind == 11 && i > 0)) return true;
+  const std::string why = kavel::SectionShapeRefusal(kind, dims, name);
+  if (why.empty()) return true;
+  UI().ShowMessageBox(why.c_str());
+  pDX->Fail(pDX->m_pDlgWnd->GetDlgItem(firstEdit));
+  return false;
 }
 
 template <>
@@ -164,7 +184,7 @@ struct ShapeTable<SectRecord> {
     std::copy(std::begin(s.dims), std::end(s.dims), dims);
     for (int i = 0; i < 6; ++i) DDX_Text(pDX, static_cast<UINT>(kSectValue0 + i), dims[i]);
     if (pDX->m_bFailed) return;
-    if (pDX->m_bSaveAndValidate && !NonNegativeDimensions(pDX, dims, kSectValue0)) return;
+    if (pDX->m_bSaveAndValidate && !DimensionsAccepted(pDX, s.kind, dims, kSectValue0, s.name)) return;
     std::copy(std::begin(dims), std::end(dims), s.dims);
     // A torsion factor of zero is I33 + I22; a ring's wall thickness is R - r.
     if (s.kind == 11 && s.dims[1] < 1e-15) s.dims[1] = s.dims[2] + s.dims[3];
@@ -210,8 +230,8 @@ struct ShapeTable<VSect> {
       DDX_Text(pDX, static_cast<UINT>(kVarValueJ0 + i), dimsJ[i]);
     }
     if (pDX->m_bFailed) return;
-    if (pDX->m_bSaveAndValidate &&
-        (!NonNegativeDimensions(pDX, dimsI, kVarValueI0) || !NonNegativeDimensions(pDX, dimsJ, kVarValueJ0)))
+    if (pDX->m_bSaveAndValidate && (!DimensionsAccepted(pDX, s.kind, dimsI, kVarValueI0, s.name) ||
+                                    !DimensionsAccepted(pDX, s.kind, dimsJ, kVarValueJ0, s.name)))
       return;
     std::copy(std::begin(dimsI), std::end(dimsI), s.dimsI);
     std::copy(std::begin(dimsJ), std::end(dimsJ), s.dimsJ);

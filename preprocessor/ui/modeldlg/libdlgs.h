@@ -19,6 +19,8 @@ class CMaterialLibDlg : public CLibraryDlg<MaterialRecord> {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnExport();
+  // Add, and a material named as a steel starts from steel's values.
+  void OnAdd();
 
  protected:
   // A concrete of the default grade with that grade's unit weight and mass.

@@ -1,6 +1,7 @@
 // The data-file lines of a small frame read back by the analysis core's own reader.
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "frame/tests/coremodel.h"
 #include "frame/tests/frametest.h"
 #include "kavelcore/readmodel.h"
+#include "kavellib/sectionshape.h"
 #include "model/vekstore.h"
 
 namespace {
@@ -62,7 +64,18 @@ std::string DataFile(int cases) {
 }
 }  // namespace
 
-using FrameCore = FrameTest;
+class FrameCore : public FrameTest {
+ protected:
+  // A 3 m column of section s (added to the table) and the last material (C30 when there is none).
+  void OneColumn(const SectRecord& s) {
+    Model().sections.Add(s);
+    if (Model().materials.GetCount() == 0) AddC30Material();
+    Model().currentProperty.material = static_cast<int16_t>(Model().materials.GetCount());
+    Model().currentProperty.section = static_cast<int16_t>(Model().sections.GetCount());
+    Model().currentProperty.sectionKind = 0;
+    AddFrameSplitAtNodes(N(0, 0, 3), N(0, 0, 0));
+  }
+};
 
 TEST_F(FrameCore, DataLinesReadByTheCore) {
   MakeProperties();
@@ -162,4 +175,97 @@ TEST_F(FrameCore, DataLinesReadByTheCore) {
     }
   // The load that reaches end J of its 3.2 m beam ends exactly there.
   EXPECT_DOUBLE_EQ(g.loads[0].items[0].pv[2], 3.2);
+}
+
+// Every section shape the section dialog offers, one member each: Vek's area is the shared
+// table's and a hand-computed one; a shape the analysis takes goes through the core's reader with
+// that area, and one it cannot take is refused by the data check with a message naming it.
+TEST_F(FrameCore, EverySectionShapeIsAnalysedWithItsAreaOrRefused) {
+  const double pi = 3.141592653589793;
+  struct Case {
+    int kind;
+    double B[6];
+    double area;  // closed form
+    bool analysed;
+  };
+  const Case cases[] = {
+      {1, {0.6, 0.3}, 0.18, true},
+      {2, {0.3, 0.01, 0.2, 0.02, 0.5, 0.015}, 0.3 * 0.02 + 0.01 * 0.5 + 0.2 * 0.015, true},
+      {3, {0.4, 0.2, 0.1, 0.5}, 0.4 * 0.1 + 0.2 * 0.5, true},
+      {4, {0.2, 0.4, 0.5, 0.1}, 0.2 * 0.5 + 0.4 * 0.1, true},
+      {5, {0.1, 0.08, 0.008}, 0.008 * (0.1 + 0.08 - 0.008), false},
+      {6, {0.1, 0.1, 0.3, 0.01}, 0.01 * (0.1 + 0.1 + 0.3), true},
+      {7, {0.2, 0.3}, pi * (0.09 - 0.04), true},
+      // Annular sector: half-angle 90 degrees is the half ring, area π/2·((r+t)² − r²).
+      {8, {0.2, 0.1, 90}, 0.5 * pi * (0.09 - 0.04), true},
+      {9, {0.3, 0.5, 0.02, 0.01}, 0.3 * 0.5 - 0.28 * 0.46, true},
+      {10, {0.1, 0.3, 0.008, 0.01}, 2 * 0.1 * 0.01 + 0.008 * (0.3 - 0.02), false},
+      {11, {0.05, 0, 2e-4, 1e-4, 0, 0}, 0.05, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("shape " + std::to_string(c.kind));
+    ClearModel();
+    ui().Clear();
+    SectRecord s;
+    s.name = "S" + std::to_string(c.kind);
+    s.kind = c.kind;
+    std::copy(std::begin(c.B), std::end(c.B), s.dims);
+    EXPECT_NEAR(s.GetArea(), kavel::SectionShapeArea(c.kind, c.B), 1e-15);
+    EXPECT_NEAR(s.GetArea(), c.area, 1e-12);
+    OneColumn(s);
+    ASSERT_EQ(FrameData().table.GetCount(), 1);
+    EXPECT_EQ(CheckFrameSectionData(), c.analysed);
+    if (!c.analysed) {
+      ASSERT_EQ(ui().messages.size(), 1u);
+      EXPECT_NE(std::string(ui().LastMessage().GetString()).find("截面\"" + s.name + "\""), std::string::npos);
+      EXPECT_TRUE(FrameData().table.GetAt(0)->selected);
+      continue;
+    }
+    EXPECT_TRUE(ui().messages.empty()) << ui().LastMessage().GetString();
+    kcore::Model model;
+    ASSERT_TRUE(ReadCoreModel(DataFile(1), model));
+    ASSERT_EQ(model.groups.size(), 1u);
+    EXPECT_NEAR(model.groups[0].props[0].at_i.A, c.area, 1e-12);
+  }
+}
+
+// A ring whose inner radius reaches the outer makes no section: the data check refuses it.
+TEST_F(FrameCore, RingWithInnerRadiusAtTheOuterIsRefused) {
+  SectRecord s;
+  s.name = "ring";
+  s.kind = 7;
+  s.dims[0] = 0.3, s.dims[1] = 0.3;
+  OneColumn(s);
+  EXPECT_FALSE(CheckFrameSectionData());
+  EXPECT_NE(std::string(ui().LastMessage().GetString()).find("内半径r必须小于外半径R"), std::string::npos);
+}
+
+// A steel entered by its density alone (unit weight 0) gives its members mass and no weight: the
+// data check warns, and so does the core when the group forms self-weight.
+TEST_F(FrameCore, DensityWithoutUnitWeightIsWarned) {
+  MaterialRecord steel;
+  steel.name = "Q345";
+  steel.grade = 0;
+  steel.E = 2.06e8;
+  steel.density = 7.85;
+  Model().materials.Add(steel);
+  SectRecord s;
+  s.kind = 1;
+  s.dims[0] = 0.3, s.dims[1] = 0.2;
+  OneColumn(s);
+  EXPECT_TRUE(CheckFrameSectionData());
+  ASSERT_EQ(ui().messages.size(), 1u);
+  EXPECT_NE(std::string(ui().LastMessage().GetString()).find("有质量而没有自重"), std::string::npos);
+  std::string text = DataFile(1);
+  ASSERT_NE(text.find(" W=0 M=7.85"), std::string::npos) << text;
+  const std::string header = "FRAME\n1 0 20\n";
+  ASSERT_NE(text.find(header), std::string::npos);
+  kcore::Model model;
+  ASSERT_TRUE(ReadCoreModel(text, model));
+  EXPECT_TRUE(model.warnings.empty());  // no self-weight asked: nothing lost
+  text.replace(text.find(header), header.size(), "FRAME\n1 0 20 Z=-1\n");
+  kcore::Model weighed;
+  ASSERT_TRUE(ReadCoreModel(text, weighed));
+  ASSERT_EQ(weighed.warnings.size(), 1u);
+  EXPECT_NE(weighed.warnings[0].find("no self-weight"), std::string::npos);
 }

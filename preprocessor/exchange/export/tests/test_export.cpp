@@ -181,6 +181,59 @@ TEST_F(ExportModel, IncompleteElementFailsTheExportAndKeepsTheOldFiles) {
   EXPECT_FALSE(GenerateAnalysisFiles(1, 0, 1));
   EXPECT_EQ(ui().LastMessage(), CString("第8号梁柱单元的截面数据不全!"));
   for (int p = 0; p < Model().nodes.GetCount(); ++p) EXPECT_EQ(Model().nodes.GetAt(p)->restraint, p < 6 ? 63 : 0);
+  // A section the analysis cannot take (an angle: its principal axes are turned) fails the export
+  // with the section's message, before the core would stop on it.
+  F(8).section = 1;
+  SectRecord angle;
+  angle.name = "L100";
+  angle.kind = 5;
+  angle.dims[0] = 0.1, angle.dims[1] = 0.1, angle.dims[2] = 0.01;
+  Model().sections.Add(angle);
+  F(8).section = static_cast<int16_t>(Model().sections.GetCount());
+  ui().Clear();
+  EXPECT_FALSE(GenerateAnalysisFiles(1, 0, 1));
+  const std::string shown = ui().LastMessage().GetString();
+  EXPECT_EQ(shown.rfind("第8号梁柱单元: 截面\"L100\"为L形截面", 0), 0u) << shown;
+  EXPECT_EQ(ReadText(dir + "/FIXT"), before);
+}
+
+// X-braces pinned at their ends (both end moments released) in the end frame of a portal: the
+// crossing node has no stiffness across the frame nor about its normal. The chain holds those
+// freedoms with a warning naming the node, runs to its end, and the reactions balance the loads.
+TEST_F(ExportModel, PinnedXBracesAnalyse) {
+  MakeProperties();
+  const int a = N(0, 0, 0), b = N(6, 0, 0), c = N(6, 0, 4), d = N(0, 0, 4), x = N(3, 0, 2);
+  Model().nodes.GetByID(a)->restraint = Model().nodes.GetByID(b)->restraint = 63;
+  AddFrameElement(d, a, false);
+  AddFrameElement(c, b, false);
+  AddFrameElement(d, c, false);
+  for (auto [i, j] : {std::pair{x, a}, {c, x}, {x, b}, {d, x}}) {
+    FrameElement& brace = F(AddFrameElement(i, j, false));
+    brace.releases[0] = brace.releases[1] = brace.releases[3] = brace.releases[4] = 100;
+  }
+  Vector6 push;
+  push.v[0] = 50, push.v[2] = -80;
+  Model().nodes.GetByID(d)->loads.SetCaseValue(LoadCaseEntry::WithNumber(1, FindOrAddNodeLoadVector(push)));
+  Model().project.SelfWeightFromMaterials = 0;
+  ASSERT_TRUE(GenerateAnalysisFiles(1, 1, 1)) << ui().LastMessage().GetString();
+  const std::string run = "cd " + dir + " && " + KAVELRUN + " FIXT > run.txt 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0) << ReadText(dir + "/run.txt");
+  const std::string rcd = ReadText(dir + "/FIXT.RCD");
+  EXPECT_NE(rcd.find("CORE-55"), std::string::npos) << rcd;
+  EXPECT_EQ(rcd.find("CORE-52"), std::string::npos) << rcd;  // the reactions balance the loads
+  EXPECT_TRUE(std::filesystem::exists(dir + "/FIXT.DIS"));
+  // The print file's sums: loads (50, 0, -80) and reactions that cancel them.
+  const std::string cor = Plain(ReadText(dir + "/FIXT.COR"));
+  const size_t eq = cor.find("SUM OF REACTIONS");
+  ASSERT_NE(eq, std::string::npos) << cor;
+  int lc = 0;
+  double v[6] = {};
+  ASSERT_EQ(std::sscanf(cor.c_str() + cor.find('\n', eq) + 1, "%d %lf %lf %lf %lf %lf %lf", &lc, &v[0], &v[1], &v[2],
+                        &v[3], &v[4], &v[5]),
+            7);
+  EXPECT_NEAR(v[0], 50, 1e-4);
+  EXPECT_NEAR(v[2], -80, 1e-4);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k] + v[k + 3], 0, 1e-4) << k;
 }
 
 TEST_F(ExportModel, PreconditionsUnsavedProjectAndTheOneWayQuestion) {

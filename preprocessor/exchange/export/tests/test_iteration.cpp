@@ -222,6 +222,38 @@ TEST_F(Iteration, CancelledDialogDeletesNothingAndFailedChainEndsTheRun) {
 
 namespace {
 
+// A chain that stops says why: the run record's coded message and the nodes it names are shown
+// with the abnormal end; a run record older than the chain is another run's and is not shown.
+TEST_F(Iteration, StoppedChainShowsTheRunRecordsCodedMessage) {
+  Build(true);
+  CAnalysisControl ctl;
+  ctl.m_path = (dir + "/FRAME.PRJ").c_str();
+  // A beam held in translation at both ends twists freely: the core stops on a zero pivot.
+  {
+    std::ofstream(dir + "/FRAME", std::ios::binary)
+        << "SYSTEM:\nN=2 L=1 U=1 0 UNIT=0\n\nRESTRAINT\n1 R=1 1 1 0 0 0\n2 R=1 1 1 0 0 0\n\n"
+           "JOINT\n1 C=0 0 0\n2 C=4 0 0\n\nFRAME\n1 0 0\n1 N=1 B=0.5 0.3 E=3E7\n"
+           "1 1 2 M=1 DIR2=0 0 1 T=0 E=0 0 R=0 0 0 0 0 0 L=0\n\n";
+  }
+  ctl.m_chainStart = std::filesystem::last_write_time(dir + "/FRAME");
+  const std::string cmd = "cd " + dir + " && " + KAVELRUN + " FRAME > run.txt 2>&1";
+  ASSERT_NE(std::system(cmd.c_str()), 0);
+  ui().Clear();
+  ctl.OnAnalysisDone(0, 0);
+  ASSERT_EQ(ui().messages.size(), 1u) << ReadText(dir + "/run.txt") << Model().project.jobName;
+  const std::string shown = ui().LastMessage().GetString();
+  EXPECT_EQ(shown.rfind("计算过程非正常结束！\n", 0), 0u) << shown;
+  EXPECT_NE(shown.find("ERROR:CORE-05"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("RX"), std::string::npos) << shown;
+  EXPECT_EQ(ui().statusTexts.back(), CString("计算过程非正常结束！"));
+  // The same record seen from a later chain that stopped before the core ran.
+  { std::ofstream(dir + "/later.txt") << "later"; }
+  ctl.m_chainStart = std::filesystem::last_write_time(dir + "/later.txt");
+  ui().Clear();
+  ctl.OnAnalysisDone(0, 0);
+  EXPECT_TRUE(ui().messages.empty());
+}
+
 TEST_F(Iteration, OnlyOneWayMembersAndStraightSpringsAreSwitched) {
   auto [b1, b2] = Build(true);
   F(b2).axialOnly = 0;

@@ -1,6 +1,8 @@
 // The material and section library dialogs driven by scripts: start values and labels, adding,
 // renaming with the duplicate rule, editing, the export file, OK and Cancel.
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "modeldlg/tests/dialogtest.h"
 #include "modeldlg/libdlgs.h"
@@ -26,6 +28,12 @@ class LibraryDialogs : public DialogTest {
     EXPECT_EQ(Text(w, kSectLabel0 + 1), CString("外半径R"));
     SetItemText(w, first, outer);
     SetItemText(w, first + 1, inner);
+  }
+  // Adds a section named S1 and gives it the kind of picture cell `cell`.
+  void AddSection(CDialog* w, int cell) {
+    Name(hooks, "S1");
+    Press(w, kLibAdd);
+    w->SendMessage(0x400 + 10, static_cast<WPARAM>(cell), 0);
   }
 };
 
@@ -103,6 +111,77 @@ TEST_F(LibraryDialogs, MaterialsAddRenameEditExportOkAndCancel) {
 // A concrete added to the library carries the unit weight and unit mass of reinforced concrete in
 // the project's units (a frame of it then has self weight and mass); a weight or mass typed stays
 // as typed, and a material without a grade is left alone.
+// A new material named as a steel starts from steel's values in the unit system; any other name
+// from the default concrete.
+TEST_F(LibraryDialogs, NewSteelNamedMaterialCarriesSteelsValues) {
+  const struct {
+    const char* name;
+    bool steel;
+  } names[] = {{"Q345", true}, {"钢材", true}, {"Steel-1", true}, {"q235b", true}, {"C40", false}, {"mat", false}};
+  for (int unit : {0, 2}) {
+    const double F = unit == 2 ? 1000 : 1;  // N and kg against kN and t
+    Model().project.unitSystem = static_cast<uint8_t>(unit);
+    for (const auto& n : names) {
+      SCOPED_TRACE(n.name);
+      Model().materials.RemoveAll();
+      CMaterialLibDlg dlg;
+      ASSERT_EQ(Run(dlg,
+                    [&](CDialog* w) {
+                      Name(hooks, n.name);
+                      Press(w, kLibAdd);
+                      EXPECT_EQ(Text(w, kMatGrade), CString(n.steel ? "0" : "30"));
+                      return IDOK;
+                    }),
+                IDOK);
+      ASSERT_EQ(Model().materials.GetCount(), 1);
+      const MaterialRecord& m = *Model().materials.ElementAt(0);
+      if (!n.steel) {
+        EXPECT_EQ(m.grade, 30);
+        continue;
+      }
+      EXPECT_EQ(m.grade, 0);
+      EXPECT_NEAR(m.E, 2.06e8 * F, 1e-6 * F);
+      EXPECT_NEAR(m.nu, 0.3, 1e-15);
+      EXPECT_NEAR(m.weight, 78.5 * F, 1e-9 * F);
+      EXPECT_NEAR(m.density, 7.85 * F, 1e-9 * F);
+      EXPECT_NEAR(m.alpha, 1.2e-5, 1e-18);
+    }
+  }
+  Model().project.unitSystem = 0;
+}
+
+// A modulus, unit weight, unit mass or grade below zero is refused when the values are taken; the
+// record keeps its values and the corrected entry is taken.
+TEST_F(LibraryDialogs, NegativeMaterialValuesAreRefused) {
+  const struct {
+    UINT edit;
+    const char* message;
+  } cases[] = {{kMatE, "弹性模量不能为负数!"},
+               {kMatWeight, "单位体积重量不能为负数!"},
+               {kMatMass, "单位体积质量不能为负数!"},
+               {kMatGrade, "混凝土强度等级不能为负数!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Model().materials.RemoveAll();
+    ui().Clear();
+    CMaterialLibDlg dlg;
+    ASSERT_EQ(Run(dlg,
+                  [&](CDialog* w) {
+                    Name(hooks, "m1");
+                    Press(w, kLibAdd);
+                    SetItemText(w, c.edit, "-3");
+                    EXPECT_FALSE(w->UpdateData(TRUE));
+                    EXPECT_EQ(ui().LastMessage(), CString(c.message));
+                    EXPECT_GE(dlg.m_table.ElementAt(0)->E, 0);
+                    SetItemText(w, c.edit, "3");
+                    EXPECT_TRUE(w->UpdateData(TRUE));
+                    return IDOK;
+                  }),
+              IDOK);
+    ASSERT_EQ(Model().materials.GetCount(), 1);
+  }
+}
+
 TEST_F(LibraryDialogs, NewLibraryConcreteCarriesItsGradesWeightAndMass) {
   const struct {
     int unitSystem;
@@ -160,15 +239,52 @@ TEST_F(LibraryDialogs, NegativeSectionDimensionsAreRefused) {
     ui().Clear();
     CSectionLibDlg dlg;
     const int result = Run(dlg, [&](CDialog* w) {
-      Name(hooks, "S1");
-      Press(w, kLibAdd);
-      w->SendMessage(0x400 + 10, static_cast<WPARAM>(c.cell), 0);
+      AddSection(w, c.cell);
       SetItemText(w, c.edit, c.value);
       return IDOK;
     });
     EXPECT_EQ(result, c.refused ? IDCANCEL : IDOK);
     EXPECT_EQ(Model().sections.GetCount(), c.refused ? 0 : 1);
     EXPECT_EQ(ui().LastMessage(), c.refused ? CString("截面尺寸参数不能为负数!") : CString());
+  }
+}
+
+// Sizes that contradict each other are refused when the values are taken, with the section's own
+// message, and stay correctable: the boxes past the shape's count (a ring's greyed thickness,
+// negative while r > R) are not judged, so the corrected entry is taken.
+TEST_F(LibraryDialogs, ContradictingSectionSizesAreRefusedAndCorrectable) {
+  const struct {
+    const char* name;
+    int cell;
+    std::vector<const char*> bad, good;
+    const char* message;  // part of the refusal
+  } cases[] = {
+      {"ring r > R", 6, {"0.5", "0.3"}, {"0.5", "0.6"}, "内半径r必须小于外半径R"},
+      {"ring r = R", 6, {"0.3", "0.3"}, {"0", "0.3"}, "内半径r必须小于外半径R"},
+      {"box plates", 8, {"0.3", "0.5", "0.3", "0.01"}, {"0.3", "0.5", "0.02", "0.01"}, "构不成截面"},
+      {"sector angle", 7, {"0.2", "0.1", "200"}, {"0.2", "0.1", "90"}, "180度"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model().sections.RemoveAll();
+    ui().Clear();
+    CSectionLibDlg dlg;
+    const int result = Run(dlg, [&](CDialog* w) {
+      AddSection(w, c.cell);
+      for (size_t i = 0; i < c.bad.size(); ++i) SetItemText(w, kSectValue0 + static_cast<UINT>(i), c.bad[i]);
+      EXPECT_FALSE(w->UpdateData(TRUE));
+      EXPECT_NE(std::string(ui().LastMessage().GetString()).find(c.message), std::string::npos)
+          << ui().LastMessage().GetString();
+      for (size_t i = 0; i < c.good.size(); ++i) SetItemText(w, kSectValue0 + static_cast<UINT>(i), c.good[i]);
+      ui().Clear();
+      EXPECT_TRUE(w->UpdateData(TRUE));
+      return IDOK;
+    });
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(Model().sections.GetCount(), 1);
+    EXPECT_TRUE(ui().messages.empty());
+    const SectRecord& r = *Model().sections.ElementAt(0);
+    if (r.kind == 7) EXPECT_NEAR(r.dims[2], r.dims[1] - r.dims[0], 1e-12);
   }
 }
 
