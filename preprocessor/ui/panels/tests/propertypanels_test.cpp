@@ -261,7 +261,7 @@ TEST_F(SectionPanel, LibraryOkRefreshesTheCombo) {
     auto* lib = dynamic_cast<CSectionLibDlg*>(d);
     if (!lib) return IDCANCEL;
     SectRecord added;
-    added.name = "NEW", added.kind = 7;
+    added.name = "NEW", added.kind = 7, added.dims[0] = 0.3, added.dims[1] = 0.5;  // r < R
     lib->m_table.Add(added);
     lib->m_selected = lib->m_table.GetCount() - 1;
     lib->UpdateData(FALSE);
