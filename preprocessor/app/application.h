@@ -81,8 +81,8 @@ class CAboutDlg : public CDialog {
 extern const DlgTemplate kAboutTemplate;
 
 // The model's questions and reports on the window layer: message boxes through the framework,
-// status and progress texts in the main frame's panes, the modified flag on the document, and the
-// small input dialogs as value dialogs.
+// status and progress texts in the main frame's panes, the modified flag on the document, the
+// small input dialogs as value dialogs and the one-line input as the input bubble.
 class WindowInteraction : public Interaction {
  public:
   int ShowMessageBox(const CString& text, int style = kMbOk) override;
@@ -106,4 +106,6 @@ class WindowInteraction : public Interaction {
   // and the wall window 247 "墙单元信息".
   void ShowInfoText(const CString& title, const CString& text) override;
   void ShowInfoWindow(InfoWindow kind, const CString& title, const CString& left, const CString& right) override;
+  // The node information's read-only displacement panel (CNodeDispDlg), below the others.
+  void ShowNodeDisplacement() override;
 };
