@@ -218,6 +218,35 @@ class VekApp : public ::testing::Test, protected ScratchFolder, protected VekSes
     }
     return what;
   }
+  // Two axis grids: G1 (lines at 0, 6, 12 both ways) selected as a whole, and of G2 (0, 5, 10, 15)
+  // its second line of the first family.
+  static void SelectAxisGridAndLine() {
+    auto grid = [](const char* name, std::initializer_list<double> xs) {
+      auto g = std::make_unique<AxisGrid>();
+      g->name = name;
+      int n = 0;
+      for (double x : xs) g->lines1.push_back(AxisLine{++n, x}), g->lines2.push_back(AxisLine{n, x});
+      return g;
+    };
+    AxisGrids().grids.clear();
+    AxisGrids().grids.push_back(grid("G1", {0, 6, 12}));
+    AxisGrids().grids.push_back(grid("G2", {0, 5, 10, 15}));
+    RebuildAxisGridPoints();
+    AxisGrids().grids[0]->selectState = 'A';
+    AxisGrids().grids[1]->lines1[1].selected = 1;
+  }
+  // What the deletion left of them: G2 alone, its lines after the deleted one a number up, the
+  // grid points rebuilt.
+  static void ExpectAxisGridAndLineDeleted() {
+    ASSERT_EQ(AxisGrids().grids.size(), 1u);
+    const AxisGrid& left = *AxisGrids().grids[0];
+    EXPECT_EQ(left.name, "G2");
+    ASSERT_EQ(left.lines1.size(), 3u);
+    EXPECT_EQ(left.lines1[1].number, 2);
+    EXPECT_DOUBLE_EQ(left.lines1[1].position, 10);
+    EXPECT_EQ(left.lines2.size(), 4u);
+    EXPECT_EQ(AxisGrids().points.size(), 12u) << "the grid points follow the grids";
+  }
   // Ends what a command left running: operations, panels, a print preview.
   void Settle() {
     AfxGetQueue().PumpUntilIdle();
@@ -1502,6 +1531,22 @@ TEST_F(VekWiring, EveryCommandIsHeldWhereTheTableSaysAndActs) {
     ASSERT_TRUE(frame->m_hWnd) << "command " << id << " closed the window";
   }
   EXPECT_TRUE(inert.empty()) << "commands that do nothing: " << ::testing::PrintToString(inert);
+
+  // The deletion from each of its places, with an axis grid and an axis line of another grid
+  // selected: both go (the menu, the toolbar and the context menu send the one command).
+  for (const auto& r : rows) {
+    if (r[0] != "32963") continue;
+    SCOPED_TRACE(r[1] + " " + r[2]);
+    Settle();
+    VekView().workPlaneKind = 1;
+    SelectAxisGridAndLine();
+    if (r[1] == "viewkey")
+      AfxDeliverInput(view, WM_KEYDOWN, VK_DELETE, 0);
+    else
+      ASSERT_TRUE(Command(frame, 32963));
+    AfxGetQueue().PumpUntilIdle();
+    ExpectAxisGridAndLineDeleted();
+  }
 }
 
 // The status-line description of each command, and its tool tip, are the texts the table gives.
@@ -1534,24 +1579,12 @@ TEST_F(VekWiring, StatusLineDescriptionsAreTheTablesTexts) {
 // other grid's lines after the deleted one move up a number; undo brings the elements back but not
 // the grids, as the command's description warns.
 TEST_F(VekShell, DeletionTakesSelectedAxisGridsAndAxisLines) {
-  auto grid = [](const char* name, std::initializer_list<double> xs) {
-    auto g = std::make_unique<AxisGrid>();
-    g->name = name;
-    int n = 0;
-    for (double x : xs) g->lines1.push_back(AxisLine{++n, x}), g->lines2.push_back(AxisLine{n, x});
-    return g;
-  };
   for (const bool byKey : {false, true}) {
     SCOPED_TRACE(byKey ? "Delete key" : "menu");
     Start();
     VekView().workPlaneKind = 1;
     view->Paint(640, 480);
-    AxisGrids().grids.clear();
-    AxisGrids().grids.push_back(grid("G1", {0, 6, 12}));
-    AxisGrids().grids.push_back(grid("G2", {0, 5, 10, 15}));
-    RebuildAxisGridPoints();
-    AxisGrids().grids[0]->selectState = 'A';
-    AxisGrids().grids[1]->lines1[1].selected = 1;  // line 2 at 5
+    SelectAxisGridAndLine();
     const int frames = FrameData().table.GetCount();
     FrameData().table.GetAt(0)->selected = 1;
     TheVekDocument()->Model().SetModifiedFlag(false);
@@ -1560,14 +1593,7 @@ TEST_F(VekShell, DeletionTakesSelectedAxisGridsAndAxisLines) {
     else
       ASSERT_TRUE(Run(32963));
     AfxGetQueue().PumpUntilIdle();
-    ASSERT_EQ(AxisGrids().grids.size(), 1u);
-    const AxisGrid& left = *AxisGrids().grids[0];
-    EXPECT_EQ(left.name, "G2");
-    ASSERT_EQ(left.lines1.size(), 3u);
-    EXPECT_EQ(left.lines1[1].number, 2);
-    EXPECT_DOUBLE_EQ(left.lines1[1].position, 10);
-    EXPECT_EQ(left.lines2.size(), 4u);
-    EXPECT_EQ(AxisGrids().points.size(), 12u) << "the grid points follow the grids";
+    ExpectAxisGridAndLineDeleted();
     EXPECT_EQ(FrameData().table.GetCount(), frames - 1);
     EXPECT_TRUE(TheVekDocument()->Model().IsModified());
     ASSERT_TRUE(Run(57643));
