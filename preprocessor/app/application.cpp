@@ -353,6 +353,14 @@ BOOL CVekApp::TranslateAcceleratorKey(UINT vk, bool ctrl, bool shift) {
   return TRUE;
 }
 
+BOOL CVekApp::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM) {
+  if (message != WM_KEYDOWN || (wParam != VK_RETURN && wParam != VK_ESCAPE)) return FALSE;
+  PromptBar* bar = ThePromptBar();
+  if (!bar || !bar->CommandLine().m_hWnd) return FALSE;
+  bar->CommandLine().SendMessage(WM_CHAR, wParam, 0);
+  return TRUE;
+}
+
 void CVekApp::OnFileNew() { OpenDocumentFile(nullptr); }
 
 void CVekApp::OnFilePrintSetup() {

@@ -61,6 +61,9 @@ class CVekApp : public CWinApp {
   // The keyboard routing while a modeless parameter dialog is active: the main frame's accelerators
   // (vk the virtual key or the upper-case letter or digit). TRUE when a command ran.
   BOOL TranslateAcceleratorKey(UINT vk, bool ctrl, bool shift);
+  // Enter and Esc pressed while a modeless parameter panel is active, its edit fields and grid
+  // cells aside: the command line takes them (the selection applied, the input cancelled).
+  BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CString m_pszHelpFilePath;  // HELP/VEK.CHM beside the program
   AutoSaveTimer m_autoSave;

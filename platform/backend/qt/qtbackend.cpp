@@ -308,6 +308,9 @@ class DialogWidget : public QDialog {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && m_dlg && m_dlg->IsModeless()) NcActivate(m_dlg, this);
   }
+  // Enter and Esc in a modeless dialog whose focus is on no edit field or grid cell: the
+  // application may take them first (a program hands them to its command line).
+  void keyPressEvent(QKeyEvent* e) override;
   CDialog* m_dlg;
 };
 
@@ -1149,6 +1152,21 @@ void QtBackend::EndWithMainWindow() {
   // later event loop returns at once, which would leave a test that pumps events by hand (and
   // its modal windows) with no loop at all.
   if (m_running) QCoreApplication::exit(0);
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  const bool enterOrEsc = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+  QWidget* focus = QApplication::focusWidget();
+  if (enterOrEsc && m_dlg && m_dlg->IsModeless() && AfxGetApp() && !qobject_cast<QLineEdit*>(focus) &&
+      !dynamic_cast<DrawnWidget*>(focus) &&
+      AfxGetApp()->PreTranslateMessage(WM_KEYDOWN, key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, 0)) {
+    e->accept();
+    g_backend->Pump();
+    g_backend->SyncFocus();
+    return;
+  }
+  QDialog::keyPressEvent(e);
 }
 
 bool PanelKeysFirst::eventFilter(QObject* o, QEvent* e) {

@@ -490,8 +490,8 @@ TEST_F(VekQtWindow, TheWindowFollowsTheCursorAndTheSelectionShowsBeforeItIsAppli
 }
 
 // The accelerators as real key presses: they act while the tool box or a modeless panel has the
-// keys, but a key typed into a panel's edit field goes to the field, and a modal window keeps
-// them from the frame.
+// keys, but a key typed into a panel's edit field goes to the field. Esc in a panel, outside its
+// fields, reaches the command line and ends the command.
 TEST_F(VekQtWindow, AcceleratorsActFromToolWindowsAndPanelsButNotInTheirEdits) {
   Start("samples/building/BUILD3.PRJ");
   PickMode() = 2;
@@ -533,6 +533,23 @@ TEST_F(VekQtWindow, AcceleratorsActFromToolWindowsAndPanelsButNotInTheirEdits) {
   ASSERT_TRUE(QtKeyClick('b', true));
   QtProcessEvents(30);
   EXPECT_EQ(CurrentOperationCode(), 40) << "Ctrl+B with the panel's radio button holding the keys";
+  reset();
+  // Esc in the panel: typed into its field it stays there; on its radio button the command line
+  // takes it and the command ends.
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32993, 0), 0);
+  QtProcessEvents(50);
+  ASSERT_EQ(CurrentOperationCode(), 54);
+  panel = Dialogs().below[0].wnd;
+  QtActivate(panel);
+  QtClick(panel->GetDlgItem(kDispX), 5, 5, false);
+  ASSERT_TRUE(QtKeyClick('\x1b'));
+  QtProcessEvents(30);
+  EXPECT_EQ(CurrentOperationCode(), 54) << "Esc in the panel's field";
+  QtActivate(panel);
+  QtClick(panel->GetDlgItem(kDispTranslation), 5, 5, false);
+  ASSERT_TRUE(QtKeyClick('\x1b'));
+  QtProcessEvents(30);
+  EXPECT_EQ(CurrentOperationCode(), 0) << "Esc with the panel's radio button holding the keys";
   reset();
 }
 
