@@ -1166,6 +1166,16 @@ void DialogWidget::keyPressEvent(QKeyEvent* e) {
     g_backend->SyncFocus();
     return;
   }
+  // Enter in a modal dialog without a default button (an input bubble, an edit and its prompt):
+  // the dialog's own key-down, which presses OK.
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_dlg && !m_dlg->IsModeless()) {
+    bool defaultButton = false;
+    for (QPushButton* b : findChildren<QPushButton*>()) defaultButton |= b->isDefault();
+    if (!defaultButton && m_dlg->PreTranslateMessage(WM_KEYDOWN, VK_RETURN, 0)) {
+      e->accept();
+      return;
+    }
+  }
   QDialog::keyPressEvent(e);
 }
 

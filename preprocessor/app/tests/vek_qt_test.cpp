@@ -572,3 +572,29 @@ TEST_F(VekQtWindow, MenuDescriptionsAndCursorCoordinatesReachTheirBars) {
   want.Format("%5.4f, %5.4f, %5.4f", w[0], w[1], w[2]);
   EXPECT_EQ(frame->GetPaneText(0), want);
 }
+
+// A count asked in the middle of a command comes in the input bubble over the view's foot, named
+// by its prompt: the copy count of a translation copy, typed over the selected text and ended by
+// Enter, gives that many copies.
+TEST_F(VekQtWindow, TheCopyCountIsTypedIntoTheInputBubble) {
+  Start("samples/building/BUILD3.PRJ");
+  FrameElement& column = *FrameData().table.GetByID(1);
+  const int frames = FrameData().table.GetCount();
+  column.selected = 1;
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32958, 0), 0);
+  QtProcessEvents(30);
+  ASSERT_EQ(CurrentOperationCode(), 404);
+  QtClick(view, 5, 5, false);
+  bool asked = false;
+  QtQueueModalAnswer([&asked] {
+    asked = true;
+    QtKeyClick('a', true);  // the offered count selected, then replaced
+    QtTypeText("2");
+    QtKeyClick('\r');
+  });
+  Keys("0 -6 0\r");
+  QtProcessEvents(50);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(QtPendingModalAnswers(), 0);
+  EXPECT_EQ(FrameData().table.GetCount(), frames + 2);
+}
