@@ -97,6 +97,8 @@ void CBalloonInputDlg::DoDataExchange(CDataExchange* pDX) { DDX_Text(pDX, 1019, 
 
 BOOL CBalloonInputDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The prompt is the window's name too (no caption shows it), by which window tools find it.
+  SetWindowText(m_prompt);
   GetDlgItem(1020)->SetWindowText(m_prompt);
   GetDlgItem(1019)->ModifyStyle(0, ES_AUTOHSCROLL | ES_UPPERCASE);
   GetDlgItem(1019)->SetFocus();

@@ -55,6 +55,10 @@
 // After the right button came up over a window: wParam the window, lParam its client point.
 #define WM_CONTEXTMENU 0x007B
 #define WM_DROPFILES 0x0233
+// To a frame while its menu is open: wParam the command id of the item under the cursor, whose
+// prompt the frame shows; the idle message's id (57345) when the menu closes.
+#define WM_SETMESSAGESTRING 0x0362
+#define AFX_IDS_IDLEMESSAGE 57345
 
 // Virtual keys.
 #define VK_TAB 0x09

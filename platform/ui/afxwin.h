@@ -441,6 +441,10 @@ class CWinApp : public CCmdTarget {
   virtual BOOL InitInstance() { return TRUE; }
   virtual int ExitInstance();
   virtual BOOL OnIdle(long count);
+  // A key pressed while a modeless dialog of the program is active, before the dialog sees it
+  // (the backend asks for Enter and Esc when no edit field or grid cell has the focus): TRUE when
+  // the program took it.
+  virtual BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) { return FALSE; }
   virtual CDocument* OpenDocumentFile(const char* path);
   virtual int Run();
   bool OnCmdMsg(UINT nID, int nCode, void* pExtra, bool probe = false) override;

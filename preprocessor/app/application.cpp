@@ -220,8 +220,12 @@ bool WindowInteraction::InputTable(const CString&, std::vector<std::vector<doubl
   return StoreyHeightsByDialog(rows);
 }
 
+// Counts and distances asked in the middle of a command: the input bubble over the view's foot.
 bool WindowInteraction::InputText(const CString& prompt, CString& text) {
-  return AskTextByValueEdit(MainFrame(), kVekValueEdit, prompt, prompt, text);
+  CBalloonInputDlg dlg(prompt, text, MainFrame());
+  if (dlg.DoModal() != IDOK) return false;
+  text = dlg.m_text;
+  return true;
 }
 
 bool WindowInteraction::ChooseItems(const CString& title, const std::vector<CString>& labels,
@@ -256,6 +260,15 @@ void WindowInteraction::ShowInfoText(const CString& title, const CString& text) 
     return;
   }
   w->SetWindowText(title);
+  Dialogs().Show(w);
+}
+
+void WindowInteraction::ShowNodeDisplacement() {
+  auto* w = new CNodeDispDlg(0, MainFrame());  // read-only; deletes itself when its window goes
+  if (!w->Create(MainFrame())) {
+    delete w;
+    return;
+  }
   Dialogs().Show(w);
 }
 
@@ -337,6 +350,14 @@ BOOL CVekApp::TranslateAcceleratorKey(UINT vk, bool ctrl, bool shift) {
   ui.m_nID = id;
   ui.DoUpdate(f);
   if (ui.m_bEnabled) f->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+  return TRUE;
+}
+
+BOOL CVekApp::PreTranslateMessage(UINT message, WPARAM wParam, LPARAM) {
+  if (message != WM_KEYDOWN || (wParam != VK_RETURN && wParam != VK_ESCAPE)) return FALSE;
+  PromptBar* bar = ThePromptBar();
+  if (!bar || !bar->CommandLine().m_hWnd) return FALSE;
+  bar->CommandLine().SendMessage(WM_CHAR, wParam, 0);
   return TRUE;
 }
 

@@ -61,6 +61,9 @@ class CVekApp : public CWinApp {
   // The keyboard routing while a modeless parameter dialog is active: the main frame's accelerators
   // (vk the virtual key or the upper-case letter or digit). TRUE when a command ran.
   BOOL TranslateAcceleratorKey(UINT vk, bool ctrl, bool shift);
+  // Enter and Esc pressed while a modeless parameter panel is active, its edit fields and grid
+  // cells aside: the command line takes them (the selection applied, the input cancelled).
+  BOOL PreTranslateMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   CString m_pszHelpFilePath;  // HELP/VEK.CHM beside the program
   AutoSaveTimer m_autoSave;
@@ -81,8 +84,8 @@ class CAboutDlg : public CDialog {
 extern const DlgTemplate kAboutTemplate;
 
 // The model's questions and reports on the window layer: message boxes through the framework,
-// status and progress texts in the main frame's panes, the modified flag on the document, and the
-// small input dialogs as value dialogs.
+// status and progress texts in the main frame's panes, the modified flag on the document, the
+// small input dialogs as value dialogs and the one-line input as the input bubble.
 class WindowInteraction : public Interaction {
  public:
   int ShowMessageBox(const CString& text, int style = kMbOk) override;
@@ -106,4 +109,6 @@ class WindowInteraction : public Interaction {
   // and the wall window 247 "墙单元信息".
   void ShowInfoText(const CString& title, const CString& text) override;
   void ShowInfoWindow(InfoWindow kind, const CString& title, const CString& left, const CString& right) override;
+  // The node information's read-only displacement panel (CNodeDispDlg), below the others.
+  void ShowNodeDisplacement() override;
 };

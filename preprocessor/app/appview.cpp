@@ -37,6 +37,8 @@
 #include "viewwindow/viewhelpers.h"
 #include "view/viewtransform.h"
 #include "analysisdlg/windparadlg.h"
+#include "interaction/promptbar.h"
+#include "interaction/snaptracker.h"
 #include "windtunnel/windtunnel.h"
 
 namespace {
@@ -134,7 +136,20 @@ IMPLEMENT_DYNCREATE(CVekAppView, CVekView)
 
 BEGIN_MESSAGE_MAP(CVekAppView, CVekView)
 ON_WM_SIZE()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
+
+void CVekAppView::OnMouseMove(UINT flags, CPoint p) {
+  CVekView::OnMouseMove(flags, p);
+  auto* frame = dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr);
+  if (!frame) return;
+  PromptBar* bar = ThePromptBar();
+  const InputOperation* op = bar ? bar->GetCurrentOperation() : nullptr;
+  double point[3] = {0, 0, 0};
+  const bool snapped = op && op->kind < 10 && Snap().GetSnap(point);
+  if (!snapped) VekView().transform.PixelToWorld(p.x, p.y, point);
+  frame->ShowCursorCoordinates(point, snapped);
+}
 
 void CVekAppView::FitToModel(bool keepView) {
   const ViewRect& v = VekView().viewport;

@@ -29,6 +29,9 @@ class CVekAppView : public CVekView {
   // keepView: the project brought its own view (direction, pan centres and zoom), which stays.
   void FitToModel(bool keepView = false);
   void OnSize(UINT type, int cx, int cy);
+  // After the view's own handling, the main frame's coordinate pane shows the point under the
+  // cursor: the snapped point while a point input has one, else the cursor on the work plane.
+  void OnMouseMove(UINT flags, CPoint p);
   // The window's size reaches the view transform before each screen picture (the window layer
   // paints at the current size without a separate size message).
   void OnDraw(CDC* pDC) override;

@@ -5,6 +5,7 @@
 
 #include "model/interaction.h"
 #include "model/vekstore.h"
+#include "ui/kitresources.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void CLayerDlg::OnCellClick(int row, int column) {
     FlipShown(row);
   } else if (column == 0 && row != 0) {
     CString name = l.name;
-    if (UI().InputText("图层名称", name)) RenameLayer(row, name);
+    if (AskTextByValueEdit(this, kVekValueEdit, "图层名称", "图层名称", name)) RenameLayer(row, name);
   }
   ShowRow(row);
 }

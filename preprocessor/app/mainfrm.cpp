@@ -231,6 +231,10 @@ void CMainFrame::CloseFrame() {
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETMESSAGESTRING) {
+    OnSetMessageString(static_cast<UINT>(wParam));
+    return 0;
+  }
   if (message == WM_CLOSE && m_hWnd) {
     // Unsaved edits are asked about before anything closes; Cancel keeps the window as it is.
     if (!CanCloseFrame()) return 0;
@@ -261,8 +265,8 @@ void CMainFrame::OnSpecialViews() {
 void CMainFrame::OnUpdateSpecialViews(CCmdUI* pCmdUI) { pCmdUI->Enable(VekView().workPlaneKind == 3); }
 
 void CMainFrame::OnExitOperation() {
-  // The running input operation ends (the prompt bar pops it when it is plugged in).
-  if (GetActiveView()) GetActiveView()->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  // The running input operation ends, its rubber band erased; the one below it resumes.
+  if (FrameBars().exitOperation) FrameBars().exitOperation();
 }
 
 void CMainFrame::OnMaterialLib() {

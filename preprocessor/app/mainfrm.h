@@ -21,6 +21,7 @@ struct FrameBarHooks {
   std::function<void()> createToolBox;
   std::function<void()> closeBars;                  // the dialogs and panels at closing
   std::function<void(const char*)> showMenuPrompt;  // a menu's prompt (null: the idle prompt)
+  std::function<void()> exitOperation;              // the running input ends, the one below resumes
 };
 FrameBarHooks& FrameBars();
 

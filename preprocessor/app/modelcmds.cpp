@@ -153,6 +153,8 @@ void LocalAxes(InputOperation*) {
   DefineLocalAxes(s.kind, s.flag != 0, d);
   RedrawScene();
 }
+// The local axes drawn over the picture stay until it is next drawn afresh: no scene redraw.
+void LocalAxesShown(InputOperation*) { ShowLocalAxes(); }
 void ShapeCoef() { SetShellShapeCoef(ShellPanels().shapeCoef); }
 // The wind face panel's current face to the selected beams and walls, for wind direction d.
 template <int d>
@@ -390,9 +392,9 @@ const std::map<UINT, Command>& Commands() {
       // information
       {32974, {kPickOne, 52, 0, OnSelection<ShowNodeInfo>, Filter::kNodes}},
       {32977, {kPickOne, 101, 0, OnSelection<ShowSelectedFrameInfo>, Filter::kBeams}},
-      {32978, {kPickOne, 102, 0, OnSelection<ShowLocalAxes>, Filter::kBeams}},
+      {32978, {kPickOne, 102, 0, LocalAxesShown, Filter::kBeams}},
       {32981, {kPickOne, 103, 0, OnSelection<ShowSelectedFrameInfo>, Filter::kColumns}},
-      {32982, {kPickOne, 104, 0, OnSelection<ShowLocalAxes>, Filter::kColumns}},
+      {32982, {kPickOne, 104, 0, LocalAxesShown, Filter::kColumns}},
       {32984, {kPickOne, 126, 0, OnSelection<ShowWallInfo>, Filter::kWalls}},
       {32985, {kPickOne, 166, 0, OnSelection<ShellInfo>, Filter::kShells}},
       {32986, {kPickOne, 204, 0, OnSelection<SolidInfo>, Filter::kSolids}},
@@ -474,8 +476,10 @@ namespace {
 bool RunPromptCommand(PromptBar& bar, UINT id) {
   switch (id) {
     case 295:
-      // Esc on the command line: it cancels the operation or clears the selection.
-      bar.CommandLine().PostMessage(WM_CHAR, 27, 0);
+      // Esc on the command line: it cancels the operation or clears the selection. Handed to the
+      // line itself (its own Esc handling posts the cancel), so that no dialog holding the keys
+      // takes it for its own Esc on the way.
+      bar.CommandLine().SendMessage(WM_CHAR, 27, 0);
       return true;
     case 32799:
       // The polyline or region closed as by Enter.

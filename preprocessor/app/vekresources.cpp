@@ -334,9 +334,55 @@ const std::map<UINT, const char*> kTips = {
     {32779, "下移"},
     {32780, "左移"},
     {32781, "右移"},
-    {32776, "重画"}};
+    {32776, "重画"},
+    {32799, "封闭区域"}};
 
-const char kUndoTip[] = "撤消最后一步操作。只能撤销菜单前有@的操作，菜单前带*的操作执行后将清除撤销缓冲区";
+// Status-line descriptions longer than the menu text, as "description" or
+// "description\ntool tip"; a description without its own tool tip keeps the button's.
+const std::map<UINT, const char*> kDescriptions = {
+    {57643, "撤消最后一步操作。只能撤销菜单前有@的操作，菜单前带*的操作执行后将清除撤销缓冲区\n撤消 Ctrl+Z"},
+    {57644,
+     "重新执行先前已撤消的操作。只能重新执行菜单前有@的操作，菜单前带*的操作执行后将清除该缓冲区\n重新执行 Ctrl+Y"},
+    // nodes
+    {33010, "在分层结构中为节点指定塔号，节点的缺省塔号为1"},
+    {329, "反转接地弹簧的方向，这会影响单向受力的弹簧，但不会影响能承受拉压的弹簧"},
+    {32935, "接地弹簧"},
+    {32974, "查看节点信息"},
+    {32988, "查看两点间距"},
+    {32993, "给节点指定具体位移或转角，如果方向沿着坐标轴，并且数值为0，请使用自由度约束的方式\n节点位移或转角"},
+    // editing of the selection
+    {32958, "把单元或节点整体平移一定距离而拷贝到新的位置上\n平移拷贝"},
+    {32959, "把一些单元或节点围绕一个旋转轴旋转（包括螺旋式旋转）一定角度后拷贝到新的位置上\n螺旋式拷贝"},
+    {32960, "以镜面的方式将被选择的单元或节点拷贝到新的位置\n镜面反射拷贝"},
+    {32946, "按照直角坐标系移动节点和单元\n平移移动"},
+    {32947, "以某个点或某根线为轴心螺旋式移动节点和单元\n螺旋式移动"},
+    {32961, "把部分节点的坐标以某个点、轴线或面为中心，按一定比例进行缩放"},
+    {32963, "删除单元、节点、刚性\\导载区域、小封闭区域、轴线和轴网等。不能撤销删除的轴网、轴线！\n删除"},
+    {32956, "把当前工作层上所有的单元和节点拷贝到其它层上\n整层拷贝"},
+    {32957, "选择当前工作层上部分单元和节点，然后把它们拷贝到其它层上\n选择层拷贝"},
+    // beam-columns
+    {32844, "检查各层梁柱、墙单元是否部分或完全重叠，最好在输入完所有梁柱、墙单元之后检查一次"},
+    {32859, "生成向下的柱单元\n柱生成"},
+    {32858, "生成梁或梁柱单元\n梁柱生成"},
+    {32951, "把梁柱单元均等分成几个梁柱单元\n等分梁柱"},
+    {273, "指定只能承受拉力或压力的梁柱，计算过程中两端将成为铰"},
+    {32878, "给梁单元或梁柱(包括梁和柱)单元赋截面属性\n梁柱截面"},
+    {32883, "给柱单元赋截面属性\n柱截面"},
+    {32887, "改变柱子放置的方向，这将影响到柱子局部坐标2和3的方向\n柱转角"},
+    {32908, "更改梁柱单元的刚域长度和偏心距离\n梁柱刚域和偏心"},
+    {32909, "更改柱单元的刚域长度和偏心距离\n柱刚域和偏心"},
+    {333, "改变梁柱单元内力计算的截面数"},
+    {334, "改变柱单元内力计算的截面数"},
+    {32811, "给梁柱单元施加预应力钢索，一个单元可以施加多根钢索\n预应力钢索"},
+    {32953, "把两个被选中并且相连的梁柱单元合并成一个梁柱单元\n合并梁柱"},
+    // walls
+    {32867, "捕捉两点生成向下延伸的矩形墙单元\n墙生成"},
+    {32889, "为墙添加或者删除(洞口高或宽为0)洞口\n墙开洞"},
+    {32894, "改变墙的厚度\n墙厚度"},
+    {32916, "给墙施加或者删除（荷载值置零）荷载\n墙荷载"},
+    {32917, "输入墙单元的偏心值\n墙偏心"},
+    {32952, "把墙单元均等分成几个墙单元\n等分墙"},
+    {32954, "把两个被选中并且相连的墙单元合并成一个墙单元(允许竖向合并)\n合并墙"}};
 
 // A strip of plain button images, one framed square of its own shade per button.
 CDib ButtonStrip(size_t n, int bar) {
@@ -410,16 +456,22 @@ CString VekMenuText(UINT id) {
 }
 
 CString VekCommandTip(UINT id) {
-  if (id == 57643 || id == 57644) return CString(kUndoTip) + "\n" + (id == 57643 ? "撤消" : "重新执行");
   auto t = kTips.find(id);
   const MenuItem* it = FindItem(kMenu, id);
-  if (t == kTips.end() && !it) {
+  CString tip;
+  if (t != kTips.end() || it) {
+    const CString menu = it ? PlainText(it->text) : CString(t->second);
+    tip = menu + "\n" + (t != kTips.end() ? CString(t->second) : menu);
+  } else {
     for (const VekToolbar& b : kVekToolbars)
-      if (b.id == id) return CString(b.title) + "\n" + b.title;
-    return CString();
+      if (b.id == id) tip = CString(b.title) + "\n" + b.title;
   }
-  const CString menu = it ? PlainText(it->text) : CString(t->second);
-  return menu + "\n" + (t != kTips.end() ? CString(t->second) : menu);
+  auto d = kDescriptions.find(id);
+  if (d == kDescriptions.end()) return tip;
+  const CString text(d->second);
+  if (text.Find('\n') >= 0) return text;
+  const int nl = tip.Find('\n');
+  return text + "\n" + (nl >= 0 ? tip.Mid(nl + 1) : text);
 }
 
 CString VekString(UINT id) {

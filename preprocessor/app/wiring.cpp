@@ -228,6 +228,9 @@ void InstallFrameBars() {
   h.createParamBar = MakeParamBar;
   h.createToolBox = MakeToolBox;
   h.closeBars = CloseBars;
+  h.exitOperation = [] {
+    if (PromptBar* p = ThePromptBar(); p && p->GetCurrentOperation()) p->PopOperation(true);
+  };
   h.showMenuPrompt = [](const char* text) {
     if (PromptBar* p = ThePromptBar()) {
       if (!text)

@@ -51,6 +51,7 @@ bool RunAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs) {
     }
   }
   mesher.quadrilaterals.swap(kept);
+  if (MeshDialogs().preview) MeshDialogs().preview(mesher);
   if (noDialogs) return true;
   std::string text = quadsOnly ? FormatC("四边形个数:%d。", static_cast<int>(mesher.quadrilaterals.size()))
                                : FormatC("三角形个数:%d，四边形个数:%d。", static_cast<int>(mesher.triangles.size()),

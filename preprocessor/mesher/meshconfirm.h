@@ -23,6 +23,9 @@ struct MeshDialogHooks {
   // the size asked, the mesh made, shown and put to the user; true when accepted. Unset, the
   // generations feed the mesher themselves and ask through the two hooks above.
   std::function<bool(AreaMesher& mesher, bool quadsOnly)> confirm;
+  // The mesh just made drawn over the view for inspection, before it is put to the user (unset:
+  // nothing is drawn).
+  std::function<void(AreaMesher& mesher)> preview;
 };
 inline MeshDialogHooks& MeshDialogs() { return Model().part<MeshDialogHooks>(); }
 
@@ -30,7 +33,8 @@ inline MeshDialogHooks& MeshDialogs() { return Model().part<MeshDialogHooks>(); 
 // or region-plane coordinates; its target size set by the caller): Generate (1, 10), then
 // SplitTrianglePairsToQuads (quadsOnly) or MergeTrianglePairs, both (80, 10, 1, 10). Every
 // quadrilateral is turned counter-clockwise (corners 2 and 4 exchanged) and one that is then not
-// convex is dropped. Unless noDialogs the status text "自动剖分完毕！" is shown and the counts
+// convex is dropped. Unless noDialogs the status text "自动剖分完毕！" is shown; the mesh is drawn
+// over the view (MeshDialogs().preview), and unless noDialogs the counts
 // are put to the user ("三角形个数:%d，四边形个数:%d。" or "四边形个数:%d。", with the note on
 // dropped quadrilaterals) through MeshDialogs().askAccept or a Yes/No box, Yes accepting. False
 // when meshing failed or the mesh was declined; the mesher's lists then hold nothing to be used.

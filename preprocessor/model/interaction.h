@@ -60,6 +60,9 @@ class Interaction {
   virtual void ShowInfoWindow(InfoWindow kind, const CString& title, const CString& left, const CString& right) {
     ShowInfoText(title, right.IsEmpty() ? left : left + "\r\n" + right);
   }
+  // The current prescribed displacement (the store's displacement template) in its read-only
+  // panel, stacked below the windows shown already.
+  virtual void ShowNodeDisplacement() {}
   // The force-merge question: 1 "全否", 2 "否", 3 "全是", 4 "是" (closing counts as 2).
   virtual int AskForceMerge(const CString& text) { return ShowMessageBox(text, kMbYesNo) == kIdYes ? 4 : 2; }
 };
@@ -75,6 +78,7 @@ class ScriptedInteraction : public Interaction {
   void SetModelModified(bool modified) override { this->modified = modified; }
   void ShowBalloonHint(const CString& text, int) override { hints.push_back(text); }
   void ShowInfoText(const CString& title, const CString& text) override { messages.push_back(title + "\n" + text); }
+  void ShowNodeDisplacement() override { ++displacementPanels; }
   // Answers from `answers` (1 .. 4); an empty queue answers 2 ("否").
   int AskForceMerge(const CString& text) override {
     messages.push_back(text);
@@ -103,6 +107,7 @@ class ScriptedInteraction : public Interaction {
     valueAnswers.clear();
     tableAnswers.clear();
     hints.clear();
+    displacementPanels = 0;
   }
   // The last message box text, or "" when none was shown.
   CString LastMessage() const { return messages.empty() ? CString() : messages.back(); }
@@ -118,6 +123,7 @@ class ScriptedInteraction : public Interaction {
   std::vector<CString> statusTexts;
   std::vector<CString> hints;
   double lastProgress = 0;
+  int displacementPanels = 0;  // read-only displacement panels shown
   bool modified = false;
 };
 

@@ -186,6 +186,7 @@ void OnTranslationMove(const NodePoint& v) {
 
 void DeleteSelection() {
   Model().undo.BeginGroup();
+  RunSelectionDeleteHooks(true);
   for (const ElementKindHooks* h : ElementKindsShellsFirst())
     if (h->deleteSelected) h->deleteSelected();
   RefreshNodesAfterDelete();

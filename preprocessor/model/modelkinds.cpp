@@ -16,6 +16,7 @@ struct KindRegistry {
   std::vector<int (*)()> dataCheckHooks;
   std::vector<void (*)(const StoreyCopyRun&)> storeyCopyHooks;
   std::vector<void (*)()> selectionDeleteHooks;
+  std::vector<void (*)()> selectionDeleteFirstHooks;
   int memberEventPause = 0;  // MemberEventPause objects alive
 };
 KindRegistry& Registry() { return Model().part<KindRegistry>(); }
@@ -115,7 +116,10 @@ void NotifyElementsJoined(int kind, int kept, int dropped, int result) {
 
 void RegisterDataCheckHook(int (*fn)()) { DataCheckHooks().push_back(fn); }
 
-void RegisterSelectionDeleteHook(void (*fn)()) { SelectionDeleteHooks().push_back(fn); }
+void RegisterSelectionDeleteHook(void (*fn)(), bool beforeElements) {
+  auto& list = beforeElements ? Registry().selectionDeleteFirstHooks : SelectionDeleteHooks();
+  if (std::find(list.begin(), list.end(), fn) == list.end()) list.push_back(fn);
+}
 
 void RegisterStoreyCopyHook(void (*fn)(const StoreyCopyRun&)) { StoreyCopyHooks().push_back(fn); }
 
@@ -123,8 +127,8 @@ void RunStoreyCopyHooks(const StoreyCopyRun& run) {
   for (auto fn : StoreyCopyHooks()) fn(run);
 }
 
-void RunSelectionDeleteHooks() {
-  for (auto fn : SelectionDeleteHooks()) fn();
+void RunSelectionDeleteHooks(bool beforeElements) {
+  for (auto fn : beforeElements ? Registry().selectionDeleteFirstHooks : SelectionDeleteHooks()) fn();
 }
 
 int RunDataCheckHooks() {

@@ -277,10 +277,11 @@ class MemberEventPause : NonCopyable {
 // after the kinds; 0 when something was reported.
 void RegisterDataCheckHook(int (*fn)());
 int RunDataCheckHooks();
-// Deletion of the selected objects that are not elements (the regions and their small regions),
-// run by DeleteSelection after the elements and the nodes, inside its undo group.
-void RegisterSelectionDeleteHook(void (*fn)());
-void RunSelectionDeleteHooks();
+// Deletion of the selected objects that are not elements, run by DeleteSelection inside its undo
+// group: the regions and their small regions after the elements and the nodes; with
+// beforeElements, ahead of the elements (the axis grids and their lines, which keep no undo).
+void RegisterSelectionDeleteHook(void (*fn)(), bool beforeElements = false);
+void RunSelectionDeleteHooks(bool beforeElements = false);
 
 // What a storey copy takes along beside the elements (the floor regions with their panel loads),
 // run by CopyStorey after the element kinds, while the copied elements are still selected.

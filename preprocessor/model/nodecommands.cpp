@@ -225,10 +225,12 @@ void ShowNodeInfo() {
   ModelNode* n = TakeFirstSelectedIn(Model().nodes);
   if (!n) return;
   n->ShowInfo();
-  // Each prescribed displacement of the node goes to the panel's record (the view opens one
-  // displacement dialog per record).
+  // Each prescribed displacement of the node in a read-only displacement panel of its own.
   for (int i = 0; i < Model().nodeDisps.GetCount(); ++i)
-    if (Model().nodeDisps.GetAt(i).node == n->number) Model().nodeDispTemplate = Model().nodeDisps.GetAt(i);
+    if (Model().nodeDisps.GetAt(i).node == n->number) {
+      Model().nodeDispTemplate = Model().nodeDisps.GetAt(i);
+      UI().ShowNodeDisplacement();
+    }
   UI().PumpMessages(500);
 }
 

@@ -1,5 +1,6 @@
 // axisgridsection: the axis grids as section 12 of the project file and as a table that
-// ClearModel empties.
+// ClearModel empties, and the selected grids and axis lines as part of deleting the selection.
+#include "model/modelkinds.h"
 #include "model/modelstore.h"
 #include "model/projectfile.h"
 #include "model/settings.h"
@@ -32,4 +33,12 @@ void InstallAxisGridSection() {
   ProjectSectionSlot(12) = {"axis grids", WriteGrids, ReadGrids};
   RegisterClearHook(kClearAxisGrids, ClearGrids);
   AxisGrids().countChanged = [](int n) { Model().project.axisGridCount = n; };
+  // The selected grids go first, then the selected lines of the others, ahead of the elements;
+  // neither keeps an undo record (the command's description warns of it).
+  RegisterSelectionDeleteHook(
+      [] {
+        DeleteSelectedAxisGrids();
+        DeleteSelectedGridLines();
+      },
+      true);
 }

@@ -308,6 +308,9 @@ class DialogWidget : public QDialog {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && m_dlg && m_dlg->IsModeless()) NcActivate(m_dlg, this);
   }
+  // Enter and Esc in a modeless dialog whose focus is on no edit field or grid cell: the
+  // application may take them first (a program hands them to its command line).
+  void keyPressEvent(QKeyEvent* e) override;
   CDialog* m_dlg;
 };
 
@@ -392,6 +395,19 @@ class DockHost : public QWidget {
 
 class FrameWidget;
 void OwnByFrame(QWidget* w, QWidget* frame);
+class QtBackend;
+
+// A key pressed in an edit field or a grid cell goes to that control before the frame's
+// accelerators see it (Ctrl+A selects the cell's text, it does not start a command). A command
+// line, an edit that reads its characters itself, leaves the accelerators to the frame.
+class PanelKeysFirst : public QObject {
+ public:
+  PanelKeysFirst(QtBackend* b, QObject* parent) : QObject(parent), m_b(b) {}
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  QtBackend* m_b;
+};
 
 class QtBackend : public CUiBackend, public CWndPeer {
  public:
@@ -597,6 +613,10 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b) {
       m->clear();
       FillMenu(m, items);
     });
+    // The menu closed: the frame shows its idle prompt again.
+    connect(m, &QMenu::aboutToHide, this, [this]() {
+      if (m_frame && m_frame->m_hWnd) m_frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+    });
     FillMenu(m, items);
   }
   for (const Accelerator& acc : f->m_accel) {
@@ -614,10 +634,21 @@ FrameWidget::FrameWidget(CFrameWnd* f, QtBackend* b) : m_frame(f), m_b(b) {
     Qt::KeyboardModifiers mods = Qt::NoModifier;
     if (acc.ctrl) mods |= Qt::ControlModifier;
     if (acc.shift) mods |= Qt::ShiftModifier;
+    // The keys act wherever the program has the keys: in the frame, and in a tool window or a
+    // modeless panel of its own (a modal window blocks them); an edit or a grid cell that has
+    // the focus keeps them (PanelKeysFirst). A command its update handler disables stays idle.
     auto* sc = new QShortcut(QKeySequence(QKeyCombination(mods, Qt::Key(key))), this);
+    sc->setContext(Qt::ApplicationShortcut);
     UINT id = acc.id;
-    connect(sc, &QShortcut::activated, this, [this, id]() { Command(id); });
+    connect(sc, &QShortcut::activated, this, [this, id]() {
+      if (!m_frame || !m_frame->m_hWnd) return;
+      CCmdUI ui;
+      ui.m_nID = id;
+      ui.DoUpdate(m_frame);
+      if (ui.m_bEnabled) Command(id);
+    });
   }
+  qApp->installEventFilter(new PanelKeysFirst(b, this));
   // Docking toolbars: one button per command, its text the command's tool tip.
   for (CToolBar* bar : f->m_toolBars) {
     if (!bar) continue;
@@ -762,6 +793,11 @@ void FrameWidget::FillMenu(QMenu* menu, const std::vector<MenuItem>& items) {
     if (tip != m_frame->m_tips.end()) a->setStatusTip(Q(tip->second).section('\n', 0, 0));
     UINT id = it.id;
     connect(a, &QAction::triggered, this, [this, id]() { Command(id); });
+    // The item under the cursor: the frame hears of it, as it does on the window system, and
+    // shows its prompt where it wants.
+    connect(a, &QAction::hovered, this, [this, id]() {
+      if (m_frame && m_frame->m_hWnd) m_frame->SendMessage(WM_SETMESSAGESTRING, id, 0);
+    });
     CCmdUI ui;
     ui.m_nID = id;
     ui.DoUpdate(m_frame);
@@ -1116,6 +1152,48 @@ void QtBackend::EndWithMainWindow() {
   // later event loop returns at once, which would leave a test that pumps events by hand (and
   // its modal windows) with no loop at all.
   if (m_running) QCoreApplication::exit(0);
+}
+
+void DialogWidget::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  const bool enterOrEsc = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+  QWidget* focus = QApplication::focusWidget();
+  if (enterOrEsc && m_dlg && m_dlg->IsModeless() && AfxGetApp() && !qobject_cast<QLineEdit*>(focus) &&
+      !dynamic_cast<DrawnWidget*>(focus) &&
+      AfxGetApp()->PreTranslateMessage(WM_KEYDOWN, key == Qt::Key_Escape ? VK_ESCAPE : VK_RETURN, 0)) {
+    e->accept();
+    g_backend->Pump();
+    g_backend->SyncFocus();
+    return;
+  }
+  // Enter in a modal dialog without a default button (an input bubble, an edit and its prompt):
+  // the dialog's own key-down, which presses OK.
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_dlg && !m_dlg->IsModeless()) {
+    bool defaultButton = false;
+    for (QPushButton* b : findChildren<QPushButton*>()) defaultButton |= b->isDefault();
+    if (!defaultButton && m_dlg->PreTranslateMessage(WM_KEYDOWN, VK_RETURN, 0)) {
+      e->accept();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(e);
+}
+
+bool PanelKeysFirst::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() != QEvent::ShortcutOverride || o != QApplication::focusWidget()) return false;
+  auto* w = static_cast<QWidget*>(o);
+  bool own = false;
+  if (auto* d = dynamic_cast<DrawnWidget*>(w)) {
+    own =
+        d->m_wnd && d->m_wnd->m_hWnd && (d->m_wnd->FindMessageEntry(WM_KEYDOWN) || d->m_wnd->FindMessageEntry(WM_CHAR));
+  } else if (qobject_cast<QLineEdit*>(w)) {
+    own = true;
+    for (const auto& [wnd, widget] : m_b->m_widgets)
+      if (widget == w && wnd->FindMessageEntry(WM_CHAR)) own = false;
+  }
+  if (!own) return false;
+  e->accept();
+  return true;
 }
 
 bool EditKeyFilter::eventFilter(QObject*, QEvent* e) {
@@ -1821,14 +1899,22 @@ void QtResizeMainWindow(int cx, int cy) {
   QtProcessEvents(20);
 }
 
+namespace {
+// The entry of a menu with the text (the program's own, GBK), the last of that text; null when none.
+QAction* MenuEntry(const QList<QAction*>& actions, const std::string& text) {
+  const QString want = Q(CString(text.c_str()));
+  QAction* hit = nullptr;
+  for (QAction* a : actions)
+    if (a->text() == want) hit = a;
+  return hit;
+}
+}  // namespace
+
 bool QtTriggerMenu(const std::vector<std::string>& path) {
   if (!g_backend || !g_backend->m_frame || path.empty()) return false;
   QList<QAction*> actions = g_backend->m_frame->menuBar()->actions();
   for (size_t i = 0; i < path.size(); ++i) {
-    const QString want = Q(CString(path[i].c_str()));
-    QAction* hit = nullptr;
-    for (QAction* a : actions)
-      if (a->text() == want) hit = a;
+    QAction* hit = MenuEntry(actions, path[i]);
     if (!hit) return false;
     QMenu* menu = hit->menu();
     if (i + 1 == path.size()) {
@@ -1842,6 +1928,37 @@ bool QtTriggerMenu(const std::vector<std::string>& path) {
     actions = menu->actions();
   }
   return false;
+}
+
+bool QtHoverMenu(const std::vector<std::string>& path) {
+  if (!g_backend || !g_backend->m_frame || path.empty()) return false;
+  QMenuBar* bar = g_backend->m_frame->menuBar();
+  QList<QAction*> actions = bar->actions();
+  QMenu* open = nullptr;
+  for (size_t i = 0; i < path.size(); ++i) {
+    QAction* hit = MenuEntry(actions, path[i]);
+    if (!hit) return false;
+    if (i + 1 == path.size()) {
+      if (!open || hit->menu()) return false;
+      open->setActiveAction(hit);  // the highlight under the cursor: the item is hovered
+      QtProcessEvents(10);
+      return true;
+    }
+    QMenu* menu = hit->menu();
+    if (!menu) return false;
+    menu->popup(open ? open->mapToGlobal(open->actionGeometry(hit).topRight())
+                     : bar->mapToGlobal(bar->actionGeometry(hit).bottomLeft()));
+    QtProcessEvents(10);
+    open = menu;
+    actions = menu->actions();
+  }
+  return false;
+}
+
+void QtCloseMenus() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible()) m->hide();
+  QtProcessEvents(10);
 }
 
 void QtCloseMainWindow() {

@@ -43,6 +43,11 @@ void QtClick(CWnd* w, int x, int y, bool doubleClick);
 // menu resource gives them), each pop-up opened on the way; false when an entry is missing, the
 // last one is disabled or opens a pop-up. Processes the events before returning.
 bool QtTriggerMenu(const std::vector<std::string>& path);
+// Opens the main window's menus along the path (as QtTriggerMenu names them) and rests the cursor
+// on the last entry without choosing it; false when an entry is missing or opens a pop-up.
+// QtCloseMenus closes every open menu, as a click beside them does.
+bool QtHoverMenu(const std::vector<std::string>& path);
+void QtCloseMenus();
 // Closes the main window as the window system's close box does (the close request goes to the
 // frame's window, not to the layer), then processes the events.
 void QtCloseMainWindow();

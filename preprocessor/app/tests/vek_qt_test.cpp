@@ -29,6 +29,7 @@
 #include "app/tests/roadqt.h"
 #include "app/tests/vektestrun.h"
 #include "commandline/toolbox.h"
+#include "modeldlg/modeldlgids.h"
 #include "commandline/toolboxsettings.h"
 #include "desktop/balloon.h"
 #include "ui/testhooks.h"
@@ -486,4 +487,114 @@ TEST_F(VekQtWindow, TheWindowFollowsTheCursorAndTheSelectionShowsBeforeItIsAppli
   EXPECT_EQ(CurrentOperationCode(), 47) << "nothing applied yet";
   Keys("\x1b\x1b");
   SelectionFilter() = kinds;
+}
+
+// The accelerators as real key presses: they act while the tool box or a modeless panel has the
+// keys, but a key typed into a panel's edit field goes to the field. Esc in a panel, outside its
+// fields, reaches the command line and ends the command.
+TEST_F(VekQtWindow, AcceleratorsActFromToolWindowsAndPanelsButNotInTheirEdits) {
+  Start("samples/building/BUILD3.PRJ");
+  PickMode() = 2;
+  auto reset = [] {
+    ThePromptBar()->CancelAllOperations();
+    QtProcessEvents(20);
+  };
+  // The tool box has the keys: Ctrl+B starts the node generation.
+  ASSERT_TRUE(TheToolBox());
+  QtActivate(TheToolBox());
+  QtProcessEvents(30);
+  ASSERT_TRUE(QtIsActive(TheToolBox()));
+  CWnd* focus = QtFocusWindow();
+  ASSERT_TRUE(focus && (focus == TheToolBox() || focus->GetParent() == TheToolBox()))
+      << "the keys are in the tool box: " << (focus ? (const char*)focus->GetWindowText() : "none");
+  ASSERT_TRUE(QtKeyClick('b', true));
+  QtProcessEvents(30);
+  EXPECT_EQ(CurrentOperationCode(), 40) << "Ctrl+B from the tool box";
+  reset();
+  // The displacement panel: a key typed into its direction field stays there; with a radio
+  // button holding the keys, the accelerator acts.
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32993, 0), 0);
+  QtProcessEvents(50);
+  ASSERT_EQ(CurrentOperationCode(), 54);
+  ASSERT_FALSE(Dialogs().below.empty());
+  CWnd* panel = Dialogs().below[0].wnd;
+  ASSERT_TRUE(panel && panel->GetDlgItem(kDispX) && panel->GetDlgItem(kDispTranslation));
+  QtActivate(panel);
+  QtClick(panel->GetDlgItem(kDispX), 5, 5, false);
+  QtProcessEvents(30);
+  ASSERT_EQ(QtFocusWindow(), panel->GetDlgItem(kDispX))
+      << (QtFocusWindow() ? QtFocusWindow()->GetDlgCtrlID() : -1) << " " << (QtFocusWindow() == view);
+  ASSERT_TRUE(QtKeyClick('b', true));
+  QtProcessEvents(30);
+  EXPECT_EQ(CurrentOperationCode(), 54) << "Ctrl+B typed into the panel's edit field went to the frame";
+  QtActivate(panel);
+  QtClick(panel->GetDlgItem(kDispTranslation), 5, 5, false);
+  QtProcessEvents(30);
+  ASSERT_TRUE(QtKeyClick('b', true));
+  QtProcessEvents(30);
+  EXPECT_EQ(CurrentOperationCode(), 40) << "Ctrl+B with the panel's radio button holding the keys";
+  reset();
+  // Esc in the panel: typed into its field it stays there; on its radio button the command line
+  // takes it and the command ends.
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32993, 0), 0);
+  QtProcessEvents(50);
+  ASSERT_EQ(CurrentOperationCode(), 54);
+  panel = Dialogs().below[0].wnd;
+  QtActivate(panel);
+  QtClick(panel->GetDlgItem(kDispX), 5, 5, false);
+  ASSERT_TRUE(QtKeyClick('\x1b'));
+  QtProcessEvents(30);
+  EXPECT_EQ(CurrentOperationCode(), 54) << "Esc in the panel's field";
+  QtActivate(panel);
+  QtClick(panel->GetDlgItem(kDispTranslation), 5, 5, false);
+  ASSERT_TRUE(QtKeyClick('\x1b'));
+  QtProcessEvents(30);
+  EXPECT_EQ(CurrentOperationCode(), 0) << "Esc with the panel's radio button holding the keys";
+  reset();
+}
+
+// Resting on a menu item shows its description on the prompt bar; the menu closed, the idle prompt
+// comes back. A mouse move over the view shows the point under the cursor in the coordinate pane.
+TEST_F(VekQtWindow, MenuDescriptionsAndCursorCoordinatesReachTheirBars) {
+  Start("samples/building/BUILD3.PRJ");
+  ASSERT_TRUE(QtHoverMenu({"编辑(&E)", "@删除节点单元刚性区域等"}));
+  EXPECT_EQ(ThePromptBar()->PromptText(),
+            CString("删除单元、节点、刚性\\导载区域、小封闭区域、轴线和轴网等。不能撤销删除的轴网、轴线！"));
+  QtCloseMenus();
+  EXPECT_EQ(ThePromptBar()->PromptText(), VekString(kStringIdlePrompt));
+  // The plan of storey 1: the cursor's point on it.
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32827, 0), 0);
+  QtProcessEvents(50);
+  QtMouse(view, QtMouseAction::kMove, 0, 120, 90);
+  double w[3];
+  VekView().transform.PixelToWorld(120, 90, w);
+  CString want;
+  want.Format("%5.4f, %5.4f, %5.4f", w[0], w[1], w[2]);
+  EXPECT_EQ(frame->GetPaneText(0), want);
+}
+
+// A count asked in the middle of a command comes in the input bubble over the view's foot, named
+// by its prompt: the copy count of a translation copy, typed over the selected text and ended by
+// Enter, gives that many copies.
+TEST_F(VekQtWindow, TheCopyCountIsTypedIntoTheInputBubble) {
+  Start("samples/building/BUILD3.PRJ");
+  FrameElement& column = *FrameData().table.GetByID(1);
+  const int frames = FrameData().table.GetCount();
+  column.selected = 1;
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32958, 0), 0);
+  QtProcessEvents(30);
+  ASSERT_EQ(CurrentOperationCode(), 404);
+  QtClick(view, 5, 5, false);
+  bool asked = false;
+  QtQueueModalAnswer([&asked] {
+    asked = true;
+    QtKeyClick('a', true);  // the offered count selected, then replaced
+    QtTypeText("2");
+    QtKeyClick('\r');
+  });
+  Keys("0 -6 0\r");
+  QtProcessEvents(50);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(QtPendingModalAnswers(), 0);
+  EXPECT_EQ(FrameData().table.GetCount(), frames + 2);
 }

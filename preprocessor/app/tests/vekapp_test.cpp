@@ -65,6 +65,7 @@
 #include "modeldlg/cabledlg.h"
 #include "modeldlg/frameloaddlg.h"
 #include "desktop/autoheightedit.h"
+#include "desktop/balloon.h"
 #include "desktop/tablewnd.h"
 #include "shell/shell.h"
 #include "panels/propertypanels.h"
@@ -91,6 +92,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The edit of the input bubble (CBalloonInputDlg).
+constexpr UINT kBalloonInputEdit = 1019;
 
 std::vector<uint8_t> ReadBytes(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -1458,19 +1462,15 @@ TEST_F(VekWindow, LetteredAxisGridIsSavedWithTheProjectAndReadBack) {
 // number of parts typed into its panel.
 TEST_F(VekWindow, GenerationMethodsOfTheToolBoxReachTheGenerations) {
   Start();
-  auto count = [this](const char* text) {
+  // The counts are typed into the input bubble over the view.
+  auto count = [this](const std::string& text) {
     hooks.m_dialogScripts.push_back([text](CDialog* d) {
-      SetItemText(d, kVekValueEdit.firstEditId, text);
+      EXPECT_TRUE(dynamic_cast<CBalloonInputDlg*>(d));
+      SetItemText(d, kBalloonInputEdit, text.c_str());
       return IDOK;
     });
   };
-  auto counts = [this](const char* a, const char* b) {
-    hooks.m_dialogScripts.push_back([a, b](CDialog* d) {
-      SetItemText(d, kVekValueEdit.firstEditId, a);
-      SetItemText(d, kVekValueEdit.firstEditId + 1, b);
-      return IDOK;
-    });
-  };
+  auto counts = [&count](const char* a, const char* b) { count(std::string(a) + " " + b); };
   auto onCircle = [](double r) {
     for (int p = 0; p < Model().nodes.GetCount(); ++p) {
       const ModelNode& n = *Model().nodes.GetAt(p);
@@ -1656,7 +1656,8 @@ TEST_F(VekWindow, EveryArcDefinitionOfTheToolBoxGeneratesBeamsOnItsCircle) {
     SelectItem(TheToolBox(), kTbCurveKind, r.kind - 1);
     ASSERT_EQ(Tools().curveKind, r.kind);
     hooks.m_dialogScripts.push_back([](CDialog* d) {
-      SetItemText(d, kVekValueEdit.firstEditId, "3");
+      EXPECT_TRUE(dynamic_cast<CBalloonInputDlg*>(d));
+      SetItemText(d, kBalloonInputEdit, "3");
       return IDOK;
     });
     TypePoint(r.a[0], r.a[1], r.a[2]), TypePoint(r.b[0], r.b[1], r.b[2]);

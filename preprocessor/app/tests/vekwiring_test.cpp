@@ -66,6 +66,12 @@
 #include "modeldlg/modeldlghooks.h"
 #include "interaction/promptbar.h"
 #include "view/axisgrid.h"
+#include "view/coloroptions.h"
+#include "mesher/areamesher.h"
+#include "interaction/snaptracker.h"
+#include "modeldlg/modeldlgids.h"
+#include "base/gbk.h"
+#include "viewwindow/vekview.h"
 #include "desktop/balloon.h"
 #include "commandline/toolbox.h"
 #include "ui/clipboard.h"
@@ -190,6 +196,57 @@ class VekApp : public ::testing::Test, protected ScratchFolder, protected VekSes
     for (const Accelerator& a : VekAccelerators()) ids.push_back(a.id);
     return ids;
   }
+  // Runs the command as the menu does, on each work plane where it is enabled (the update
+  // handlers' state rules) until it acts; what it did, or "" (enabled false: disabled in every
+  // state, as those rules keep it).
+  std::string RunOnEveryPlane(UINT id, bool& enabled) {
+    std::string what;
+    enabled = false;
+    for (int p : {1, 2, 3}) {
+      VekView().workPlaneKind = p;
+      if (!CommandState(frame, id).m_bEnabled) continue;
+      enabled = true;
+      TheVekDocument()->Model().SetModifiedFlag(kRunLast.count(id) != 0);
+      view->Paint(640, 480);
+      const Snapshot before = Take();
+      frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+      AfxGetQueue().PumpUntilIdle();
+      if (!frame->m_hWnd) return "closed";
+      what = Acted(before, Take(), !kRunLast.count(id) && TheVekDocument()->Model().IsModified(), view->IsSceneStale());
+      Settle();
+      if (!what.empty()) break;
+    }
+    return what;
+  }
+  // Two axis grids: G1 (lines at 0, 6, 12 both ways) selected as a whole, and of G2 (0, 5, 10, 15)
+  // its second line of the first family.
+  static void SelectAxisGridAndLine() {
+    auto grid = [](const char* name, std::initializer_list<double> xs) {
+      auto g = std::make_unique<AxisGrid>();
+      g->name = name;
+      int n = 0;
+      for (double x : xs) g->lines1.push_back(AxisLine{++n, x}), g->lines2.push_back(AxisLine{n, x});
+      return g;
+    };
+    AxisGrids().grids.clear();
+    AxisGrids().grids.push_back(grid("G1", {0, 6, 12}));
+    AxisGrids().grids.push_back(grid("G2", {0, 5, 10, 15}));
+    RebuildAxisGridPoints();
+    AxisGrids().grids[0]->selectState = 'A';
+    AxisGrids().grids[1]->lines1[1].selected = 1;
+  }
+  // What the deletion left of them: G2 alone, its lines after the deleted one a number up, the
+  // grid points rebuilt.
+  static void ExpectAxisGridAndLineDeleted() {
+    ASSERT_EQ(AxisGrids().grids.size(), 1u);
+    const AxisGrid& left = *AxisGrids().grids[0];
+    EXPECT_EQ(left.name, "G2");
+    ASSERT_EQ(left.lines1.size(), 3u);
+    EXPECT_EQ(left.lines1[1].number, 2);
+    EXPECT_DOUBLE_EQ(left.lines1[1].position, 10);
+    EXPECT_EQ(left.lines2.size(), 4u);
+    EXPECT_EQ(AxisGrids().points.size(), 12u) << "the grid points follow the grids";
+  }
   // Ends what a command left running: operations, panels, a print preview.
   void Settle() {
     AfxGetQueue().PumpUntilIdle();
@@ -224,7 +281,8 @@ void CheckHooks(const char* name, T& hooks, std::initializer_list<const char*> m
 TEST_F(VekWiring, EveryHookAndLinkIsSetByTheApplication) {
   Start();
   std::vector<std::string> unset;
-  CheckHooks("FrameBarHooks", FrameBars(), {"createParamBar", "createToolBox", "closeBars", "showMenuPrompt"}, unset);
+  CheckHooks("FrameBarHooks", FrameBars(),
+             {"createParamBar", "createToolBox", "closeBars", "showMenuPrompt", "exitOperation"}, unset);
   CheckHooks("ModelCommandHooks", ModelCommands(), {"currentOperationCode", "startCommand", "cancelAllOperations"},
              unset);
   CheckHooks("PromptBarPanelHooks", PromptPanels(), {"elevationCommand"}, unset);
@@ -245,7 +303,7 @@ TEST_F(VekWiring, EveryHookAndLinkIsSetByTheApplication) {
       unset);
   CheckHooks("AnalysisControlShellHooks", AnalysisControlHooks(), {"runOptionDialog"}, unset);
   CheckHooks("DxfExportShellHooks", DxfExportHooks(), {"scenePass"}, unset);
-  CheckHooks("MeshDialogHooks", MeshDialogs(), {"askSize", "askAccept", "confirm"}, unset);
+  CheckHooks("MeshDialogHooks", MeshDialogs(), {"askSize", "askAccept", "confirm", "preview"}, unset);
   CheckHooks("ModelHooks", Model().hooks, {"viewRefresh", "checkWindParams", "nodeScreenPosition"}, unset);
   CheckHooks("ElementPickHooks", PickHooks(), {"modelToScreen"}, unset);
   CheckHooks("ViewPictureHooks", ViewPicture(), {"acquire", "release", "flush"}, unset);
@@ -367,24 +425,9 @@ TEST_F(VekWiring, EveryCommandOfTheMenusToolbarsAndKeysActs) {
 
   std::vector<std::string> inert, pendingActs;
   for (UINT id : order) {
-    // On each work plane where the command is enabled (the update handlers' state rules) until it
-    // acts; a command disabled in every state is kept so by those rules.
-    std::string what;
     bool enabled = false;
-    for (int p : {1, 2, 3}) {
-      VekView().workPlaneKind = p;
-      if (!CommandState(frame, id).m_bEnabled) continue;
-      enabled = true;
-      TheVekDocument()->Model().SetModifiedFlag(kRunLast.count(id) != 0);
-      view->Paint(640, 480);
-      const Snapshot before = Take();
-      frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
-      AfxGetQueue().PumpUntilIdle();
-      ASSERT_TRUE(frame->m_hWnd) << "command " << id << " closed the window";
-      what = Acted(before, Take(), !kRunLast.count(id) && TheVekDocument()->Model().IsModified(), view->IsSceneStale());
-      Settle();
-      if (!what.empty()) break;
-    }
+    const std::string what = RunOnEveryPlane(id, enabled);
+    ASSERT_TRUE(frame->m_hWnd) << "command " << id << " closed the window";
     if (!enabled) continue;
     const bool allowed = kInertByDesign.count(id) != 0;
     if (kPending.count(id)) {
@@ -1309,4 +1352,400 @@ TEST_F(VekShell, ShellEditingCommandsChangeTheSelectedShells) {
     Settle();
   }
   EXPECT_EQ(Model().springs.GetCount(), 7) << "one grounded spring per corner node";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands and their descriptions as the tables beside this test list them.
+
+namespace {
+
+// A table line's text: "\t", "\n" and "\\" stand for a tab, a line feed and a backslash; the
+// file is UTF-8, the program's texts GBK.
+std::string TableText(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\' || i + 1 == s.size()) {
+      out += s[i];
+      continue;
+    }
+    const char c = s[++i];
+    out += c == 't' ? '\t' : c == 'n' ? '\n' : c;
+  }
+  return Utf8ToGbk(out);
+}
+
+// The tab-separated rows of a table beside this test (comment lines left out), texts unescaped.
+std::vector<std::vector<std::string>> ReadTable(const char* name) {
+  std::ifstream f(fs::path(KAVEL_SOURCE_DIR) / "preprocessor/app/tests" / name);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(f, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> row;
+    size_t at = 0;
+    for (size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+      row.push_back(TableText(line.substr(at, tab - at)));
+    row.push_back(TableText(line.substr(at)));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The item of the command under the menu path ("a/b": the pop-up titles), or null.
+const MenuItem* MenuItemAt(const std::vector<MenuItem>& menu, const std::string& path, UINT id) {
+  const std::vector<MenuItem>* items = &menu;
+  size_t at = 0;
+  while (at <= path.size()) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    const std::string title = path.substr(at, slash - at);
+    const std::vector<MenuItem>* next = nullptr;
+    for (const MenuItem& it : *items)
+      if (!it.sub.empty() && title == it.text) next = &it.sub;
+    if (!next) return nullptr;
+    items = next;
+    at = slash + 1;
+  }
+  for (const MenuItem& it : *items)
+    if (it.sub.empty() && it.id == id) return &it;
+  return nullptr;
+}
+
+// "Ctrl+F2", "Shift+F1", "F5", "Ctrl+Down", "Ctrl+3", "Ctrl+Y" as the accelerator table's key.
+bool ParseKey(std::string key, UINT& vk, bool& ctrl, bool& shift) {
+  ctrl = key.rfind("Ctrl+", 0) == 0;
+  if (ctrl) key = key.substr(5);
+  shift = key.rfind("Shift+", 0) == 0;
+  if (shift) key = key.substr(6);
+  static const std::map<std::string, UINT> named = {
+      {"Up", VK_UP}, {"Down", VK_DOWN}, {"Left", VK_LEFT}, {"Right", VK_RIGHT}};
+  if (named.count(key)) {
+    vk = named.at(key);
+  } else if (key.size() > 1 && key[0] == 'F') {
+    vk = VK_F1 + std::stoi(key.substr(1)) - 1;
+  } else if (key.size() == 1) {
+    vk = static_cast<unsigned char>(key[0]);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Every command of the main window is held where the table says (the menu path and the item's
+// text, the toolbar and the button's tool tip, the accelerator's key, the view's context menus
+// and its Delete key), and every one acts in the program as main() builds it. The commands of the
+// context menus act on a running input (a selection of nodes, a translation of the selected
+// column).
+TEST_F(VekWiring, EveryCommandIsHeldWhereTheTableSaysAndActs) {
+  Start();
+  const auto rows = ReadTable("vekcommands.tsv");
+  ASSERT_GT(rows.size(), 300u);
+  std::vector<UINT> ids;
+  std::set<UINT> popupOnly, elsewhere;
+  std::vector<std::string> misplaced;
+  for (const auto& r : rows) {
+    ASSERT_GE(r.size(), 3u);
+    const UINT id = static_cast<UINT>(std::stoul(r[0]));
+    const std::string& place = r[1];
+    const std::string& holder = r[2];
+    const std::string text = r.size() > 3 ? r[3] : std::string();
+    const std::string where = std::to_string(id) + " " + place + " " + GbkToUtf8(holder);
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    (place == "popup" ? popupOnly : elsewhere).insert(id);
+    if (place == "menu") {
+      const MenuItem* it = MenuItemAt(VekMainMenu(), holder, id);
+      if (!it || text != it->text) misplaced.push_back(where);
+    } else if (place == "toolbar") {
+      bool held = false;
+      for (int i = 0; i < 8; ++i)
+        if (std::to_string(kVekToolbars[i].id) == holder)
+          for (UINT b : frame->m_toolBars[i]->m_buttons) held |= b == id;
+      const CString tip = VekCommandTip(id);
+      const std::string shown = tip.Find('\n') >= 0 ? tip.Mid(tip.Find('\n') + 1).GetString() : "";
+      if (!held || shown.rfind(text, 0) != 0) misplaced.push_back(where);
+    } else if (place == "key") {
+      UINT vk = 0;
+      bool ctrl = false, shift = false;
+      if (!ParseKey(holder, vk, ctrl, shift) || AfxFindAccelerator(VekAccelerators(), vk, ctrl, shift) != id)
+        misplaced.push_back(where);
+    } else if (place == "popup") {
+      // Menu 210 while an input runs (a polyline of three points, a selection with its callback),
+      // menu 293 over a selection.
+      std::vector<std::pair<UINT, CString>> items;
+      if (holder == "210") {
+        ViewOperation polyline, selection;
+        polyline.code = 3, polyline.kind = 2, polyline.points = 3;
+        selection.code = 45, selection.kind = 12, selection.hasCallback = true;
+        for (const ViewOperation* op : {&polyline, &selection})
+          for (const auto& it : ViewContextMenuItems(op, true)) items.push_back(it);
+      } else {
+        items = ViewContextMenuItems(nullptr, true);
+      }
+      bool held = false;
+      for (const auto& [cmd, label] : items) held |= cmd == id && text == label.GetString();
+      if (!held) misplaced.push_back(where);
+    } else if (place != "viewkey") {
+      misplaced.push_back(where + " (unknown place)");
+    }
+  }
+  EXPECT_TRUE(misplaced.empty()) << ::testing::PrintToString(misplaced);
+
+  // Every command acts: from the menu, a toolbar or a key the same command message; the ones of
+  // the context menus only alone, on a running translation of the first column.
+  // The context menus' own commands first, while the command line holds no typing of an earlier
+  // command (Esc would end the typing before the input).
+  std::stable_partition(ids.begin(), ids.end(), [&](UINT id) { return popupOnly.count(id) && !elsewhere.count(id); });
+  std::vector<std::string> inert;
+  std::vector<UINT> last;
+  for (UINT id : ids) {
+    if (kRunLast.count(id)) {
+      last.push_back(id);
+      continue;
+    }
+    if (popupOnly.count(id) && !elsewhere.count(id)) {
+      // The deselection item (Esc on the command line) on a running selection of nodes, the
+      // others on a translation being typed.
+      VekView().workPlaneKind = 3;
+      ClearSelection(false);
+      if (id != kCmdDeselect) FrameData().table.GetAt(0)->selected = 1;
+      ASSERT_TRUE(Command(frame, id == kCmdDeselect ? 32904 : 32958));
+      ASSERT_EQ(CurrentOperationCode(), id == kCmdDeselect ? 45 : 404);
+      const Snapshot before = Take();
+      frame->SendMessage(WM_COMMAND, MAKEWPARAM((int)id, 0), 0);
+      AfxGetQueue().PumpUntilIdle();
+      const std::string what = Acted(before, Take(), false, false);
+      const int code = CurrentOperationCode();
+      Settle();
+      if (what.empty()) inert.push_back(std::to_string(id) + " (operation " + std::to_string(code) + ")");
+      continue;
+    }
+    bool enabled = false;
+    const std::string what = RunOnEveryPlane(id, enabled);
+    ASSERT_TRUE(frame->m_hWnd) << "command " << id << " closed the window";
+    if (enabled && what.empty() && !kInertByDesign.count(id)) inert.push_back(std::to_string(id));
+  }
+  for (UINT id : last) {
+    bool enabled = false;
+    if (RunOnEveryPlane(id, enabled).empty() && enabled) inert.push_back(std::to_string(id));
+    ASSERT_TRUE(frame->m_hWnd) << "command " << id << " closed the window";
+  }
+  EXPECT_TRUE(inert.empty()) << "commands that do nothing: " << ::testing::PrintToString(inert);
+
+  // The deletion from each of its places, with an axis grid and an axis line of another grid
+  // selected: both go (the menu, the toolbar and the context menu send the one command).
+  for (const auto& r : rows) {
+    if (r[0] != "32963") continue;
+    SCOPED_TRACE(r[1] + " " + r[2]);
+    Settle();
+    VekView().workPlaneKind = 1;
+    SelectAxisGridAndLine();
+    if (r[1] == "viewkey")
+      AfxDeliverInput(view, WM_KEYDOWN, VK_DELETE, 0);
+    else
+      ASSERT_TRUE(Command(frame, 32963));
+    AfxGetQueue().PumpUntilIdle();
+    ExpectAxisGridAndLineDeleted();
+  }
+}
+
+// The status-line description of each command, and its tool tip, are the texts the table gives.
+TEST_F(VekWiring, StatusLineDescriptionsAreTheTablesTexts) {
+  Start();
+  const auto rows = ReadTable("vekdescriptions.tsv");
+  ASSERT_GT(rows.size(), 50u);
+  std::vector<std::string> wrong;
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 3u);
+    const UINT id = static_cast<UINT>(std::stoul(r[0]));
+    const CString tip = VekCommandTip(id);
+    const int nl = tip.Find('\n');
+    const std::string status = nl >= 0 ? tip.Left(nl).GetString() : tip.GetString();
+    const std::string shown = nl >= 0 ? tip.Mid(nl + 1).GetString() : "";
+    const std::string got = r[1] == "full" ? std::string(tip.GetString()) : r[1] == "status" ? status : shown;
+    if (got != r[2]) wrong.push_back(r[0] + ": " + GbkToUtf8(got));
+  }
+  EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+  // The menu's hover shows the description on the prompt bar; the idle prompt comes back after.
+  frame->SendMessage(WM_SETMESSAGESTRING, 32963, 0);
+  EXPECT_EQ(ThePromptBar()->PromptText(),
+            CString("删除单元、节点、刚性\\导载区域、小封闭区域、轴线和轴网等。不能撤销删除的轴网、轴线！"));
+  frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+  EXPECT_EQ(ThePromptBar()->PromptText(), VekString(kStringIdlePrompt));
+}
+
+// Deleting the selection takes a selected axis grid and a selected line of another grid with the
+// elements: from the menu over an existing selection and by the Delete key over the view. The
+// other grid's lines after the deleted one move up a number; undo brings the elements back but not
+// the grids, as the command's description warns.
+TEST_F(VekShell, DeletionTakesSelectedAxisGridsAndAxisLines) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Delete key" : "menu");
+    Start();
+    VekView().workPlaneKind = 1;
+    view->Paint(640, 480);
+    SelectAxisGridAndLine();
+    const int frames = FrameData().table.GetCount();
+    FrameData().table.GetAt(0)->selected = 1;
+    TheVekDocument()->Model().SetModifiedFlag(false);
+    if (byKey)
+      AfxDeliverInput(view, WM_KEYDOWN, VK_DELETE, 0);
+    else
+      ASSERT_TRUE(Run(32963));
+    AfxGetQueue().PumpUntilIdle();
+    ExpectAxisGridAndLineDeleted();
+    EXPECT_EQ(FrameData().table.GetCount(), frames - 1);
+    EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+    ASSERT_TRUE(Run(57643));
+    EXPECT_EQ(FrameData().table.GetCount(), frames);
+    EXPECT_EQ(AxisGrids().grids.size(), 1u);
+    EXPECT_EQ(AxisGrids().grids[0]->lines1.size(), 3u);
+    TearDown();
+    SetUp();
+  }
+}
+
+// Node information on a node with two prescribed displacements: the node's text, then one
+// read-only displacement panel per displacement below it, each showing its own values.
+TEST_F(VekShell, NodeInformationShowsThePrescribedDisplacementsReadOnly) {
+  Start();
+  const int node = Model().nodes.GetAt(0)->number;
+  for (double v : {0.01, 0.02}) {
+    NodeDisplacement d;
+    d.node = node;
+    d.kind = v < 0.015 ? 1 : 0;
+    d.values[0] = v;
+    d.direction[v < 0.015 ? 0 : 2] = 1;
+    Model().nodeDisps.Add(d);
+  }
+  VekView().workPlaneKind = 3;
+  VekView().transform.Refresh(true, true, true);
+  view->Paint(640, 480);
+  ASSERT_TRUE(Run(32974));
+  const ModelNode& n = *Model().nodes.GetAt(0);
+  const CPoint np = Pixel(n.x, n.y, n.z);
+  Click(np.x, np.y);
+  AfxGetQueue().PumpUntilIdle();
+  std::vector<CNodeDispDlg*> panels;
+  bool info = false;
+  for (const DialogStack::Entry& e : Dialogs().below) {
+    if (!e.Alive()) continue;
+    if (auto* p = dynamic_cast<CNodeDispDlg*>(e.wnd)) panels.push_back(p);
+    info |= dynamic_cast<CParaDispDlg*>(e.wnd) != nullptr;
+  }
+  EXPECT_TRUE(info);
+  ASSERT_EQ(panels.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(panels[i]->m_editable, 0);
+    EXPECT_FALSE(panels[i]->GetDlgItem(kDispX)->IsWindowEnabled());
+    EXPECT_FALSE(panels[i]->GetDlgItem(kDispDelete)->IsWindowVisible());
+    EXPECT_NE(panels[i]->GetDlgItem(kDispText)->GetWindowText().Find(i == 0 ? "1  0.01000" : "1  0.02000"), -1);
+  }
+}
+
+// The local axes of a beam-column: the description of its defined axis in the parameter window
+// and the three arrows over the picture, which stay until the picture is drawn afresh; an
+// element without defined axes is only deselected, with its message.
+TEST_F(VekShell, LocalAxesAreDescribedAndDrawn) {
+  Start();
+  VekView().workPlaneKind = 3;
+  VekView().transform.Refresh(true, true, true);
+  view->Paint(640, 480);
+  FrameElement& e = *FrameData().table.GetAt(0);
+  e.axisKind = 2;
+  e.axisVector[0] = 0, e.axisVector[1] = 1, e.axisVector[2] = 0;
+  auto greens = [this] {
+    int n = 0;
+    const CDib& d = view->SceneBitmap();
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) n += d.GetPixel(x, y) == RGB(0, 128, 0);
+    return n;
+  };
+  NodePoint I, J;
+  ASSERT_TRUE(e.GetEnds(I, J));
+  const CPoint mid = Pixel((I.x + J.x) / 2, (I.y + J.y) / 2, (I.z + J.z) / 2);
+  const int before = greens();
+  ASSERT_TRUE(Run(32978));
+  Click(mid.x, mid.y);
+  AfxGetQueue().PumpUntilIdle();
+  EXPECT_GT(greens(), before + 40) << "the three arrows";
+  ASSERT_FALSE(Dialogs().below.empty());
+  auto* text = dynamic_cast<CParaDispDlg*>(Dialogs().below[0].wnd);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->GetWindowText(), "局部坐标参数");
+  EXPECT_EQ(text->m_text, "2轴的方向为：\r\ndirx=0.0000\r\ndiry=1.0000\r\ndirz=0.0000");
+  EXPECT_EQ(e.selected, 0);
+  // Without defined axes: the message, and the element deselected.
+  Settle();
+  e.axisKind = 0;
+  ASSERT_TRUE(Run(32978));
+  hooks.m_messages.clear();
+  Click(mid.x, mid.y);
+  AfxGetQueue().PumpUntilIdle();
+  ASSERT_EQ(hooks.m_messages.size(), 1u);
+  EXPECT_EQ(hooks.m_messages[0], "单元局部坐标没定义,跳过这单元!");
+  EXPECT_EQ(e.selected, 0);
+}
+
+// The mouse over the view shows the model point under it in the coordinate pane: the cursor on
+// the plan, the snapped node while a point input has one.
+TEST_F(VekShell, MouseMovesShowTheCursorsCoordinates) {
+  Start();
+  VekView().workPlaneKind = 1;
+  VekView().transform.Refresh(true, true, true);
+  view->Paint(640, 480);
+  Mouse(WM_MOUSEMOVE, 200, 150);
+  double w[3];
+  VekView().transform.PixelToWorld(200, 150, w);
+  CString want;
+  want.Format("%5.4f, %5.4f, %5.4f", w[0], w[1], w[2]);
+  EXPECT_EQ(frame->GetPaneText(0), want);
+  // A beam generation snaps to the node under the cursor.
+  PickMode() = 0;
+  Snap().throttle = false;
+  ASSERT_TRUE(Run(32858));
+  view->Paint(640, 480);
+  const ModelNode* shown = nullptr;
+  for (int p = 0; p < Model().nodes.GetCount() && !shown; ++p)
+    if (Model().nodes.GetAt(p)->IsShown(true, false)) shown = Model().nodes.GetAt(p);
+  ASSERT_TRUE(shown);
+  const CPoint np = Pixel(shown->x, shown->y, shown->z);
+  Mouse(WM_MOUSEMOVE, np.x + 1, np.y + 1);
+  // The node, not the cursor a pixel beside it (on the plan a column's nodes share the pixel).
+  want.Format("%5.4f, %5.4f, ", shown->x, shown->y);
+  EXPECT_EQ(frame->GetPaneText(0).Find(want), 0) << (const char*)frame->GetPaneText(0);
+  // On the 3-D platform with nothing snapped: the platform's name.
+  Settle();
+  VekView().workPlaneKind = 3;
+  Mouse(WM_MOUSEMOVE, 5, 5);
+  EXPECT_EQ(frame->GetPaneText(0), "立体工作平台");
+}
+
+// An automatic mesh is drawn over the view before the engineer is asked to accept it.
+TEST_F(VekShell, AutomaticMeshIsShownBeforeTheQuestion) {
+  Start(false);
+  VekView().workPlaneKind = 1;
+  VekView().transform.Refresh(true, true, true);
+  view->Paint(640, 480);
+  const COLORREF mesh = static_cast<COLORREF>(ViewColors().items[33]);
+  auto meshPixels = [this, mesh] {
+    int n = 0;
+    const CDib& d = view->SceneBitmap();
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) n += d.GetPixel(x, y) == mesh;
+    return n;
+  };
+  const int before = meshPixels();
+  int atQuestion = -1;
+  hooks.m_dialogScripts.push_back([&](CDialog*) {
+    atQuestion = meshPixels();
+    return IDCANCEL;
+  });
+  AreaMesher mesher;
+  const double s = 4;
+  mesher.AddBoundarySegment(0, 0, s, 0), mesher.AddBoundarySegment(s, 0, s, s);
+  mesher.AddBoundarySegment(s, s, 0, s), mesher.AddBoundarySegment(0, s, 0, 0);
+  mesher.targetSize = 1;
+  EXPECT_FALSE(RunAutoMesh(mesher, true, false)) << "declined";
+  EXPECT_GT(atQuestion, before + 50) << "the mesh lines were on the picture when the question came";
 }

@@ -13,6 +13,8 @@
 #include "model/storeys.h"
 #include "model/tables.h"
 #include "model/vekstore.h"
+#include "view/drawhelpers.h"
+#include "frame/framedraw.h"
 #include "frame/frameelement.h"
 #include "frame/framegen.h"
 #include "frame/framepick.h"
@@ -177,13 +179,21 @@ void ShowLocalAxes() {
     e->selected = 0;
     if (e->axisKind == 0) {
       UI().ShowMessageBox("单元局部坐标没定义,跳过这单元!");
+      DrawFrame(*e);
       continue;
     }
+    // The arrows stay in the picture until it is next drawn afresh; the element is drawn again
+    // over them, unselected, once the description has been up for a moment.
+    {
+      ViewDCLock lock;
+      if (lock.Get()) DrawLocalAxes(*lock.Get(), *e);
+    }
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%d\r\n%.4g %.4g %.4g", e->axisKind, e->axisVector[0], e->axisVector[1],
-                  e->axisVector[2]);
+    std::snprintf(buf, sizeof buf, "%d轴的方向为：\r\ndirx=%.4f\r\ndiry=%.4f\r\ndirz=%.4f", e->axisKind,
+                  e->axisVector[0], e->axisVector[1], e->axisVector[2]);
     UI().ShowInfoText("局部坐标参数", buf);
     UI().PumpMessages(500);
+    DrawFrame(*e);
     return;
   }
 }

@@ -11,6 +11,7 @@
 #include "model/storeys.h"
 #include "model/vekstore.h"
 #include "frame/frameelement.h"
+#include "kavellib/kavelfunc.h"
 #include "view/axisgrid.h"
 #include "common/elementpick.h"
 #include "view/geometry.h"
@@ -401,23 +402,31 @@ static bool ConvexQuad(const std::vector<NodePoint>& p) {
   return true;
 }
 
-// Asks for a pair of counts, again after the refusal while either is below least; false on cancel.
+// Asks for a pair of counts in the input bubble ("%d %d", the last pair offered), again after the
+// refusal while either is below least; false on cancel.
 static bool AskPair(const char* prompt, int least, const char* refusal, int& c1, int& c2) {
   for (;;) {
-    std::vector<double> v{static_cast<double>(c1), static_cast<double>(c2)};
-    if (!UI().InputValues(prompt, {"1-2", "2-3"}, v) || v.size() < 2) return false;
-    c1 = static_cast<int>(std::lround(v[0]));
-    c2 = static_cast<int>(std::lround(v[1]));
-    if (c1 >= least && c2 >= least) return true;
+    CString text = FormatC("%d %d", c1, c2);
+    if (!UI().InputText(prompt, text)) return false;
+    int v[2] = {0, 0};
+    ExtractInts(text, 2, nullptr, v);
+    if (v[0] >= least && v[1] >= least) {
+      c1 = v[0], c2 = v[1];
+      return true;
+    }
     UI().ShowMessageBox(refusal);
   }
 }
 static bool AskCount(const char* prompt, int least, const char* refusal, int& c) {
   for (;;) {
-    std::vector<double> v{static_cast<double>(c)};
-    if (!UI().InputValues(prompt, {""}, v) || v.empty()) return false;
-    c = static_cast<int>(std::lround(v[0]));
-    if (c >= least) return true;
+    CString text = FormatC("%d", c);
+    if (!UI().InputText(prompt, text)) return false;
+    int v = 0;
+    ExtractInts(text, 1, nullptr, &v);
+    if (v >= least) {
+      c = v;
+      return true;
+    }
     UI().ShowMessageBox(refusal);
   }
 }

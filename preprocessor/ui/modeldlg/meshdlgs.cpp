@@ -12,6 +12,7 @@
 #include "model/vekstore.h"
 #include "modeldlg/modeldlghooks.h"
 #include "modeldlg/smalldlgs.h"
+#include "view/drawhelpers.h"
 #include "view/viewtransform.h"
 
 // ==== boundary panel ====
@@ -94,6 +95,7 @@ void InstallMeshDialogs() {
   MeshDialogs().confirm = [](AreaMesher& mesher, bool quadsOnly) {
     return ConfirmAutoMesh(mesher, quadsOnly, false, false);
   };
+  MeshDialogs().preview = [](AreaMesher& mesher) { DrawMeshPreview(mesher.quadrilaterals, mesher.triangles); };
 }
 
 // ==== mesh confirmation ====
@@ -136,5 +138,7 @@ bool ConfirmAutoMesh(AreaMesher& mesher, bool quadsOnly, bool noDialogs, bool no
   SetInteraction(&asking);
   const bool accepted = RunAutoMesh(mesher, quadsOnly, noDialogs);
   SetInteraction(&base == &ScriptedUI() ? nullptr : &base);
+  // The preview goes with the next picture, whatever the answer.
+  if (VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
   return accepted;
 }

@@ -557,8 +557,8 @@ TEST_F(FrameStore, ColumnsBelowStoreyNodes) {
   MakeStoreys(2, 3);
   Model().storeyConfig.currentStorey = 1;
   Model().nodeGenerationMode = 5;
-  ui().valueAnswers.push_back({1, 1});  // refused: asked again
-  ui().valueAnswers.push_back({3, 2});
+  ui().textAnswers.push_back("1 1");  // refused: asked again
+  ui().textAnswers.push_back("3 2");
   GenerateColumns({{0, 0, 3}, {6, 0, 3}, {6, 4, 3}, {0, 4, 3}});
   EXPECT_EQ(FrameData().table.GetCount(), 6);
   EXPECT_NE(std::find(ui().messages.begin(), ui().messages.end(), CString("生成的柱单元数目必须都大于等于2！")),
