@@ -143,5 +143,3 @@ void OnIntegralLinePicked(CPostaView& view, const std::vector<double>& points);
 void OnIntegralRectanglePicked(CPostaView& view, int x1, int y1, int x2, int y2);
 void OnVerticalRectanglePicked(CPostaView& view, const std::vector<double>& points);
 
-// The element pick kinds of an information command's code (node: kPickNode).
-int InfoPickMask(int code);

@@ -448,12 +448,6 @@ const ViewCommandRow* FindViewCommand(UINT id) {
   return nullptr;
 }
 
-int InfoPickMask(int code) {
-  for (const InfoRow& r : kInfo)
-    if (r.code == code) return r.mask;
-  return 0;
-}
-
 void OnIntegralLinePicked(CPostaView& view, const std::vector<double>& pts) {
   if (pts.size() < 6) return;
   IntegralItem item;

@@ -467,7 +467,6 @@ bool SelectWholeStorey() {
   return true;
 }
 
-bool HasInputOperation(UINT id) { return Commands().count(id) != 0; }
 
 namespace {
 

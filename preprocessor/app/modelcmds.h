@@ -13,8 +13,6 @@ void InstallModelCommands();
 // Starts the command's operation: false when it is not an interactive command here or the toggle
 // rule refused it.
 bool StartModelCommand(UINT id);
-// Whether the command has an input operation here.
-bool HasInputOperation(UINT id);
 // Entries 0 to 3 of the prompt bar's elevation combo: define by two or by three points (as Ctrl+F2
 // and Ctrl+F3), name the current elevation, edit the named elevations.
 void RunElevationEntry(int entry);

@@ -450,11 +450,6 @@ void CollectVekMenuIds(const std::vector<MenuItem>& items, std::vector<UINT>& id
   }
 }
 
-CString VekMenuText(UINT id) {
-  const MenuItem* it = FindItem(kMenu, id);
-  return it ? CString(it->text) : CString();
-}
-
 CString VekCommandTip(UINT id) {
   auto t = kTips.find(id);
   const MenuItem* it = FindItem(kMenu, id);

@@ -55,8 +55,6 @@ CString VekString(UINT id);
 
 // Every command id of a menu tree, pop-ups walked (separators and pop-up titles left out).
 void CollectVekMenuIds(const std::vector<MenuItem>& items, std::vector<UINT>& ids);
-// The resource text of a menu item, or "" when the menu has no such command.
-CString VekMenuText(UINT id);
 
 // A toolbar's buttons with the plane-element buttons taken out, then, scanning from the last button
 // to the first, every separator dropped that a separator or the end follows (the frame's clean-up of

@@ -86,6 +86,8 @@ class CVekView : public CView {
   // The scene must be redrawn: the whole window is invalidated.
   void InvalidateScene();
   void OnDraw(CDC* pDC) override;
+  // The picture as last painted, read by the tests that probe what the view shows.
+  const CDib& SceneBitmap() const { return m_sceneBitmap; }
   bool IsSceneStale() const { return m_sceneStale; }
   // Message boxes clear it while they are up, so repaints only copy the existing picture.
   void SetSceneStale(bool stale) { m_sceneStale = stale; }
