@@ -16,6 +16,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -479,6 +480,74 @@ TEST(DamagedInput, CombinationLinesAreCheckedWhereTheForceProgramsReadThem) {
     const Outcome o = run_program("girderforce", "BUILD3", f.dir);
     expect_coded_end(o, 2, c.code, c.to);
     EXPECT_EQ(slurp(f.dir / "BUILD3.U30"), slurp(base.dir / "BUILD3.U30")) << c.to;
+  }
+}
+
+// The combination numbers follow one rule wherever they are read: the lines number the combinations 1 to
+// their count, each once, in any order. A gap in the numbering, a number beyond the lines (a mistyped
+// 65536), a repeated or a negative number stops each program that reads the lines with its own code
+// before it writes anything from them: the core (its displacement combinations and wall forces), the
+// combination phase, the force programs and the steel check. Each job's chain is run clean first, and
+// the data file changed after, so that each program alone meets the line.
+TEST(DamagedInput, CombinationNumbersAreOneRuleInEveryProgram) {
+  const std::string build3 = sample("building/BUILD3"), walls = walls_with_spectrum();
+  struct Job {
+    const char* name;
+    const std::string& text;
+    const char* line;                                           // the line the cases renumber
+    std::vector<std::pair<const char*, const char*>> programs;  // program, its code
+  } jobs[] = {
+      {"BUILD3",
+       build3,
+       " 2 C=1.35 0.98  T=0",
+       {{"kavelcore", "CORE-01"}, {"girderforce", "FORCE-03"}, {"garv", "GARV-12"}}},
+      // The combination phase reads the model through the core's readers, and with them the lines.
+      {"WALLS2", walls, " 2 C=1.0 0  T=0", {{"kavelcore", "CORE-01"}, {"kavelcomb", "CORE-01"}}},
+  };
+  // The number the renumbered line takes: a gap (the other lines keep theirs), beyond the lines, a
+  // number given twice, below 1.
+  const char* numbers[] = {" 5 ", " 65536 ", " 1 ", " -2 "};
+  for (const Job& j : jobs) {
+    Folder clean("numbers");
+    std::ofstream(clean.dir / j.name, std::ios::binary) << j.text;
+    const Outcome chain = run_program("kavelrun", j.name, clean.dir, 300);
+    ASSERT_EQ(chain.status, 0) << chain.out;
+    for (const char* number : numbers) {
+      const std::string line = j.line, to = number + line.substr(3);
+      const std::string text = replaced(j.text, line, to);
+      for (const auto& [program, code] : j.programs) {
+        const std::string what = std::string(j.name) + ":" + to + " -> " + program;
+        Folder f("renumbered");
+        const bool core = std::string(program) == "kavelcore";
+        for (const auto& e : fs::directory_iterator(clean.dir))
+          if (!core || e.path().filename() == j.name) fs::copy_file(e.path(), f.dir / e.path().filename());
+        std::ofstream(f.dir / j.name, std::ios::binary) << text;
+        const Outcome o = run_program(program, j.name, f.dir);
+        expect_coded_end(o, 2, code, what);
+        EXPECT_NE(o.out.find("Load Combination Number " + std::string(number).substr(1)), std::string::npos)
+            << what << "\n"
+            << o.out;
+        // Nothing is written from the lines: no job file of the core's, the others' results as they were.
+        if (core) {
+          const std::set<std::string> kept{".LCK", ".RCD", ".COR"};  // the lock, the run record, the print file
+          for (const auto& e : fs::directory_iterator(f.dir))
+            EXPECT_TRUE(e.path().filename() == j.name || e.path().filename() == "screen.log" ||
+                        kept.count(e.path().extension().string()))
+                << what << ": " << e.path().filename();
+        } else {
+          for (const char* ext : {".U30", ".U5", ".F5", ".DIS", ".FGV", ".SGV"})
+            EXPECT_EQ(slurp(f.dir / (std::string(j.name) + ext)), slurp(clean.dir / (std::string(j.name) + ext)))
+                << what << ": " << ext;
+        }
+      }
+    }
+    // Renumbered in another order, each once: the lines still define every combination.
+    const std::string line = j.line;
+    const std::string swapped =
+        replaced(replaced(j.text, line, " 1" + line.substr(2)), " 1 C=1.2 1.4  T=0", " 2 C=1.2 1.4  T=0");
+    Folder f("swapped");
+    std::ofstream(f.dir / j.name, std::ios::binary) << swapped;
+    expect_coded_end(run_program("kavelrun", j.name, f.dir, 300), 0, "", std::string(j.name) + ": lines 2 and 1");
   }
 }
 

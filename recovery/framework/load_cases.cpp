@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include <analysislib/combination_numbers.h>
 #include <analysislib/job_counts.h>
 #include <analysislib/job_files.h>
 #include <analysislib/system_record.h>
@@ -211,10 +212,20 @@ void finish_combinations(CombinationState& cs, CombinationScratch& sc, const std
 }
 
 namespace {
-bool find_combination_segment(int kind) {
+// The name of the combination segment found (FORCE first for kind 0, COMBINATION first for kind 1),
+// positioned at its first line; nullptr when the data file holds neither.
+const char* find_combination_segment(int kind) {
   const char* first = kind == 0 ? "FORC" : "COMB";
   const char* second = kind == 0 ? "COMB" : "FORC";
-  return DataLines::find_header(first) || DataLines::find_header(second);
+  auto name = [](const char* head) { return head[0] == 'F' ? "FORCE" : "COMBINATION"; };
+  if (DataLines::find_header(first)) return name(first);
+  if (DataLines::find_header(second)) return name(second);
+  return nullptr;
+}
+
+[[noreturn]] void combination_number_stop(const alib::CombinationNumberFault& f, const char* segment) {
+  const alib::CombinationNumberMessage m = alib::combination_number_message(f, segment);
+  coded_stop(2, "FORCE-03", m.en, m.zh);
 }
 
 // Leading combination number of the current line, 0 when missing.
@@ -264,31 +275,33 @@ void parse_time_term(double* term, int count, const char* pairE, const char* pai
 }  // namespace
 
 int count_combination_lines(const CombinationState& cs, int kind) {
-  if (!find_combination_segment(kind)) return cs.nstat + cs.nseis;
-  int n = 0;
+  const char* segment = find_combination_segment(kind);
+  if (!segment) return cs.nstat + cs.nseis;
+  // The lines number the combinations 1 to their count, each once: checked here, before the count sizes
+  // the tables.
+  std::vector<int> numbers;
   for (;;) {
     DataLines::read_line();
-    if (leading_number() == 0) break;
-    ++n;
+    const int n = leading_number();
+    if (n == 0) break;
+    numbers.push_back(n);
   }
-  return n;
+  if (const auto f = alib::combination_number_fault(numbers)) combination_number_stop(*f, segment);
+  return static_cast<int>(numbers.size());
 }
 
 bool parse_combination_lines(const CombinationState& cs, CombinationScratch& sc, int kind) {
-  if (!find_combination_segment(kind)) return false;
+  const char* segment = find_combination_segment(kind);
+  if (!segment) return false;
   std::vector<char> seen(sc.ncomb + 1, 0);
   for (;;) {
     DataLines::read_line();
     int n = leading_number();
     if (n == 0) break;
     // A number outside the table would write past it, and a repeated one would leave another
-    // combination undefined: both are refused.
-    if (n < 1 || n > sc.ncomb)
-      coded_stop(2, "FORCE-03", "Load combination number " + std::to_string(n) + " out of range",
-                 "荷载组合号 " + std::to_string(n) + " 超出范围");
-    if (seen[n])
-      coded_stop(2, "FORCE-04", "Load combination number " + std::to_string(n) + " repeated",
-                 "荷载组合号 " + std::to_string(n) + " 重复");
+    // combination undefined: both are refused (the count of the lines has checked them already when
+    // it sized the table).
+    if (n < 1 || n > sc.ncomb || seen[n]) combination_number_stop({n, n >= 1 && n <= sc.ncomb, sc.ncomb}, segment);
     seen[n] = 1;
     const std::size_t c = static_cast<std::size_t>(n - 1);
     int t = 0;
