@@ -483,6 +483,67 @@ TEST(DamagedInput, CombinationLinesAreCheckedWhereTheForceProgramsReadThem) {
   }
 }
 
+// The load-case count of the job record is held against the records of NAME.DIS in every force program
+// before it sizes the combination tables: 2^8, 2^14 and 2^16 load cases where the file holds the job's
+// own stop at once (FORCE-13). Where the file does hold them (zeros, as a long run would leave), a job
+// without combination lines, whose default combinations (every case alone) form a square table of the
+// cases, stops before sizing a table larger than the work array (LIB-00) and runs otherwise.
+TEST(DamagedInput, LoadCaseCountIsHeldAgainstTheDisplacementFile) {
+  struct Job {
+    const char* folder;
+    const char* name;
+  } jobs[] = {
+      {"building", "BUILD3"}, {"link", "LINK1"}, {"road2", "FRAME2"}, {"solids", "BRICK8"}, {"solids", "BRICK20"}};
+  const int32_t counts[] = {1 << 8, 1 << 14, 1 << 16};
+  std::set<std::string> covered;
+  for (const Job& j : jobs) {
+    Folder clean("cases");
+    fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples" / j.folder / j.name, clean.dir / j.name);
+    const Outcome chain = run_program("kavelrun", j.name, clean.dir, 300);
+    ASSERT_LE(chain.status, 1) << chain.out;
+    // The force programs of the chain, from its progress lines.
+    std::vector<std::string> programs;
+    std::istringstream lines(chain.out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("kavelrun: ", 0) == 0) {
+        const std::string p = line.substr(10, line.find(' ', 10) - 10);
+        if (p.find("force") != std::string::npos) programs.push_back(p);
+      }
+    ASSERT_FALSE(programs.empty()) << chain.out;
+    int32_t neq = 0;
+    {
+      std::ifstream sys(clean.dir / (std::string(j.name) + ".SYS"), std::ios::binary);
+      sys.seekg(692);
+      sys.read(reinterpret_cast<char*>(&neq), 4);
+    }
+    ASSERT_GT(neq, 0);
+    const bool defaults = slurp(clean.dir / j.name).find("\nFORCE") == std::string::npos;
+    for (const std::string& program : programs) {
+      covered.insert(program);
+      for (const int32_t count : counts)
+        for (const bool held : {false, true}) {
+          if (held && !defaults) continue;
+          const std::string what = std::string(j.name) + ", " + program + ": " + std::to_string(count) + " load cases" +
+                                   (held ? ", held by NAME.DIS" : "");
+          Folder f("count");
+          for (const auto& e : fs::directory_iterator(clean.dir)) fs::copy_file(e.path(), f.dir / e.path().filename());
+          put_bytes(f.dir / (std::string(j.name) + ".SYS"), 680, &count, 4);
+          if (held) fs::resize_file(f.dir / (std::string(j.name) + ".DIS"), uintmax_t(count) * 8 * (neq + 1));
+          const Outcome o = run_program(program, j.name, f.dir, 60, "C", Limits{kAddressSpace, 0});
+          EXPECT_EQ(o.out.find("LIB-99"), std::string::npos) << what << "\n" << o.out;
+          if (!held)
+            expect_coded_end(o, 2, "FORCE-13", what);
+          else if (count > (1 << 8))
+            expect_coded_end(o, 3, "LIB-00", what);
+          else
+            expect_coded_end(o, o.status <= 1 ? o.status : 2, "", what);
+        }
+    }
+  }
+  for (const char* program : {"beamforce", "linkforce", "plateforce", "quadhexforce", "hexaforce", "girderforce"})
+    EXPECT_TRUE(covered.count(program)) << program;
+}
+
 // The combination numbers follow one rule wherever they are read: the lines number the combinations 1 to
 // their count, each once, in any order. A gap in the numbering, a number beyond the lines (a mistyped
 // 65536), a repeated or a negative number stops each program that reads the lines with its own code

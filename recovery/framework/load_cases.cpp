@@ -38,9 +38,14 @@ void default_combinations(const CombinationState& cs, CombinationScratch& sc) {
 
 namespace {
 
+// The lines of the tables go to the screen echo and the print file as they are formed: a table of
+// many combinations over many load cases is never held whole in memory.
+struct TableLines {
+  void push_back(const std::string& line) const { put_line2(ECHO, PRINT, line); }
+};
+
 // Lines of a numbered table: the items in fields, per items to a line, continuation lines indented.
-void table_lines(std::vector<std::string>& out, std::string head, const std::vector<std::string>& items, int per,
-                 int indent) {
+void table_lines(const TableLines& out, std::string head, const std::vector<std::string>& items, int per, int indent) {
   std::string line = std::move(head);
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0 && i % per == 0) {
@@ -59,7 +64,7 @@ std::string point_field(double p) {
   return s.size() > 4 ? std::string(4, '*') : blanks(4 - static_cast<int>(s.size())) + s;
 }
 
-void time_table(std::vector<std::string>& L, const char* title, const std::vector<double>& T, int ncomb) {
+void time_table(const TableLines& L, const char* title, const std::vector<double>& T, int ncomb) {
   L.push_back("");
   L.push_back(blanks(10) + title);
   L.push_back("");
@@ -74,7 +79,7 @@ void time_table(std::vector<std::string>& L, const char* title, const std::vecto
 }
 
 void print_combination_tables(const CombinationState& cs, const CombinationScratch& sc, int kind) {
-  std::vector<std::string> L;
+  const TableLines L;
   L.push_back("");
   L.push_back(std::string("  L O A D  C O M B I N A T I O N S   F O R   ") +
               (kind == 0 ? "F O R C E S" : "D I S P L A C E M E N T S"));
@@ -115,7 +120,6 @@ void print_combination_tables(const CombinationState& cs, const CombinationScrat
       table_lines(L, "  " + fmt_i(n + 1, 3) + blanks(5) + rule + blanks(2), items, 12, 13);
     }
   }
-  for (const auto& s : L) put_line2(ECHO, PRINT, s);
 }
 
 inline int point_of(double p) { return static_cast<int>(std::fabs(p) + 1e-4); }
@@ -389,7 +393,22 @@ void read_load_cases(CombinationState& cs, int kind) {
   if (alib::checked_total("FORCE-13", "Results Of The Job (Load Cases, Earthquake Cases, Output Points)",
                           {cs.nstat, cs.nseis, cs.nsup, cs.nstep}) == 0)
     coded_stop(2, "FORCE-02", "No static or dyanamica ayalysis have been completed", "没有任何已完成的静力和动力分析");
+  // Every static load case is a record of NAME.DIS, and the count sizes the combination tables (without
+  // a combination segment a square of it): a count the file cannot hold is damage, refused before
+  // anything is sized.
+  if (cs.nstat > 0) {
+    const int64_t held = alib::job_file_items("DIS", 8 * (int64_t{r.int5} + 1));
+    if (held < 0) {  // gone: reported as the vectors' reader reports it
+      alib::open_direct_file(14, "DIS", 2, 0, 0, 0, r.int5 + 1, 0);
+      alib::close_unit(14);
+    }
+    alib::checked_count("FORCE-13", "Static Load Cases (NAME.SYS)", cs.nstat, 0, std::max<int64_t>(held, 0));
+  }
   int ncomb = count_combination_lines(cs, kind);
+  // The tables hold a multiplier of every load case and earthquake direction for every combination, and
+  // the packed table takes its place at the bottom of the work array: a run whose tables alone exceed
+  // the work array stops here (LIB-00), before they are sized.
+  check_storage(2 * int64_t{ncomb} * (int64_t{cs.nstat} + cs.nseis + 5), alib::get_cw06());
   std::vector<int> modes;
   if (cs.nseis > 0 && cs.nmode > 0) read_cqc_file(cs, modes);
   CombinationScratch sc;
