@@ -214,6 +214,9 @@ TEST(DamagedInput, ChainEndsInTheCodeOfEachFault) {
   const std::string sol8r = solid_block("SOL8R"), sol21 = solid_block("SOL21"), cantilever = kCantilever;
   const std::string walls_spec = walls_with_spectrum();
   const std::string bad_bytes = "1 C=1.2x" + std::string(9, '\x80') + "\x84";
+  // The cantilever pressed along its axis, with overall buckling.
+  const std::string buckling = replaced(std::string(kCantilever) + "\r\nSTABILITY\r\nE=1E-6\r\n",
+                                        "2 L=1 F=0 0 -10 0 0 0", "2 L=1 F=-100 0 -10 0 0 0");
   struct Case {
     const std::string& base;
     const char* job;
@@ -254,6 +257,10 @@ TEST(DamagedInput, ChainEndsInTheCodeOfEachFault) {
       {build3, "BUILD3", " 1 C=1.2 1.4  T=0", "1 C=inf 1.4", "kavelcore", 2, "LIB-45"},
       {build3, "BUILD3", " 1 C=1.2 1.4  T=0", "1 C=xyz 1.4", "kavelcore", 2, "LIB-45"},
       {walls2, "WALLS2", " 1 C=1.2 1.4  T=0", "1 C=inf 1.4", "kavelcore", 2, "LIB-45"},
+      // Overall buckling of a second load case without loads: it has no buckling factor, which a
+      // warning says; the disk is sound and the file is written.
+      {buckling, "JOB", "N=2 L=1", "N=2 L=1", "kavelcore", 0, ""},
+      {buckling, "JOB", "N=2 L=1", "N=2 L=2", "kavelcore", 1, "CORE-67"},
       // Construction stages given below their range (1 to 1000).
       {cantilever, "JOB", "UNIT=0", "UNIT=0 ACT=0", "kavelcore", 2, "CORE-07"},
       {cantilever, "JOB", "UNIT=0", "UNIT=0 ACT=-1", "kavelcore", 2, "CORE-07"},
