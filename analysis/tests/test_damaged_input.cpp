@@ -638,8 +638,10 @@ TEST(DamagedInput, FullDiskWhileTheFactorIsWrittenEndsInLib07) {
 }
 
 // A node mass of 1E106 (on a translation, and on a rotation) in each eigen module: every one ends, the
-// Lanczos module after a bounded number of restarts on the same shift with its EIGEN code. (The others
-// find modes or stop with theirs; neither may run on without end.)
+// Lanczos module after a bounded number of restarts that accept no mode (a hundred, not the thousand
+// iterations of every shift's budgets), and, having kept no mode at all, with status 2 and its own
+// code, so that the chain stops there. (The others find modes or stop with theirs; neither may run on
+// without end.)
 TEST(DamagedInput, EigenModulesEndOnAHugeMass) {
   const std::string build3 = sample("building/BUILD3");
   for (const char* segment : {"RITZ", "LANCZOS", "EIGEN"}) {
@@ -657,7 +659,15 @@ TEST(DamagedInput, EigenModulesEndOnAHugeMass) {
       expect_coded_end(o, o.status <= 2 ? o.status : 2, "", what);
       if (o.status != 0 || seg == "LANCZOS")
         EXPECT_NE(o.out.find(":EIGEN-"), std::string::npos) << what << "\n" << o.out;
-      if (seg == "LANCZOS") EXPECT_EQ(o.status, 1) << what << "\n" << o.out;
+      if (seg == "LANCZOS") {
+        EXPECT_EQ(o.status, 2) << what << "\n" << o.out;
+        EXPECT_NE(o.out.find(":EIGEN-28 ("), std::string::npos) << what << "\n" << o.out;
+        size_t iterations = 0;
+        for (size_t at = o.out.find("------ Iteration"); at != std::string::npos;
+             at = o.out.find("------ Iteration", at + 1))
+          ++iterations;
+        EXPECT_LE(iterations, 100u) << what;
+      }
     }
   }
 }
