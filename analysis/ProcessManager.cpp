@@ -215,6 +215,12 @@ bool CProcessManager::JobInProgress() const {
   return probe.take(m_JobFolder, m_JobName) == alib::JobLock::State::busy;
 }
 
+bool CProcessManager::JobLockUnavailable() const {
+  if (!m_JobName[0]) return false;
+  alib::JobLock probe;
+  return probe.take(m_JobFolder, m_JobName) == alib::JobLock::State::unavailable;
+}
+
 std::string CProcessManager::ChainRefusal() const {
   std::lock_guard<std::mutex> g(m_lock);
   return m_ChainRefused;
