@@ -216,6 +216,12 @@ bool CProcessManager::JobInProgress() const {
   return probe.take(m_JobFolder, m_JobName) == alib::JobLock::State::busy;
 }
 
+bool CProcessManager::JobLockUnavailable() const {
+  if (!m_JobName[0]) return false;
+  alib::JobLock probe;
+  return probe.take(m_JobFolder, m_JobName) == alib::JobLock::State::unavailable;
+}
+
 std::string CProcessManager::ChainRefusal() const {
   std::lock_guard<std::mutex> g(m_lock);
   return m_ChainRefused;
@@ -251,8 +257,8 @@ bool CProcessManager::RunChain(std::vector<ChainStep>& steps, const std::functio
   // One chain at a time on the job: the lock is held from before the first program to after the last,
   // and each program inherits it.
   alib::JobLock lock;
-  if (lock.take(m_JobFolder, job) == alib::JobLock::State::busy) {
-    const alib::JobLockMessage m = alib::job_busy_message(job);
+  if (const alib::JobLock::State state = lock.take(m_JobFolder, job); state != alib::JobLock::State::held) {
+    const alib::JobLockMessage m = alib::job_lock_message(state, job);
     std::lock_guard<std::mutex> g(m_lock);
     m_ChainRefused = m.code + " " + m.en;
     m_ChainRefusedZh = m.zh;

@@ -71,6 +71,9 @@ class CProcessManager {
   // True while another run of the job holds its lock (analysislib/job_lock.h): a chain started now would
   // be refused. Probed without keeping the lock.
   bool JobInProgress() const;
+  // True when the job's lock can be neither created nor opened and taken (a dangling link in place of
+  // JOB.LCK, another user's lock file): a chain started now would be refused with LIB-17.
+  bool JobLockUnavailable() const;
   // Memory size in megabytes from the node count.
   void SetMemoryAccordNodes(int nodes);
   void SetProcessManagerWnd(CProcessManagerReceiver* receiver);

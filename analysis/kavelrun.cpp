@@ -2,7 +2,8 @@
 // Run in the job's folder (the data file JOB lies there). One progress line per program with its exit
 // status; the chain stops at the first status of 2 or more, which is also kavelrun's exit status.
 // A program of the chain that is not there is reported as missing; the chain goes on without it.
-// A job that another run holds (kavelrun, Vek, a module started alone) is refused with LIB-11, status 2.
+// A job that another run holds (kavelrun, Vek, a module started alone) is refused with LIB-11, status 2;
+// one whose lock file can be neither created nor opened and locked, with LIB-17, status 2.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -59,6 +59,7 @@ wait_background() {
 }
 fuzz_build_pid=""
 san_build_pid=""
+plain_check_pid=""
 if [ "$full" = 1 ]; then
   mkdir -p build-fuzz build-san
   background build-fuzz/build.log bash scripts/fuzz.sh build-fuzz --build
@@ -66,7 +67,8 @@ if [ "$full" = 1 ]; then
   fuzz_build_t0=$SECONDS
 fi
 # A failing step ends the run: the background builds go with it.
-trap 'kill -- ${fuzz_build_pid:+-"$fuzz_build_pid"} ${san_build_pid:+-"$san_build_pid"} 2>/dev/null || true
+trap 'kill -- ${fuzz_build_pid:+-"$fuzz_build_pid"} ${san_build_pid:+-"$san_build_pid"} \
+  ${plain_check_pid:+-"$plain_check_pid"} 2>/dev/null || true
   steps_summary; rm -f "$steps_file"' EXIT
 step build bash scripts/build.sh --tests
 # The console programs and their tests once more under the address and undefined-behaviour sanitizers,
@@ -77,6 +79,15 @@ if [ "$full" = 1 ]; then
   background build-san/build.log bash scripts/build-san.sh
   san_build_pid=$!
   san_build_t0=$SECONDS
+fi
+# Every source compiled on its own, as a build without unity batches compiles it (syntax and types only):
+# a source that compiles only beside the others of its unity batch fails the run. It starts here, in
+# the background beside the sanitizer tree, and costs a fraction of a plain build.
+if [ "$full" = 1 ]; then
+  mkdir -p build-plain-check
+  background build-plain-check/check.log bash scripts/check-plain.sh build-plain-check
+  plain_check_pid=$!
+  plain_check_t0=$SECONDS
 fi
 # The curve viewer under a virtual X server: window up, node hand-over, non-blank plot.
 step smoke-tracel bash scripts/smoke-tracel.sh build
@@ -98,6 +109,7 @@ if [ "$full" != 1 ]; then
 fi
 # The sanitizer tree's tests. The work-array test is left out here: it asks for arrays of gigabytes,
 # which the address sanitizer fills slowly.
+step plain-check wait_background "plain check" "$plain_check_pid" "$plain_check_t0" build-plain-check/check.log
 step san-build wait_background "sanitizer build" "$san_build_pid" "$san_build_t0" build-san/build.log
 step san-ctest env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-san --output-on-failure -j"$jobs" --timeout 900 \

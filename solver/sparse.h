@@ -263,7 +263,7 @@ void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record
 void factored_block_write(SparseState& st, int64_t record, const int32_t* ints, const double* reals, int64_t entries,
                           int64_t count);
 // The same write with the row list staged in `staging` (one per writing thread); false when the
-// store refuses it (the caller reports SOLVE-24X).
+// store refuses it (the caller reports SOLVE-26X).
 bool write_factored_record(SparseState& st, std::vector<unsigned char>& staging, int64_t record, const int32_t* ints,
                            const double* reals, int64_t entries, int64_t count);
 // Reads the row lists of supernodes a+1..b into the work area (unchecked: see check_row_lists).

@@ -18,6 +18,7 @@ namespace kavel::solver {
 
 namespace {
 
+constexpr const char* kIoCode = "SOLVE-26X";  // a file fault: apart from SOLVE-24X, an empty mass matrix
 constexpr const char* kIoEn = "Sparse Stiffness Direct File I/O Error";
 constexpr const char* kIoZh = "稀疏刚度直接文件 I/O 出错";
 constexpr const char* kDataEn = "Sparse Solver Symbolic Data Error";
@@ -353,7 +354,7 @@ void stiffness_block_io(SparseState& st, int unit, int direction, int64_t record
     if (ok)
       for (int k = 0; k < st.w45; ++k) std::memcpy(ints + 2 * size_t(k), buf + 4 * size_t(k), 4);
   }
-  if (!ok) st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
+  if (!ok) st.reports->error(kIoCode, 2, kIoEn, kIoZh);
 }
 
 bool write_factored_record(SparseState& st, std::vector<unsigned char>& staging, int64_t record, const int32_t* ints,
@@ -371,7 +372,7 @@ bool write_factored_record(SparseState& st, std::vector<unsigned char>& staging,
 void factored_block_write(SparseState& st, int64_t record, const int32_t* ints, const double* reals, int64_t entries,
                           int64_t count) {
   if (!write_factored_record(st, st.staging, record, ints, reals, entries, count))
-    st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
+    st.reports->error(kIoCode, 2, kIoEn, kIoZh);
 }
 
 void read_row_lists(SparseState& st, int32_t* area, int a, int b) {
@@ -389,7 +390,7 @@ void read_row_lists(SparseState& st, int32_t* area, int a, int b) {
     const long skip = IU1[lo] - IU1[s0], count = IU1[hi] - IU1[lo];
     rec.resize(skip + count);
     if (!st.io || !st.io->read(st.pattern_unit, st.w49 + r, rec.data(), int64_t(4 * (skip + count))))
-      st.reports->error("SOLVE-24X", 2, kIoEn, kIoZh);
+      st.reports->error(kIoCode, 2, kIoEn, kIoZh);
     int32_t* dst = area + 2 * (IU1[lo] - IU1[a]);
     for (long k = 0; k < count; ++k) dst[2 * k] = rec[skip + k];
   }

@@ -11,7 +11,7 @@
 //
 // The work memory is sized so that the whole factor stays in core when it fits in 30 blocks and in
 // `memory_reals` (0: no limit); otherwise the factorization runs out of core by reduction blocks.
-// Failures stop the run with coded messages (SOLVE-24X file, SOLVE-25X symbolic data).
+// Failures stop the run with coded messages (SOLVE-26X file, SOLVE-25X symbolic data).
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -213,6 +214,9 @@ TEST(DamagedInput, ChainEndsInTheCodeOfEachFault) {
   const std::string sol8r = solid_block("SOL8R"), sol21 = solid_block("SOL21"), cantilever = kCantilever;
   const std::string walls_spec = walls_with_spectrum();
   const std::string bad_bytes = "1 C=1.2x" + std::string(9, '\x80') + "\x84";
+  // The cantilever pressed along its axis, with overall buckling.
+  const std::string buckling = replaced(std::string(kCantilever) + "\r\nSTABILITY\r\nE=1E-6\r\n",
+                                        "2 L=1 F=0 0 -10 0 0 0", "2 L=1 F=-100 0 -10 0 0 0");
   struct Case {
     const std::string& base;
     const char* job;
@@ -253,6 +257,10 @@ TEST(DamagedInput, ChainEndsInTheCodeOfEachFault) {
       {build3, "BUILD3", " 1 C=1.2 1.4  T=0", "1 C=inf 1.4", "kavelcore", 2, "LIB-45"},
       {build3, "BUILD3", " 1 C=1.2 1.4  T=0", "1 C=xyz 1.4", "kavelcore", 2, "LIB-45"},
       {walls2, "WALLS2", " 1 C=1.2 1.4  T=0", "1 C=inf 1.4", "kavelcore", 2, "LIB-45"},
+      // Overall buckling of a second load case without loads: it has no buckling factor, which a
+      // warning says; the disk is sound and the file is written.
+      {buckling, "JOB", "N=2 L=1", "N=2 L=1", "kavelcore", 0, ""},
+      {buckling, "JOB", "N=2 L=1", "N=2 L=2", "kavelcore", 1, "CORE-67"},
       // Construction stages given below their range (1 to 1000).
       {cantilever, "JOB", "UNIT=0", "UNIT=0 ACT=0", "kavelcore", 2, "CORE-07"},
       {cantilever, "JOB", "UNIT=0", "UNIT=0 ACT=-1", "kavelcore", 2, "CORE-07"},
@@ -482,6 +490,135 @@ TEST(DamagedInput, CombinationLinesAreCheckedWhereTheForceProgramsReadThem) {
   }
 }
 
+// The load-case count of the job record is held against the records of NAME.DIS in every force program
+// before it sizes the combination tables: 2^8, 2^14 and 2^16 load cases where the file holds the job's
+// own stop at once (FORCE-13). Where the file does hold them (zeros, as a long run would leave), a job
+// without combination lines, whose default combinations (every case alone) form a square table of the
+// cases, stops before sizing a table larger than the work array (LIB-00) and runs otherwise.
+TEST(DamagedInput, LoadCaseCountIsHeldAgainstTheDisplacementFile) {
+  struct Job {
+    const char* folder;
+    const char* name;
+  } jobs[] = {
+      {"building", "BUILD3"}, {"link", "LINK1"}, {"road2", "FRAME2"}, {"solids", "BRICK8"}, {"solids", "BRICK20"}};
+  const int32_t counts[] = {1 << 8, 1 << 14, 1 << 16};
+  std::set<std::string> covered;
+  for (const Job& j : jobs) {
+    Folder clean("cases");
+    fs::copy_file(fs::path(KAVEL_TEST_SOURCE_DIR) / "samples" / j.folder / j.name, clean.dir / j.name);
+    const Outcome chain = run_program("kavelrun", j.name, clean.dir, 300);
+    ASSERT_LE(chain.status, 1) << chain.out;
+    // The force programs of the chain, from its progress lines.
+    std::vector<std::string> programs;
+    std::istringstream lines(chain.out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("kavelrun: ", 0) == 0) {
+        const std::string p = line.substr(10, line.find(' ', 10) - 10);
+        if (p.find("force") != std::string::npos) programs.push_back(p);
+      }
+    ASSERT_FALSE(programs.empty()) << chain.out;
+    int32_t neq = 0;
+    {
+      std::ifstream sys(clean.dir / (std::string(j.name) + ".SYS"), std::ios::binary);
+      sys.seekg(692);
+      sys.read(reinterpret_cast<char*>(&neq), 4);
+    }
+    ASSERT_GT(neq, 0);
+    const bool defaults = slurp(clean.dir / j.name).find("\nFORCE") == std::string::npos;
+    for (const std::string& program : programs) {
+      covered.insert(program);
+      for (const int32_t count : counts)
+        for (const bool held : {false, true}) {
+          if (held && !defaults) continue;
+          const std::string what = std::string(j.name) + ", " + program + ": " + std::to_string(count) + " load cases" +
+                                   (held ? ", held by NAME.DIS" : "");
+          Folder f("count");
+          for (const auto& e : fs::directory_iterator(clean.dir)) fs::copy_file(e.path(), f.dir / e.path().filename());
+          put_bytes(f.dir / (std::string(j.name) + ".SYS"), 680, &count, 4);
+          if (held) fs::resize_file(f.dir / (std::string(j.name) + ".DIS"), uintmax_t(count) * 8 * (neq + 1));
+          const Outcome o = run_program(program, j.name, f.dir, 60, "C", Limits{kAddressSpace, 0});
+          EXPECT_EQ(o.out.find("LIB-99"), std::string::npos) << what << "\n" << o.out;
+          if (!held)
+            expect_coded_end(o, 2, "FORCE-13", what);
+          else if (count > (1 << 8))
+            expect_coded_end(o, 3, "LIB-00", what);
+          else
+            expect_coded_end(o, o.status <= 1 ? o.status : 2, "", what);
+        }
+    }
+  }
+  for (const char* program : {"beamforce", "linkforce", "plateforce", "quadhexforce", "hexaforce", "girderforce"})
+    EXPECT_TRUE(covered.count(program)) << program;
+}
+
+// The combination numbers follow one rule wherever they are read: the lines number the combinations 1 to
+// their count, each once, in any order. A gap in the numbering, a number beyond the lines (a mistyped
+// 65536), a repeated or a negative number stops each program that reads the lines with its own code
+// before it writes anything from them: the core (its displacement combinations and wall forces), the
+// combination phase, the force programs and the steel check. Each job's chain is run clean first, and
+// the data file changed after, so that each program alone meets the line.
+TEST(DamagedInput, CombinationNumbersAreOneRuleInEveryProgram) {
+  const std::string build3 = sample("building/BUILD3"), walls = walls_with_spectrum();
+  struct Job {
+    const char* name;
+    const std::string& text;
+    const char* line;                                           // the line the cases renumber
+    std::vector<std::pair<const char*, const char*>> programs;  // program, its code
+  } jobs[] = {
+      {"BUILD3",
+       build3,
+       " 2 C=1.35 0.98  T=0",
+       {{"kavelcore", "CORE-01"}, {"girderforce", "FORCE-03"}, {"garv", "GARV-12"}}},
+      // The combination phase reads the model through the core's readers, and with them the lines.
+      {"WALLS2", walls, " 2 C=1.0 0  T=0", {{"kavelcore", "CORE-01"}, {"kavelcomb", "CORE-01"}}},
+  };
+  // The number the renumbered line takes: a gap (the other lines keep theirs), beyond the lines, a
+  // number given twice, below 1.
+  const char* numbers[] = {" 5 ", " 65536 ", " 1 ", " -2 "};
+  for (const Job& j : jobs) {
+    Folder clean("numbers");
+    std::ofstream(clean.dir / j.name, std::ios::binary) << j.text;
+    const Outcome chain = run_program("kavelrun", j.name, clean.dir, 300);
+    ASSERT_EQ(chain.status, 0) << chain.out;
+    for (const char* number : numbers) {
+      const std::string line = j.line, to = number + line.substr(3);
+      const std::string text = replaced(j.text, line, to);
+      for (const auto& [program, code] : j.programs) {
+        const std::string what = std::string(j.name) + ":" + to + " -> " + program;
+        Folder f("renumbered");
+        const bool core = std::string(program) == "kavelcore";
+        for (const auto& e : fs::directory_iterator(clean.dir))
+          if (!core || e.path().filename() == j.name) fs::copy_file(e.path(), f.dir / e.path().filename());
+        std::ofstream(f.dir / j.name, std::ios::binary) << text;
+        const Outcome o = run_program(program, j.name, f.dir);
+        expect_coded_end(o, 2, code, what);
+        EXPECT_NE(o.out.find("Load Combination Number " + std::string(number).substr(1)), std::string::npos)
+            << what << "\n"
+            << o.out;
+        // Nothing is written from the lines: no job file of the core's, the others' results as they were.
+        if (core) {
+          const std::set<std::string> kept{".LCK", ".RCD", ".COR"};  // the lock, the run record, the print file
+          for (const auto& e : fs::directory_iterator(f.dir))
+            EXPECT_TRUE(e.path().filename() == j.name || e.path().filename() == "screen.log" ||
+                        kept.count(e.path().extension().string()))
+                << what << ": " << e.path().filename();
+        } else {
+          for (const char* ext : {".U30", ".U5", ".F5", ".DIS", ".FGV", ".SGV"})
+            EXPECT_EQ(slurp(f.dir / (std::string(j.name) + ext)), slurp(clean.dir / (std::string(j.name) + ext)))
+                << what << ": " << ext;
+        }
+      }
+    }
+    // Renumbered in another order, each once: the lines still define every combination.
+    const std::string line = j.line;
+    const std::string swapped =
+        replaced(replaced(j.text, line, " 1" + line.substr(2)), " 1 C=1.2 1.4  T=0", " 2 C=1.2 1.4  T=0");
+    Folder f("swapped");
+    std::ofstream(f.dir / j.name, std::ios::binary) << swapped;
+    expect_coded_end(run_program("kavelrun", j.name, f.dir, 300), 0, "", std::string(j.name) + ": lines 2 and 1");
+  }
+}
+
 // The disk fills while the analysis core writes the factor of the stiffness into NAME.KX: its last bytes
 // stay in the stream's buffer until the file is closed, where the write fails. The core reports it there
 // (LIB-07, status 2) and stops, never aborting on a failure found while a unit is released.
@@ -501,8 +638,10 @@ TEST(DamagedInput, FullDiskWhileTheFactorIsWrittenEndsInLib07) {
 }
 
 // A node mass of 1E106 (on a translation, and on a rotation) in each eigen module: every one ends, the
-// Lanczos module after a bounded number of restarts on the same shift with its EIGEN code. (The others
-// find modes or stop with theirs; neither may run on without end.)
+// Lanczos module after a bounded number of restarts that accept no mode (a hundred, not the thousand
+// iterations of every shift's budgets), and, having kept no mode at all, with status 2 and its own
+// code, so that the chain stops there. (The others find modes or stop with theirs; neither may run on
+// without end.)
 TEST(DamagedInput, EigenModulesEndOnAHugeMass) {
   const std::string build3 = sample("building/BUILD3");
   for (const char* segment : {"RITZ", "LANCZOS", "EIGEN"}) {
@@ -520,7 +659,15 @@ TEST(DamagedInput, EigenModulesEndOnAHugeMass) {
       expect_coded_end(o, o.status <= 2 ? o.status : 2, "", what);
       if (o.status != 0 || seg == "LANCZOS")
         EXPECT_NE(o.out.find(":EIGEN-"), std::string::npos) << what << "\n" << o.out;
-      if (seg == "LANCZOS") EXPECT_EQ(o.status, 1) << what << "\n" << o.out;
+      if (seg == "LANCZOS") {
+        EXPECT_EQ(o.status, 2) << what << "\n" << o.out;
+        EXPECT_NE(o.out.find(":EIGEN-28 ("), std::string::npos) << what << "\n" << o.out;
+        size_t iterations = 0;
+        for (size_t at = o.out.find("------ Iteration"); at != std::string::npos;
+             at = o.out.find("------ Iteration", at + 1))
+          ++iterations;
+        EXPECT_LE(iterations, 100u) << what;
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 // overwritten.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,10 +33,13 @@ struct Folder : kjob::ScratchFolder {
 
 // A program of bin started in dir with the job name, its screen to dir/<log>, in a process group of its
 // own (so that a kill reaches the programs it starts); the pid, not waited for.
-pid_t start(const std::string& program, const std::string& job, const fs::path& dir, const std::string& log) {
+// With as_user, the program runs as that user (the caller being the superuser).
+pid_t start(const std::string& program, const std::string& job, const fs::path& dir, const std::string& log,
+            uid_t as_user = 0) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setpgid(0, 0);
+    if (as_user != 0 && (::setgid(as_user) != 0 || ::setuid(as_user) != 0)) ::_exit(126);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     std::FILE* f = std::fopen(log.c_str(), "wb");
     if (!f) ::_exit(127);
@@ -56,9 +60,9 @@ int finish(pid_t pid) {
   return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }
 
-int run(const std::string& program, const std::string& job, const fs::path& dir,
-        const std::string& log = "screen.log") {
-  return finish(start(program, job, dir, log));
+int run(const std::string& program, const std::string& job, const fs::path& dir, const std::string& log = "screen.log",
+        uid_t as_user = 0) {
+  return finish(start(program, job, dir, log, as_user));
 }
 
 // True once another process holds the job's lock (probed without taking it for long).
@@ -202,6 +206,55 @@ TEST_F(JobLock, RunOverLongerFilesOfAnEarlierRunEqualsACleanRun) {
   w.erase("BUILD3.RCD");
   for (const auto& [name, bytes] : got) EXPECT_EQ(bytes.find("<stale tail"), std::string::npos) << name;
   expect_same_results(got, w);
+}
+
+// A lock that cannot be taken refuses the run (LIB-17, status 2) before any job file is written: a
+// dangling symbolic link in place of the lock file, a loop of links, and another user's lock file that
+// this user may not open (mode 600 in a folder open to all). The superuser opens every file whatever its
+// mode, so that case runs as the unprivileged user "nobody" there; another user runs it on a file of
+// mode 000, which its owner cannot open either.
+TEST_F(JobLock, LockThatCannotBeTakenRefusesTheRunAndWritesNothing) {
+  const uid_t nobody = 65534;
+  struct Case {
+    const char* kind;
+    void (*make)(const fs::path& lck);
+    bool other_user;
+  } cases[] = {
+      {"dangling symbolic link", [](const fs::path& lck) { fs::create_symlink("no/such/folder/BUILD3.LCK", lck); },
+       false},
+      {"loop of symbolic links", [](const fs::path& lck) { fs::create_symlink(lck.filename(), lck); }, false},
+      {"another user's lock file",
+       [](const fs::path& lck) {
+         std::ofstream(lck).put('\0');
+         ::chmod(lck.c_str(), ::geteuid() == 0 ? 0600 : 0000);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    for (const char* program : {"kavelrun", "kavelcore", "garv"}) {
+      const std::string what = std::string(c.kind) + ", " + program;
+      Folder f("unopenable");
+      for (const auto& e : fs::directory_iterator(clean->dir))
+        if (e.path().extension() != ".LCK") fs::copy_file(e.path(), f.dir / e.path().filename());
+      c.make(f.dir / "BUILD3.LCK");
+      const uid_t as_user = c.other_user && ::geteuid() == 0 ? nobody : 0;
+      if (as_user != 0) {
+        // A folder open to all, in a parent that the other user can pass.
+        fs::permissions(f.dir, fs::perms::all);
+        for (const auto& e : fs::directory_iterator(f.dir))
+          if (e.path().filename() != "BUILD3.LCK") fs::permissions(e.path(), fs::perms::all);
+      }
+      const std::map<std::string, std::string> before = results(f.dir);
+      const int status = run(program, "BUILD3", f.dir, "refused.log", as_user);
+      const std::string out = kjob::slurp(f.dir / "refused.log");
+      EXPECT_EQ(status, 2) << what << "\n" << out;
+      EXPECT_NE(out.find("LIB-17"), std::string::npos) << what << "\n" << out;
+      EXPECT_NE(out.find("BUILD3.LCK"), std::string::npos) << what << "\n" << out;
+      fs::remove(f.dir / "refused.log");
+      std::map<std::string, std::string> after = results(f.dir);
+      expect_same_results(after, before);
+    }
+  }
 }
 
 }  // namespace

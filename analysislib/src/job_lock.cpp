@@ -60,8 +60,10 @@ void JobLock::release() {
 
 JobLock::State JobLock::take(const std::string& folder, std::string_view job) {
   release();
+  // A lock that cannot be taken never lets the run go on unguarded: another run of the job may be
+  // working in the folder at this moment, and two runs would overwrite each other's job files.
   const int fd = open_lock_file(lock_path(folder, job));
-  if (fd < 0) return State::none;
+  if (fd < 0) return State::unavailable;
   int r;
   do r = ::flock(fd, LOCK_EX | LOCK_NB);
   while (r != 0 && errno == EINTR);
@@ -71,8 +73,7 @@ JobLock::State JobLock::take(const std::string& folder, std::string_view job) {
   }
   const int why = errno;
   ::close(fd);
-  // A file system without flock support locks nothing: the run goes on as it would without the file.
-  return why == EWOULDBLOCK ? State::busy : State::none;
+  return why == EWOULDBLOCK ? State::busy : State::unavailable;
 }
 
 JobLock::State JobLock::take_or_join(const std::string& folder, std::string_view job) {
@@ -93,6 +94,18 @@ JobLockMessage job_busy_message(std::string_view job) {
   const std::string n(job);
   return {"LIB-11", "Another Run Of Job " + n + " Is In Progress In This Folder: Wait For Its End",
           "本目录中工程 " + n + " 的另一次运行正在进行: 请等待其结束"};
+}
+
+JobLockMessage job_lock_unavailable_message(std::string_view job) {
+  const std::string n(job);
+  return {"LIB-17",
+          "The Lock File " + n + ".LCK Of Job " + n +
+              " Can Be Neither Created Nor Opened And Locked In This Folder: No Run Of The Job Is Started",
+          "本目录中工程 " + n + " 的锁文件 " + n + ".LCK 既不能建立也不能打开加锁: 不开始该工程的运行"};
+}
+
+JobLockMessage job_lock_message(JobLock::State state, std::string_view job) {
+  return state == JobLock::State::busy ? job_busy_message(job) : job_lock_unavailable_message(job);
 }
 
 }  // namespace alib

@@ -111,8 +111,9 @@ int finish(int status) {
 // One run of a job at a time in its folder: the lock the chain passed down, else the module's own for
 // its run. A job that another run holds is refused before any of its files is read or written.
 void hold_job(JobLock& lock) {
-  if (lock.take_or_join("", job_name()) == JobLock::State::busy) {
-    const JobLockMessage m = job_busy_message(job_name());
+  const JobLock::State state = lock.take_or_join("", job_name());
+  if (state == JobLock::State::busy || state == JobLock::State::unavailable) {
+    const JobLockMessage m = job_lock_message(state, job_name());
     refuse(m.code, m.en, m.zh);
   }
 }

@@ -5,6 +5,7 @@
 // in 1 MB blocks; BM_IoFloorRecords does the same through the service library's record calls, one
 // record at a time as the force file is laid out; BM_Beamforce runs the program in core and with a
 // work array that forces the out-of-core blocks. Only member 1 is printed (DELE), as a large job would be run.
+// BM_LoadCaseCountCheck times beamforce's refusal of load-case counts up to 2^16.
 // Environment: BENCH_MEMBERS overrides the member count.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -125,7 +127,42 @@ void BM_Beamforce(benchmark::State& st, const char* args) {
   st.counters["U3_MB"] = static_cast<double>(recs) / 1e6;
 }
 
+// beamforce refusing a load-case count its NAME.DIS cannot hold (range(0) = the count, the file holding
+// five cases), and, range(1) = 1, a count the file holds but whose default combinations (no combination
+// segment: every case alone) would form a square table larger than the work array. Either is checked
+// before anything is sized: the time of a refused start, the same at every count.
+void BM_LoadCaseCountCheck(benchmark::State& st) {
+  const int count = static_cast<int>(st.range(0));
+  const bool held = st.range(1) != 0;
+  const int members = 10, nlc = 5, neq = 6 * (members + 1);
+  JobDir job("CASES");
+  SysSpec s;
+  s.nstat = count;
+  s.nnode = members + 1;
+  s.neq = neq;
+  s.groups = {{"FRAM", members, 3}};
+  s.cw[6] = 4 * 1048576;
+  job.sys(s);
+  job.data("SYSTEM\nUNIT=0 U=1\nFRAME\nO=2\n1\nT=9 G=" + std::to_string(members - 1) + "\n");
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  FrameFile ff = frame_chain(
+      members, nlc, 3e7, 0.12, 1e-3, 2e-3, 1.2e7, 5e-4, [](int) { return 3.0; }, [&] { return 10.0 * u(rng); });
+  write_frame_files(job, "3", ff);
+  job.direct("DIS", std::vector<std::vector<double>>(nlc, std::vector<double>(neq, 1e-3)), neq);
+  if (held) std::filesystem::resize_file(job.path("DIS"), uintmax_t(count) * 8 * (neq + 1));
+  for (auto _ : st)
+    if (job.run("beamforce") == 0) st.SkipWithError("beamforce ran on a count it should refuse");
+}
+
 BENCHMARK(BM_IoFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LoadCaseCountCheck)
+    ->ArgsProduct({{1 << 8, 1 << 14, 1 << 16}, {0}})
+    ->Args({1 << 14, 1})
+    ->Args({1 << 16, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_IoFloorRecords)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(BM_Beamforce, in_core, "")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 // 2 megawords hold a sixth of the equations per block: six blocks of members

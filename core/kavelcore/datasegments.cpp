@@ -1,6 +1,7 @@
 // kavelcore/datafile: segments of the analysis data file read with the service library's grammar.
 #include "kavelcore/datasegments.h"
 
+#include <analysislib/combination_numbers.h>
 #include <analysislib/messages.h>
 
 #include <cstdio>
@@ -291,6 +292,21 @@ bool DataFile::load(std::FILE* fp) {
     if (!line.blank())
       bad_line(line, "CORE-15", "Data Line Before The First Segment", "数据行在第一个数据段之前, 不属于任何数据段");
   return true;
+}
+
+std::vector<int> combination_numbers(const Segment& s) {
+  std::vector<int> numbers;
+  for (const DataLine& l : s.lines) {
+    int n = 0;
+    if (l.leading(&n, 1) < 1 || n == 0) break;
+    numbers.push_back(n);
+  }
+  if (const auto f = alib::combination_number_fault(numbers)) {
+    const std::string name = s.name.rfind("COMB", 0) == 0 ? "COMBINATION" : "FORCE";
+    const alib::CombinationNumberMessage m = alib::combination_number_message(*f, name);
+    core_stop("CORE-01", m.en, m.zh);
+  }
+  return numbers;
 }
 
 }  // namespace kcore

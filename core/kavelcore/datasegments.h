@@ -121,6 +121,12 @@ void check_material_values(const DataLine& l);
 void check_liquid(const DataLine& l, const std::string& who, const std::string& who_zh, double g, const double* C,
                   const double* N);
 
+// The leading numbers of the combination lines of a FORCE or COMBINATION segment, in the order of the
+// lines, up to the first line whose leading integer is 0 or missing (as the force programs count them).
+// They must number the combinations 1 to their count, each once (analysislib/combination_numbers.h);
+// a line that breaks the rule stops the core (CORE-01) before anything is sized by it.
+std::vector<int> combination_numbers(const Segment& s);
+
 // The segment names the system's programs read; a header word starting with "C" must be one of them.
 bool known_segment(std::string_view word);
 

@@ -89,10 +89,20 @@ void start_vectors(int neq, int q, const ElementMatrices& G, std::vector<double>
 BucklingPair buckling_pair(int neq, const ElementMatrices& G, const std::function<void(double*, int)>& solve,
                            double tolerance) {
   BucklingPair r;
-  if (neq < 1 || G.eq.empty()) {
+  if (neq < 1) {
     r.converged = true;
     return r;
   }
+  // Without axial forces the structure has no buckling: factors 0, modes of zeros (the file keeps one
+  // vector of every equation for each factor).
+  auto unloaded = [&] {
+    r = BucklingPair{};
+    r.converged = r.unloaded = true;
+    r.mode_positive.assign(size_t(neq), 0.0);
+    r.mode_negative.assign(size_t(neq), 0.0);
+    return r;
+  };
+  if (G.eq.empty()) return unloaded();
   const int q = std::min(neq, 12);
   const size_t n = size_t(neq);
   uint64_t seed = 0x2545F4914F6CDD1DULL;
@@ -143,10 +153,7 @@ BucklingPair buckling_pair(int neq, const ElementMatrices& G, const std::functio
     for (int k = 0; k < q; ++k)
       if (D[size_t(k)] > 1e-13 * dmax && D[size_t(k)] > 0.0) keep.push_back(k);
     const int rk = static_cast<int>(keep.size());
-    if (rk == 0) {
-      r.converged = true;  // no direction of the structure is touched by the axial forces
-      return r;
-    }
+    if (rk == 0) return unloaded();  // no direction of the structure is touched by the axial forces
     std::vector<double> P(size_t(q) * rk);
     for (int c = 0; c < rk; ++c)
       for (int i = 0; i < q; ++i)
@@ -247,7 +254,13 @@ BucklingResult buckling(const Model& m, const Assembly& a, const std::vector<std
     out.modes.push_back(p.mode_positive);
     out.modes.push_back(p.mode_negative);
     out.iterations = std::max(out.iterations, p.iterations);
-    if (!p.converged) {
+    if (p.unloaded) {
+      const std::string n = std::to_string(c + 1);
+      alib::lib_error(
+          1, "CORE-67",
+          "Load combination " + n + " gives no axial force in any member: it has no buckling factor (0 in the table)",
+          "荷载组合 " + n + " 在任何构件中都不产生轴力: 没有屈曲因子 (表中为 0)");
+    } else if (!p.converged) {
       out.converged = false;
       const std::string n = std::to_string(c + 1);
       alib::lib_error(1, "CORE-62", "Buckling factors of load combination " + n + " did not converge",

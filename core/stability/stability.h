@@ -101,6 +101,7 @@ struct BucklingPair {
   std::vector<double> mode_positive, mode_negative;
   int iterations = 0;
   bool converged = false;
+  bool unloaded = false;  // no axial force acts: no buckling, factors 0 and modes of zeros
 };
 BucklingPair buckling_pair(int neq, const ElementMatrices& G, const std::function<void(double*, int)>& solve,
                            double tolerance);

@@ -16,11 +16,13 @@ namespace {
 // rule of the recovery programs, so that both count the same combinations).
 // directions: the earthquake directions of the response spectrum (-1: no spectrum is analysed); steps:
 // whether the job has a step-by-step analysis that gives the time terms.
+// The combinations come out in the order of their numbers, which the rule makes 1 to the count of lines.
 std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m, int directions, bool steps) {
-  std::vector<CombinationLine> out;
-  for (const DataLine& l : s.lines) {
-    int k = 0;
-    if (l.leading(&k, 1) < 1 || k == 0) break;
+  const std::vector<int> numbers = combination_numbers(s);
+  std::vector<CombinationLine> out(numbers.size());
+  for (size_t line = 0; line < numbers.size(); ++line) {
+    const DataLine& l = s.lines[line];
+    const int k = numbers[line];
     l.known_keys(s.name.c_str(), alib::schema::kCombination);
     CombinationLine c;
     // One factor a load case: a factor beyond them belongs to no load case, so the line cannot mean
@@ -84,7 +86,7 @@ std::vector<CombinationLine> read_combinations(const Segment& s, const Model& m,
                   std::string("其时程分析系数 (") + key + "=) 不计入组合: 本工程没有 STEP 时程分析");
           break;
         }
-    out.push_back(std::move(c));
+    out[size_t(k - 1)] = std::move(c);
   }
   return out;
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr int kPatternUnit = 1, kBlockUnit = 2, kIaxUnit = 14;
 
 void io_error() {
-  alib::lib_error(2, "SOLVE-24X", "Sparse Stiffness Direct File I/O Error", "稀疏刚度直接文件 I/O 出错");
+  alib::lib_error(2, "SOLVE-26X", "Sparse Stiffness Direct File I/O Error", "稀疏刚度直接文件 I/O 出错");
 }
 
 // Opens a direct file empty: an existing file of the name is deleted first.

@@ -127,10 +127,10 @@ void stiffness_record(const SymbolicData& sym, const StiffnessValues& k, int j, 
 
 // Writes NAME.IAX, NAME.NZP and NAME.KX (and NAME.KR from kr when given) through the run's job
 // files, re-creating each file empty first so that no stale factor survives. Units 1, 2 and 14 are
-// used and closed again. A failed write stops the run with SOLVE-24X.
+// used and closed again. A failed write stops the run with SOLVE-26X.
 void write_solver_files(const SymbolicData& sym, const StiffnessValues& kx, const StiffnessValues* kr = nullptr);
 // Writes only the stiffness blocks of another matrix of the same pattern into NAME.<ext> (re-created
-// empty first), for a solver opened with that stiffness extension; SOLVE-24X on a failed write.
+// empty first), for a solver opened with that stiffness extension; SOLVE-26X on a failed write.
 void write_stiffness_file(const SymbolicData& sym, const StiffnessValues& k, const char* ext);
 // Stores control words 42 to 50 in the job record.
 void store_control_words(const SymbolicData& sym);

@@ -69,7 +69,10 @@ void lanczos_core(LanczosRun& lr) {
   }
   if (lr.STURM == 0) lr.IMAX = 1000;
   constexpr int kMaxShifts = 50;
-  int rounds = 0, idle = 0, accepted = er.NC;
+  // Restarts in a row that accept no mode, on any shift: a run stuck there (a mass so large that no
+  // Ritz value passes the test) would otherwise spend every budget of every shift before it ends.
+  constexpr int kMaxIdleRestarts = 100;
+  int rounds = 0, idle = 0, accepted = er.NC, idle_restarts = 0;
   for (;;) {
     for (int countdown = lr.IMAX; countdown > 0; --countdown) {
       ++er.iteration;
@@ -90,8 +93,16 @@ void lanczos_core(LanczosRun& lr) {
       er.phase = -1;
       lanczos_orthogonalize(lr, lr.X);
       lanczos_run(lr);
+      const int before = er.NC;
       lanczos_ritz_check(lr);
       if (!lr.iterating() || er.NC >= lr.P) {
+        done(lr);
+        return;
+      }
+      idle_restarts = er.NC > before ? 0 : idle_restarts + 1;
+      if (idle_restarts >= kMaxIdleRestarts) {
+        eigen::warn_modes_missing();
+        lr.P = er.NC;
         done(lr);
         return;
       }

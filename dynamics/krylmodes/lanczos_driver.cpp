@@ -56,6 +56,11 @@ void lanczos_driver() {
   eigen::print_block_parameters(lr, lr.er, false);
   eigen::open_block_files(er, lr, lr.sp, lr.fw);
   lanczos_core(lr);
+  // Without a single mode no program after this one has anything to work on: the run stops here
+  // rather than handing the chain an empty mode file.
+  if (lr.P <= 0)
+    alib::lib_error(2, "EIGEN-28", "No mode converged: the job has no modes for the programs that follow",
+                    "没有任何振型收敛: 后续程序没有可用的振型");
 
   g_statistics = eigen::run_statistics(er, lr.fw, lr.P);
   const int P = lr.P;

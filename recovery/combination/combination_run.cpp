@@ -171,12 +171,16 @@ void combination_driver() {
     alib::lib_error(2, e.code, e.english, e.chinese);
   }
   const alib::JobRecord& r = alib::job_record();
-  if (a.dofs.neq != r.int5 || m.cases != r.int2)
+  // The message names the count that differs, the data file's and the job's.
+  if (a.dofs.neq != r.int5 || m.cases != r.int2) {
+    const bool eq = a.dofs.neq != r.int5;
+    const std::string mine = std::to_string(eq ? a.dofs.neq : m.cases), job = std::to_string(eq ? r.int5 : r.int2);
     alib::lib_error(2, "CORE-70",
-                    "The data file no longer matches the job's results (" + std::to_string(a.dofs.neq) +
-                        " equations, the job " + std::to_string(r.int5) + "): run the analysis core again",
-                    "数据文件与计算结果不符(" + std::to_string(a.dofs.neq) + " 个方程, 结果为 " +
-                        std::to_string(r.int5) + " 个): 请重新运行分析核心");
+                    "The data file no longer matches the job's results (" + mine + (eq ? " equations" : " load cases") +
+                        ", the job " + job + "): run the analysis core again",
+                    "数据文件与计算结果不符(" + mine + (eq ? " 个方程" : " 个工况") + ", 结果为 " + job +
+                        " 个): 请重新运行分析核心");
+  }
 
   const kcore::WallElements* walls = nullptr;
   for (const auto& g : a.groups)

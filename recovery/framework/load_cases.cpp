@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include <analysislib/combination_numbers.h>
 #include <analysislib/job_counts.h>
 #include <analysislib/job_files.h>
 #include <analysislib/system_record.h>
@@ -37,9 +38,14 @@ void default_combinations(const CombinationState& cs, CombinationScratch& sc) {
 
 namespace {
 
+// The lines of the tables go to the screen echo and the print file as they are formed: a table of
+// many combinations over many load cases is never held whole in memory.
+struct TableLines {
+  void push_back(const std::string& line) const { put_line2(ECHO, PRINT, line); }
+};
+
 // Lines of a numbered table: the items in fields, per items to a line, continuation lines indented.
-void table_lines(std::vector<std::string>& out, std::string head, const std::vector<std::string>& items, int per,
-                 int indent) {
+void table_lines(const TableLines& out, std::string head, const std::vector<std::string>& items, int per, int indent) {
   std::string line = std::move(head);
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i > 0 && i % per == 0) {
@@ -58,7 +64,7 @@ std::string point_field(double p) {
   return s.size() > 4 ? std::string(4, '*') : blanks(4 - static_cast<int>(s.size())) + s;
 }
 
-void time_table(std::vector<std::string>& L, const char* title, const std::vector<double>& T, int ncomb) {
+void time_table(const TableLines& L, const char* title, const std::vector<double>& T, int ncomb) {
   L.push_back("");
   L.push_back(blanks(10) + title);
   L.push_back("");
@@ -73,7 +79,7 @@ void time_table(std::vector<std::string>& L, const char* title, const std::vecto
 }
 
 void print_combination_tables(const CombinationState& cs, const CombinationScratch& sc, int kind) {
-  std::vector<std::string> L;
+  const TableLines L;
   L.push_back("");
   L.push_back(std::string("  L O A D  C O M B I N A T I O N S   F O R   ") +
               (kind == 0 ? "F O R C E S" : "D I S P L A C E M E N T S"));
@@ -114,7 +120,6 @@ void print_combination_tables(const CombinationState& cs, const CombinationScrat
       table_lines(L, "  " + fmt_i(n + 1, 3) + blanks(5) + rule + blanks(2), items, 12, 13);
     }
   }
-  for (const auto& s : L) put_line2(ECHO, PRINT, s);
 }
 
 inline int point_of(double p) { return static_cast<int>(std::fabs(p) + 1e-4); }
@@ -211,10 +216,20 @@ void finish_combinations(CombinationState& cs, CombinationScratch& sc, const std
 }
 
 namespace {
-bool find_combination_segment(int kind) {
+// The name of the combination segment found (FORCE first for kind 0, COMBINATION first for kind 1),
+// positioned at its first line; nullptr when the data file holds neither.
+const char* find_combination_segment(int kind) {
   const char* first = kind == 0 ? "FORC" : "COMB";
   const char* second = kind == 0 ? "COMB" : "FORC";
-  return DataLines::find_header(first) || DataLines::find_header(second);
+  auto name = [](const char* head) { return head[0] == 'F' ? "FORCE" : "COMBINATION"; };
+  if (DataLines::find_header(first)) return name(first);
+  if (DataLines::find_header(second)) return name(second);
+  return nullptr;
+}
+
+[[noreturn]] void combination_number_stop(const alib::CombinationNumberFault& f, const char* segment) {
+  const alib::CombinationNumberMessage m = alib::combination_number_message(f, segment);
+  coded_stop(2, "FORCE-03", m.en, m.zh);
 }
 
 // Leading combination number of the current line, 0 when missing.
@@ -264,31 +279,33 @@ void parse_time_term(double* term, int count, const char* pairE, const char* pai
 }  // namespace
 
 int count_combination_lines(const CombinationState& cs, int kind) {
-  if (!find_combination_segment(kind)) return cs.nstat + cs.nseis;
-  int n = 0;
+  const char* segment = find_combination_segment(kind);
+  if (!segment) return cs.nstat + cs.nseis;
+  // The lines number the combinations 1 to their count, each once: checked here, before the count sizes
+  // the tables.
+  std::vector<int> numbers;
   for (;;) {
     DataLines::read_line();
-    if (leading_number() == 0) break;
-    ++n;
+    const int n = leading_number();
+    if (n == 0) break;
+    numbers.push_back(n);
   }
-  return n;
+  if (const auto f = alib::combination_number_fault(numbers)) combination_number_stop(*f, segment);
+  return static_cast<int>(numbers.size());
 }
 
 bool parse_combination_lines(const CombinationState& cs, CombinationScratch& sc, int kind) {
-  if (!find_combination_segment(kind)) return false;
+  const char* segment = find_combination_segment(kind);
+  if (!segment) return false;
   std::vector<char> seen(sc.ncomb + 1, 0);
   for (;;) {
     DataLines::read_line();
     int n = leading_number();
     if (n == 0) break;
     // A number outside the table would write past it, and a repeated one would leave another
-    // combination undefined: both are refused.
-    if (n < 1 || n > sc.ncomb)
-      coded_stop(2, "FORCE-03", "Load combination number " + std::to_string(n) + " out of range",
-                 "荷载组合号 " + std::to_string(n) + " 超出范围");
-    if (seen[n])
-      coded_stop(2, "FORCE-04", "Load combination number " + std::to_string(n) + " repeated",
-                 "荷载组合号 " + std::to_string(n) + " 重复");
+    // combination undefined: both are refused (the count of the lines has checked them already when
+    // it sized the table).
+    if (n < 1 || n > sc.ncomb || seen[n]) combination_number_stop({n, n >= 1 && n <= sc.ncomb, sc.ncomb}, segment);
     seen[n] = 1;
     const std::size_t c = static_cast<std::size_t>(n - 1);
     int t = 0;
@@ -376,7 +393,22 @@ void read_load_cases(CombinationState& cs, int kind) {
   if (alib::checked_total("FORCE-13", "Results Of The Job (Load Cases, Earthquake Cases, Output Points)",
                           {cs.nstat, cs.nseis, cs.nsup, cs.nstep}) == 0)
     coded_stop(2, "FORCE-02", "No static or dyanamica ayalysis have been completed", "没有任何已完成的静力和动力分析");
+  // Every static load case is a record of NAME.DIS, and the count sizes the combination tables (without
+  // a combination segment a square of it): a count the file cannot hold is damage, refused before
+  // anything is sized.
+  if (cs.nstat > 0) {
+    const int64_t held = alib::job_file_items("DIS", 8 * (int64_t{r.int5} + 1));
+    if (held < 0) {  // gone: reported as the vectors' reader reports it
+      alib::open_direct_file(14, "DIS", 2, 0, 0, 0, r.int5 + 1, 0);
+      alib::close_unit(14);
+    }
+    alib::checked_count("FORCE-13", "Static Load Cases (NAME.SYS)", cs.nstat, 0, std::max<int64_t>(held, 0));
+  }
   int ncomb = count_combination_lines(cs, kind);
+  // The tables hold a multiplier of every load case and earthquake direction for every combination, and
+  // the packed table takes its place at the bottom of the work array: a run whose tables alone exceed
+  // the work array stops here (LIB-00), before they are sized.
+  check_storage(2 * int64_t{ncomb} * (int64_t{cs.nstat} + cs.nseis + 5), alib::get_cw06());
   std::vector<int> modes;
   if (cs.nseis > 0 && cs.nmode > 0) read_cqc_file(cs, modes);
   CombinationScratch sc;

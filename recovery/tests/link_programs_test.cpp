@@ -178,7 +178,8 @@ TEST(BadInput, DamagedFilesGiveCodedMessages) {
   }
 }
 
-// A displacement file shorter than the records the combinations need.
+// A displacement file shorter than the records the combinations need: the load-case count of the job
+// record is more than the file holds, which stops the run before the count sizes anything.
 TEST(BadInput, ShortDisplacementFile) {
   JobDir job;
   job.sys(sys_of(2, 2, 10, "SPRI", 1, 31));
@@ -186,7 +187,9 @@ TEST(BadInput, ShortDisplacementFile) {
   job.seq("T31", {Rec().i(2).i(0).i(0).i(0).i(1).is({1, 2}), Rec().ds({1.0, -1.0})});
   job.direct("DIS", {std::vector<double>(10, 1e-3)}, 10);  // load case 2 missing
   EXPECT_EQ(job.run("linkforce"), 2);
-  EXPECT_NE(job.text("linkforce.out").find("FORCES-01"), std::string::npos) << job.text("linkforce.out");
+  EXPECT_NE(job.text("linkforce.out").find("FORCE-13"), std::string::npos) << job.text("linkforce.out");
+  EXPECT_NE(job.text("linkforce.out").find("Static Load Cases (NAME.SYS) = 2"), std::string::npos)
+      << job.text("linkforce.out");
 }
 
 // "DYNAMIC" and "STEP" terms from NAME.RES: pair keys, list keys, algebraic and absolute addition;

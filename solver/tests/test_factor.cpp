@@ -397,7 +397,7 @@ TEST(SparseFactor, RecordsWrittenOnSeveralThreadsEqualOneWriter) {
     run.st.threads = 4;
     EXPECT_THROW(run.factor(), Stopped);
     ASSERT_EQ(errors.raised.size(), 1u);
-    EXPECT_EQ(errors.raised[0].first, "SOLVE-24X");
+    EXPECT_EQ(errors.raised[0].first, "SOLVE-26X");
     EXPECT_EQ(errors.raised[0].second, std::this_thread::get_id());
   }
 }

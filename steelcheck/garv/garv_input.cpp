@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <analysislib/analysislib.h>
+#include <analysislib/combination_numbers.h>
 #include <analysislib/element_files.h>
 #include <analysislib/result_files.h>
 
@@ -132,18 +133,32 @@ void read_check_options(Run& run) {
 // Dynamic flag of each combination from the type code T of its line in the force-combination segment
 // (the segment the force programs combined with: FORC, else COMB). Only the segment's own lines are read,
 // up to the line that ends it, and each line flags the combination it names.
+// The lines number the combinations 1 to their count, each once, as every program that reads them
+// holds them (GARV-12 otherwise).
 void read_dynamic_flags(Run& run) {
   run.dynamic.assign(run.NC, 0.0);
   int32_t flag;
+  const char* segment = "FORCE";
   alib::find_header("FORC", flag);
-  if (flag != 0) alib::find_header("COMB", flag);
+  if (flag != 0) {
+    segment = "COMBINATION";
+    alib::find_header("COMB", flag);
+  }
   if (flag != 0) return;
+  std::vector<int> numbers, dynamic;
   while (true) {
     alib::read_data_line();
     const int n = int_value(" ", 0);
-    if (n <= 0) break;
-    if (n <= run.NC && int_value("T", 0) > 0) run.dynamic[n - 1] = 1.0;
+    if (n == 0) break;
+    numbers.push_back(n);
+    dynamic.push_back(int_value("T", 0) > 0 ? 1 : 0);
   }
+  if (const auto f = alib::combination_number_fault(numbers)) {
+    const alib::CombinationNumberMessage m = alib::combination_number_message(*f, segment);
+    alib::lib_error(2, "GARV-12", m.en, m.zh);
+  }
+  for (size_t k = 0; k < numbers.size(); ++k)
+    if (numbers[k] <= run.NC && dynamic[k]) run.dynamic[size_t(numbers[k] - 1)] = 1.0;
 }
 
 void read_section_table(Run& run) {

@@ -20,6 +20,8 @@
 //   equations (int5)        at most 6 a node; NAME.MAS (one real an equation)
 //   solve length (int6)     at most the equations
 //   static load cases (int2) records of (equations + 1) reals in NAME.DIS, when the static results count
+//                           (the force programs and the combination phase hold it exactly, small counts
+//                           too: their combination tables are sized by it)
 //   modes (int7)            records of NAME.VEC
 //   element groups (int4)   at most 55; each group's element count: bytes of its element file NAME.T<type>
 //                           (every element takes a framed record of at least 8 bytes)

@@ -13,8 +13,10 @@
 //     that very descriptor, belongs to the chain and goes on.
 //   - A module started alone (GARV from Posta, a module from a shell): for its own run.
 // A second run on a locked job is refused at once with LIB-11 (status 2); nothing of the job is
-// touched. A folder where NAME.LCK can neither be created nor opened (read-only) gets no lock: no run
-// can write its job files there anyway.
+// touched. A lock that cannot be taken (NAME.LCK neither created nor opened: a dangling symbolic link,
+// a loop of links, another user's file that this user may not open, a read-only folder without the
+// file; or a file system that refuses the lock) refuses the run the same way with LIB-17: a run without
+// the lock could race another run of the job unseen.
 #pragma once
 
 #include <string>
@@ -26,7 +28,7 @@ inline constexpr const char* kJobLockVariable = "KAVEL_JOB_LOCK";
 
 class JobLock {
  public:
-  enum class State { none, held, chain, busy };
+  enum class State { held, chain, busy, unavailable };
 
   JobLock() = default;
   ~JobLock();  // releases (closes the descriptor); never reports
@@ -34,7 +36,8 @@ class JobLock {
   JobLock& operator=(const JobLock&) = delete;
 
   // Takes the lock of the job in folder ("" or "." the current one) without waiting: held when this
-  // object now holds it; busy when another run holds it; none when the folder gives no lock file.
+  // object now holds it; busy when another run holds it; unavailable when the lock file can be neither
+  // created nor opened, or the file system refuses the lock.
   State take(const std::string& folder, std::string_view job);
   // As take, but first looks for the lock its chain passed down (KAVEL_JOB_LOCK): chain when the
   // inherited descriptor holds this job's lock.
@@ -58,5 +61,8 @@ struct JobLockMessage {
   std::string zh;
 };
 JobLockMessage job_busy_message(std::string_view job);
+JobLockMessage job_lock_unavailable_message(std::string_view job);
+// The refusal of a run whose lock was not held or joined (busy or unavailable).
+JobLockMessage job_lock_message(JobLock::State state, std::string_view job);
 
 }  // namespace alib

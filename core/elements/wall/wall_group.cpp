@@ -390,22 +390,14 @@ void read_wall_group(const Segment& s, Model& m) {
   const Segment* fs = df ? df->find("FORCE") : nullptr;
   if (!fs && df) fs = df->find("COMBINATION");
   if (fs) {
-    std::vector<std::vector<double>> comb;
-    for (const DataLine& l : fs->lines) {
-      // The list ends at the first line whose leading integer is 0 or missing, as the force programs
-      // count it.
-      int n = 0;
-      if (l.leading(&n, 1) < 1 || n == 0) break;
-      if (n < 0 || n > 100000)
-        core_stop("CORE-01", fs->name + ": combination number " + std::to_string(n) + " out of range",
-                  fs->name + ": 荷载组合号 " + std::to_string(n) + " 超出范围");
-      if (comb.size() < size_t(n)) comb.resize(size_t(n));
+    // The lines number the combinations 1 to their count, each once: every combination is given.
+    const std::vector<int> numbers = combination_numbers(*fs);
+    std::vector<std::vector<double>> comb(numbers.size());
+    for (size_t k = 0; k < numbers.size(); ++k) {
       std::vector<double> f(size_t(std::max(m.cases, 1)), 0.0);
-      l.reals("C", f.data(), static_cast<int>(f.size()));
-      comb[size_t(n - 1)] = f;
+      fs->lines[k].reals("C", f.data(), static_cast<int>(f.size()));
+      comb[size_t(numbers[k] - 1)] = std::move(f);
     }
-    for (std::vector<double>& f : comb)
-      if (f.empty()) f.assign(size_t(std::max(m.cases, 1)), 0.0);
     group->combinations = std::move(comb);
   }
   m.elements.push_back(std::move(group));

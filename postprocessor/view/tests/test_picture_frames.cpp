@@ -7,6 +7,7 @@
 // test program for a look.
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 
 #include "doc/StressContour.h"
 #include "view/tests/SceneFixture.h"
@@ -14,6 +15,8 @@
 using scenefx::SceneTest;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // FNV-1a over the frame's size and its pixels' colours.
 uint64_t FrameHash(const CDib& dib) {

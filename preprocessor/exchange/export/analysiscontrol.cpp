@@ -32,6 +32,7 @@ class ProcessManagerRunner : public AnalysisRunner {
   void SetProcessManagerWnd(CProcessManagerReceiver* r) override { pm.SetProcessManagerWnd(r); }
   bool ComputeKavelData(int flag) override { return pm.ComputeKavelData(flag); }
   bool JobInProgress() override { return pm.JobInProgress(); }
+  bool JobLockUnavailable() override { return pm.JobLockUnavailable(); }
   CProcessManager pm;
 };
 
@@ -281,6 +282,13 @@ bool CAnalysisControl::RunAnalysis(const CString& path) {
   // over, and no second chain is started (the chain itself would be refused as well).
   if (pm.JobInProgress()) {
     UI().ShowMessageBox("该工程的分析正在进行中, 请等待其结束后再分析!");
+    m_active = false;
+    return false;
+  }
+  // Nor when the job's lock cannot be taken: the chain would be refused, and another run might be
+  // working on the files that would be deleted here.
+  if (pm.JobLockUnavailable()) {
+    UI().ShowMessageBox("该工程的锁文件既不能建立也不能打开加锁, 不能开始分析!");
     m_active = false;
     return false;
   }

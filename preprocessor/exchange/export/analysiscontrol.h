@@ -43,6 +43,8 @@ class AnalysisRunner {
   virtual bool ComputeKavelData(int flag) = 0;
   // True while another run of the job (kavelrun, another Vek) is in progress in its folder.
   virtual bool JobInProgress() { return false; }
+  // True when the job's lock file can be neither created nor opened and locked: no chain would start.
+  virtual bool JobLockUnavailable() { return false; }
 };
 // The process-wide process manager behind the interface.
 AnalysisRunner& TheAnalysisRunner();

@@ -200,19 +200,40 @@ TEST(CombinationChain, TimeHistoryTermsOfStepOutputPoints) {
 }
 
 // The phase reads the model again: a data file changed since the core ran is refused with a coded stop
-// (status 2) and the results stay as they were.
+// (status 2) naming the count that differs with both its values, and the results stay as they were.
 TEST(CombinationChain, ChangedDataFileIsRefused) {
-  Chain c("changed", wall_job("FORCE\n 1 C=1.2 E=1 T=1\n\n"));
-  ASSERT_TRUE(c.ok) << c.log;
-  const std::string u5 = slurp(c.path("U5"));
-  std::string text = slurp(c.dir / "WALLEQ");
-  text.replace(text.find("N=6 L=1"), 7, "N=7 L=1");
-  text.replace(text.find("\n\nWALL\n"), 1, "\n7 C=9 0 0\n");
-  std::ofstream(c.dir / "WALLEQ", std::ios::binary) << text;
-  const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelcomb";
-  const int rc = std::system(("cd '" + c.dir.string() + "' && '" + bin + "' WALLEQ > comb.log 2>&1").c_str());
-  ASSERT_TRUE(WIFEXITED(rc));
-  EXPECT_EQ(WEXITSTATUS(rc), 2);
-  EXPECT_NE(slurp(c.dir / "comb.log").find("CORE-70"), std::string::npos) << slurp(c.dir / "comb.log");
-  EXPECT_EQ(slurp(c.path("U5")), u5);
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* extra_at;  // a line inserted before this text ("" none)
+    const char* extra;
+    const char* names;  // the count the message names
+  } cases[] = {
+      {"N=6 L=1", "N=7 L=1", "\nWALL\n", "7 C=9 0 0\n", " equations, the job "},
+      {"N=6 L=1", "N=6 L=2", "", "", " load cases, the job "},
+  };
+  for (const Case& k : cases) {
+    Chain c("changed", wall_job("FORCE\n 1 C=1.2 E=1 T=1\n\n"));
+    ASSERT_TRUE(c.ok) << c.log;
+    const std::string u5 = slurp(c.path("U5"));
+    std::string text = slurp(c.dir / "WALLEQ");
+    text.replace(text.find(k.from), std::string(k.from).size(), k.to);
+    if (*k.extra_at) text.insert(text.find(std::string("\n") + k.extra_at) + 1, k.extra);
+    std::ofstream(c.dir / "WALLEQ", std::ios::binary) << text;
+    const std::string bin = std::string(KAVEL_TEST_BINARY_DIR) + "/bin/kavelcomb";
+    const int rc = std::system(("cd '" + c.dir.string() + "' && '" + bin + "' WALLEQ > comb.log 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 2);
+    const std::string log = slurp(c.dir / "comb.log");
+    EXPECT_NE(log.find("CORE-70"), std::string::npos) << log;
+    // "(<data file's count><names><job's count>)": two different numbers.
+    const size_t at = log.find(k.names);
+    ASSERT_NE(at, std::string::npos) << log;
+    const size_t open = log.rfind('(', at);
+    ASSERT_NE(open, std::string::npos) << log;
+    const long mine = std::stol(log.substr(open + 1, at - open - 1));
+    const long job = std::stol(log.substr(at + std::string(k.names).size()));
+    EXPECT_NE(mine, job) << log;
+    EXPECT_EQ(slurp(c.path("U5")), u5);
+  }
 }

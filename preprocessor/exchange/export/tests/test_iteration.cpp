@@ -34,6 +34,7 @@ class RecordingRunner : public AnalysisRunner {
     receiver = r;
   }
   bool JobInProgress() override { return pm.JobInProgress(); }
+  bool JobLockUnavailable() override { return pm.JobLockUnavailable(); }
   bool ComputeKavelData(int) override {
     calls.push_back("ComputeKavelData");
     std::vector<ChainStep> steps;
@@ -178,6 +179,20 @@ TEST_F(Iteration, RunOfTheJobInProgressIsNeitherDisturbedNorJoined) {
   EXPECT_TRUE(ctl.RunAnalysis((dir + "/FRAME.PRJ").c_str()));
   EXPECT_EQ(std::count(runner.calls.begin(), runner.calls.end(), "ComputeKavelData"), 1);
   EXPECT_NE(ReadText(dir + "/FRAME.DIS"), "old");
+}
+
+// A lock file that cannot be opened (a dangling symbolic link in its place): the command says so,
+// deletes none of the job's results and starts no chain.
+TEST_F(Iteration, JobWhoseLockCannotBeTakenIsNeitherDeletedNorRun) {
+  Build(true);
+  { std::ofstream(dir + "/FRAME.DIS") << "old"; }
+  std::filesystem::create_symlink("no/such/folder/FRAME.LCK", dir + "/FRAME.LCK");
+  CAnalysisControl ctl;
+  EXPECT_FALSE(ctl.RunAnalysis((dir + "/FRAME.PRJ").c_str()));
+  EXPECT_EQ(ui().LastMessage(), CString("该工程的锁文件既不能建立也不能打开加锁, 不能开始分析!"));
+  EXPECT_EQ(ReadText(dir + "/FRAME.DIS"), "old");
+  EXPECT_EQ(std::count(runner.calls.begin(), runner.calls.end(), "ComputeKavelData"), 0);
+  std::filesystem::remove(dir + "/FRAME.LCK");
 }
 
 TEST_F(Iteration, CancelledDialogDeletesNothingAndFailedChainEndsTheRun) {
