@@ -142,4 +142,3 @@ const ViewCommandRow* FindViewCommand(UINT id);
 void OnIntegralLinePicked(CPostaView& view, const std::vector<double>& points);
 void OnIntegralRectanglePicked(CPostaView& view, int x1, int y1, int x2, int y2);
 void OnVerticalRectanglePicked(CPostaView& view, const std::vector<double>& points);
-

@@ -467,7 +467,6 @@ bool SelectWholeStorey() {
   return true;
 }
 
-
 namespace {
 
 // The commands of the prompt bar's keys and of the tool box that start no operation of their own;
