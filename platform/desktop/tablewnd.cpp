@@ -52,6 +52,11 @@ void CTableEdit::OnChar(UINT ch, UINT, UINT) {
     grid->EndEdit(false);
     return;
   }
+  if (ch == 1) {  // Ctrl+A: the whole text, which the next character replaces
+    m_allSelected = true;
+    Invalidate(FALSE);
+    return;
+  }
   std::string t = m_text.str();
   if (ch == 8) {  // backspace: the whole selection, or the last character
     if (m_allSelected)

@@ -43,6 +43,7 @@ class CTableEdit : public CDrawnWnd {
   CTableWnd* Owner();
   void SetSel(bool all) { m_allSelected = all; }
   bool IsAllSelected() const { return m_allSelected; }
+  bool KeepsControlKeys() const override { return true; }
   CFont* m_font = nullptr;
   CRect m_rcClient;  // taken when shown
   int m_aveCharWidth = 6;

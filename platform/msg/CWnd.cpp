@@ -51,6 +51,7 @@ bool CWnd::CreateHandle(CWnd* parent, UINT id, WndKind kind, const CString& text
     DestroyWindow();
     return false;
   }
+  if (parent && parent->m_peer) parent->m_peer->ChildCreated(this);
   return true;
 }
 

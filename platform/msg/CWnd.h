@@ -19,6 +19,9 @@ class CWndPeer {
   // The program gave w the keys (every SetFocus, also when w had them already): the toolkit's
   // focus and active window follow the program's word, not a window shown before it spoke.
   virtual void FocusAsked(CWnd*) {}
+  // A window was made under a parent that already has this peer (a dialog building controls
+  // while it is up): the backend gives it its native control now.
+  virtual void ChildCreated(CWnd*) {}
 };
 
 enum class WndKind {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "qt/qtbackend.h"
 #include "ui/afxwin.h"
@@ -35,13 +36,29 @@ class CTimedDlg : public CDialog {
   void OnTimer(UINT_PTR id) {
     if (id != 3) return;
     KillTimer(3);
-    EndDialog(IDNO);
+    TimeUp();
   }
+  virtual void TimeUp() { EndDialog(IDNO); }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTimedDlg, CDialog)
 ON_WM_TIMER()
 END_MESSAGE_MAP()
+
+// A dialog that makes an edit on its timer, while it is up (as a dialog laying out controls
+// for a choice made in it), notes whether the edit is on the screen, destroys it and ends.
+class CLateControlDlg : public CTimedDlg {
+ public:
+  void TimeUp() override {
+    auto edit = std::make_unique<CWnd>();
+    edit->MoveWindow(CRect(10, 30, 60, 44), FALSE);
+    edit->CreateHandle(this, 700, WndKind::Edit, "12");
+    shown = QtIsShown(edit.get());
+    edit->DestroyWindow();
+    EndDialog(IDOK);
+  }
+  bool shown = false;
+};
 
 class QtEventLoops : public ::testing::Test {
  protected:
@@ -70,6 +87,12 @@ TEST_F(QtEventLoops, TickInAnEventLoopThatOnlyProcessesEventsAndStopWhenKilled) 
 TEST_F(QtEventLoops, RunInsideAModalWindow) {
   CTimedDlg d;
   EXPECT_EQ(d.DoModal(), IDNO);
+}
+
+TEST_F(QtEventLoops, AControlMadeWhileItsDialogIsUpIsShown) {
+  CLateControlDlg d;
+  EXPECT_EQ(d.DoModal(), IDOK);
+  EXPECT_TRUE(d.shown);
 }
 
 // A source added once the backend runs is watched; once removed from the queue's list it is called

@@ -168,6 +168,9 @@ class CDrawnWnd : public CWnd {
   // The cursor the window wants over a client point.
   virtual int CursorAt(CPoint p) { return kCursorArrow; }
   enum { kCursorArrow = 0, kCursorSizeWE = 1, kCursorText = 2 };
+  // A window that edits text itself keeps the Ctrl keys typed into it (Ctrl+A selects its text)
+  // rather than letting the program's accelerators have them.
+  virtual bool KeepsControlKeys() const { return false; }
   CDib m_paintDib;
 };
 

@@ -1,5 +1,9 @@
 // app: the application object: profile, recent files, command line, open and idle.
 #include "ui/afxwin.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
 #include "base/gbk.h"
 #include "base/paths.h"
 
@@ -105,6 +109,13 @@ void CWinApp::LoadStdProfileSettings(int nMaxMRU) {
 void CWinApp::AddToRecentFileList(const char* path) {
   if (m_nMaxMRU <= 0) return;
   CString p(path);
+  // The list is read from any folder later: a name relative to the folder of this run is kept
+  // with that folder in front.
+  if (!p.IsEmpty() && p.GetString()[0] != '/') {
+    std::error_code ec;
+    const std::filesystem::path here = std::filesystem::current_path(ec);
+    if (!ec) p = CString((Utf8ToGbk(here.string()) + "/" + std::string(p.GetString())).c_str());
+  }
   for (size_t i = 0; i < m_recent.size(); ++i) {
     if (m_recent[i].CompareNoCase(p) == 0) {
       m_recent.erase(m_recent.begin() + (long)i);

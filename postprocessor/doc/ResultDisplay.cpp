@@ -17,6 +17,7 @@
 #include "doc/Settings.h"
 #include "base/CString.h"
 #include "base/gbk.h"
+#include "base/paths.h"
 #include "kavellib/kavelfunc.h"
 
 const char* const kResultReadFailed = "结果文件读取失败，可能是因为不存在相应的结果文件！";
@@ -896,7 +897,9 @@ bool MemberShown(int kind, int member) {
 
 int ForceTextSet::WriteFile(const char* path, bool onlyShown) const {
   if (kind < 1 || kind > 8) return 0;
-  FILE* fp = std::fopen(path, "wb");  // the lines end in CR LF as every text file of the system
+  // The name is the program's (GBK); the file system takes its own. The lines end in CR LF as
+  // every text file of the system, and the text stays GBK.
+  FILE* fp = OpenFileGbk(CString(path), "wb");
   if (!fp) return 0;
   static const char* const kFileKindName[8] = {"框架单元", "钢框架",   "桁架单元", "曲梁单元",
                                                "变截面梁", "管道单元", "墙单元",   "内力积分线和矩形"};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "view/axisgrid.h"
 #include "frame/frameelement.h"
@@ -106,7 +107,23 @@ void ViewMouseMove(UINT flags, CPoint p) {
   op->DrawRubberBand();
 }
 
+namespace {
+// The press that opened a selection window, while its second corner is pending: a release away
+// from it (the mouse dragged) gives that corner, as a second click does.
+struct WindowPress {
+  bool open = false;
+  CPoint at;
+};
+WindowPress& PendingWindowPress() {
+  static WindowPress press;
+  return press;
+}
+// A release within this many pixels of the press is a click: the window waits for its corner.
+constexpr int kDragSlack = 4;
+}  // namespace
+
 void ViewLeftDown(UINT flags, CPoint p) {
+  PendingWindowPress().open = false;
   PromptBar* bar = ThePromptBar();
   if (!bar) return;
   InputOperation* op = bar->GetCurrentOperation();
@@ -121,7 +138,10 @@ void ViewLeftDown(UINT flags, CPoint p) {
   const int s[2] = {p.x, p.y};
   if (op->kind >= kPickOne) {
     const double zero[3] = {0, 0, 0};
+    const bool pending = op->kind == kSelectWindow;
     bar->InputPoint(zero, s);
+    const InputOperation* now = bar->GetCurrentOperation();
+    if (!pending && now && now->kind == kSelectWindow) PendingWindowPress() = {true, p};
     return;
   }
   double world[3];
@@ -135,9 +155,19 @@ void ViewLeftDown(UINT flags, CPoint p) {
   (void)flags;
 }
 
-void ViewLeftUp(UINT, CPoint) {
+void ViewLeftUp(UINT, CPoint p) {
   PromptBar* bar = ThePromptBar();
   InputOperation* op = bar ? bar->GetCurrentOperation() : nullptr;
+  const WindowPress press = PendingWindowPress();
+  PendingWindowPress().open = false;
+  if (op && op->kind == kSelectWindow && press.open &&
+      (std::abs(p.x - press.at.x) > kDragSlack || std::abs(p.y - press.at.y) > kDragSlack)) {
+    op->cursorX = p.x, op->cursorY = p.y;
+    const int s[2] = {p.x, p.y};
+    const double zero[3] = {0, 0, 0};
+    bar->InputPoint(zero, s);
+    return;
+  }
   if (!op || op->kind != kScreenDrag) return;
   CWnd::ReleaseCapture();
   if (op->repeat)

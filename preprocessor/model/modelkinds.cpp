@@ -59,10 +59,21 @@ const ElementKindHooks* FindElementKind(int kind) {
   return nullptr;
 }
 
-double StoreyCopyRun::FarLevel(int u) const {
-  int k = keepSpan ? u - source : (u > source ? 1 : -1);
-  int level = std::clamp(target + k, 0, std::max(0, static_cast<int>(Model().storeyConfig.storeyCount)));
-  return Model().storeyConfig.GetElevation(level);
+namespace {
+int FarStorey(const StoreyCopyRun& run, int u) {
+  int k = run.keepSpan ? u - run.source : (u > run.source ? 1 : -1);
+  return std::clamp(run.target + k, 0, std::max(0, static_cast<int>(Model().storeyConfig.storeyCount)));
+}
+}  // namespace
+
+double StoreyCopyRun::FarLevel(int u) const { return Model().storeyConfig.GetElevation(FarStorey(*this, u)); }
+
+double StoreyCopyRun::FarHeight(int u, double z) const {
+  const StoreyConfig& sc = Model().storeyConfig;
+  const int level = FarStorey(*this, u);
+  double offset = z - sc.GetElevation(u);
+  if (u >= 1 && level >= 1 && sc.storeyHeight[u - 1] > 0) offset *= sc.storeyHeight[level - 1] / sc.storeyHeight[u - 1];
+  return sc.GetElevation(level) + offset;
 }
 
 // ---------------------------------------------------------------------------------------------

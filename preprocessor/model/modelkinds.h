@@ -95,6 +95,12 @@ struct StoreyCopyRun {
   // The elevation of the storey that keeps a spanning element's far end (see the wall and
   // column rules): the target plus the offset of the other storey u, clamped.
   double FarLevel(int u) const;
+  // The height at the target of a spanning element's far end z, a point of the other storey u:
+  // the same place relative to its level (FarLevel) as the source point has relative to the
+  // top of u, stretched by the ratio of the two storeys' heights. A far end on u's floor goes to
+  // the level's floor, whatever height the near end has inside the source storey (a brace ending
+  // at a crossing node, say).
+  double FarHeight(int u, double z) const;
 };
 
 // One mouse pick as the kinds see it.

@@ -1,5 +1,5 @@
 // vek-make-pictures: writes the section pictures Vek shows (bigsect.gif, smallsect.gif,
-// steelsect.gif) into a folder, drawn by sectionshapes. The build runs it for the program's
+// steelsect.gif, selfdefsteel.gif) into a folder, drawn by sectionshapes. The build runs it for the program's
 // picture folder beside vek.
 // Usage: vek-make-pictures FOLDER
 #include <cstdio>

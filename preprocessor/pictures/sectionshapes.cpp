@@ -2,6 +2,8 @@
 #include "pictures/sectionshapes.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "gdi/CDC.h"
@@ -11,6 +13,8 @@
 namespace {
 
 constexpr int kConcreteKinds = 11;
+// The solid-web types of a user-defined steel section (the steel check's shape codes 1..28).
+constexpr int kCustomSolidTypes = 28;
 // The four colours of every strip, in palette order.
 constexpr COLORREF kPaper = RGB(255, 255, 255), kInk = RGB(0, 0, 0), kConcrete = RGB(200, 200, 200),
                    kSteel = RGB(150, 180, 215), kAxis = RGB(200, 0, 0);
@@ -129,6 +133,50 @@ Shape SteelShape(int pattern) {
   }
 }
 
+// A user-defined steel section type (1..28; the lattice column after them): the outline of its
+// family as the steel check treats it (I sections, tees, boxes, tubes, angles, channels), and a
+// plain solid for the types the check only numbers. The cell carries the type's number.
+Shape CustomSteelShape(int type) {
+  switch (type) {
+    case 1:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+    case 22:
+    case 23: return {{IShape(1.1, 0.18, 0.14, type >= 18 ? 0.8 : 1.1, 0.18, 1.3)}};
+    case 9:
+    case 17: return {{IShape(1.2, 0.2, 0.16, 0.16, 0, 1.3)}};
+    case 14: return {{Rect(-0.55, -0.65, 0.55, 0.65), Rect(-0.4, -0.5, 0.4, 0.5, true)}};
+    case 12:
+    case 24: return {{Disc(0.65), Disc(0.5, true)}};
+    case 13: return {{{{-0.5, -0.6, 0.6, -0.6, 0.6, -0.44, -0.34, -0.44, -0.34, 0.6, -0.5, 0.6}}}};
+    case 3:
+    case 16:
+    case 25:
+    case 26:
+    case 27:
+    case 28: return {{Channel(-0.35, 1.3, 0.7, 0.14, 0.16)}};
+    case 2:
+    case 15: return {{Rect(-0.5, -0.5, 0.5, 0.5)}};
+    case kCustomSolidTypes + 1: {  // two limbs laced together, seen along the column
+      auto limb = [](double dx) {
+        Ring r = IShape(0.5, 0.1, 0.08, 0.5, 0.1, 0.5);
+        for (size_t i = 0; i < r.xy.size(); i += 2) std::swap(r.xy[i], r.xy[i + 1]), r.xy[i] += dx;
+        return r;
+      };
+      return {{limb(-0.6), limb(0.6), Rect(-0.35, 0.3, 0.35, 0.36), Rect(-0.35, -0.36, 0.35, -0.3)}};
+    }
+    default: return {{Rect(-0.6, -0.25, 0.6, 0.25)}};
+  }
+}
+
 // The shape into the square cell at (x0, 0) of side s.
 void DrawShape(CDC& dc, const Shape& shape, int x0, int s, COLORREF fill, bool labels) {
   const double margin = labels ? 0.16 * s : 0.08 * s, half = (s - 2 * margin) / 2;
@@ -164,13 +212,18 @@ void DrawShape(CDC& dc, const Shape& shape, int x0, int s, COLORREF fill, bool l
 }  // namespace
 
 int SectionStripCells(SectionStrip strip) {
-  return strip == SectionStrip::kSteel ? DSteelStrManager::GetPatternNum() + 1 : kConcreteKinds;
+  switch (strip) {
+    case SectionStrip::kSteel: return DSteelStrManager::GetPatternNum() + 1;
+    case SectionStrip::kCustomSteel: return kCustomSolidTypes + 1;
+    default: return kConcreteKinds;
+  }
 }
 
 const char* SectionStripFile(SectionStrip strip) {
   switch (strip) {
     case SectionStrip::kConcreteLarge: return "bigsect.gif";
     case SectionStrip::kConcreteSmall: return "smallsect.gif";
+    case SectionStrip::kCustomSteel: return "selfdefsteel.gif";
     default: return "steelsect.gif";
   }
 }
@@ -180,7 +233,8 @@ int SectionStripCellSide(SectionStrip strip) {
   // stand three to a row in the cell window of the section dialogs.
   switch (strip) {
     case SectionStrip::kConcreteLarge: return 96;
-    case SectionStrip::kConcreteSmall: return 48;
+    case SectionStrip::kConcreteSmall:
+    case SectionStrip::kCustomSteel: return 48;
     default: return 56;
   }
 }
@@ -189,9 +243,18 @@ bool DrawSectionStrip(SectionStrip strip, DibImage& out) {
   const int cells = SectionStripCells(strip), s = SectionStripCellSide(strip);
   CDib dib(cells * s, s, kPaper);
   CDC dc(&dib);
-  const bool steel = strip == SectionStrip::kSteel, large = strip == SectionStrip::kConcreteLarge;
-  for (int i = 0; i < cells; ++i)
-    DrawShape(dc, steel ? SteelShape(i) : ConcreteShape(i + 1), i * s, s, steel ? kSteel : kConcrete, large);
+  const bool custom = strip == SectionStrip::kCustomSteel;
+  const bool steel = strip == SectionStrip::kSteel || custom, large = strip == SectionStrip::kConcreteLarge;
+  for (int i = 0; i < cells; ++i) {
+    const Shape shape = custom ? CustomSteelShape(i + 1) : steel ? SteelShape(i) : ConcreteShape(i + 1);
+    DrawShape(dc, shape, i * s, s, steel ? kSteel : kConcrete, large);
+    if (custom && i < kCustomSolidTypes) {
+      // The type's number, as the page's hint names the choice.
+      dc.SetBkMode(TRANSPARENT);
+      dc.SetTextColor(kAxis);
+      dc.TextOut(i * s + 2, 1, CString(std::to_string(i + 1).c_str()));
+    }
+  }
   // Eight bits with the strip's few colours; text edges take the nearest of them.
   const COLORREF colours[] = {kPaper, kInk, steel ? kSteel : kConcrete, kAxis};
   const int n = 4;
@@ -215,7 +278,8 @@ bool DrawSectionStrip(SectionStrip strip, DibImage& out) {
 }
 
 bool WriteSectionPictures(const std::string& folder, std::string& error) {
-  for (SectionStrip s : {SectionStrip::kConcreteLarge, SectionStrip::kConcreteSmall, SectionStrip::kSteel}) {
+  for (SectionStrip s :
+       {SectionStrip::kConcreteLarge, SectionStrip::kConcreteSmall, SectionStrip::kSteel, SectionStrip::kCustomSteel}) {
     DibImage pic(2);
     const std::string path = folder + "/" + SectionStripFile(s);
     if (!DrawSectionStrip(s, pic) || !WritePictureFile(pic, path.c_str(), 2)) {

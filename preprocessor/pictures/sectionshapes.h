@@ -5,6 +5,8 @@
 //   smallsect.gif  the same eleven shapes, small, for the cell window that picks a kind
 //   steelsect.gif  the steel designation patterns 0..8 (cell = pattern) and, last, the
 //                  user-defined steel section
+//   selfdefsteel.gif  the types of a user-defined steel section: the solid-web types 1..28
+//                  (cell = type - 1, each numbered) and, last, the two-limb lattice column
 // Shapes are drawn in ink over paper with the material's fill; the large concrete cells name
 // their dimensions as the section dialogs label them (b, h, t ...).
 #pragma once
@@ -13,9 +15,10 @@
 
 #include "gdi/dibimage.h"
 
-enum class SectionStrip { kConcreteLarge, kConcreteSmall, kSteel };
+enum class SectionStrip { kConcreteLarge, kConcreteSmall, kSteel, kCustomSteel };
 
-// Cells of a strip: 11 for the concrete strips, the steel patterns plus one for the steel strip.
+// Cells of a strip: 11 for the concrete strips, the steel patterns plus one for the steel strip,
+// the solid-web types plus the lattice cell for the user-defined types.
 int SectionStripCells(SectionStrip strip);
 // The file name of the strip in the program's picture folder.
 const char* SectionStripFile(SectionStrip strip);

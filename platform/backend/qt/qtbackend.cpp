@@ -5,6 +5,7 @@
 #include "qt/qtbackend.h"
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -343,6 +344,19 @@ class DrawnWidget : public QWidget {
   void wheelEvent(QWheelEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent*) override;
+  // A Ctrl key typed into a window that edits text itself stays with it: the frame's shortcuts
+  // (which a tool window's keys reach too) do not take it.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ShortcutOverride && KeepsControlKeys() &&
+        (static_cast<QKeyEvent*>(e)->modifiers() & Qt::ControlModifier)) {
+      e->accept();
+      return true;
+    }
+    return QWidget::event(e);
+  }
+  bool KeepsControlKeys() const {
+    return m_wnd && m_wnd->m_hWnd && CWnd::FromHandle(m_wnd->m_hWnd) == m_wnd && m_wnd->KeepsControlKeys();
+  }
   bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other here
   // Shows the window's scroll bars as the core has them, along its right and bottom edges.
   void SyncBars();
@@ -431,6 +445,15 @@ class QtBackend : public CUiBackend, public CWndPeer {
     if (it != m_widgets.end() && it->second) it->second->update();
   }
   void Destroyed(CWnd* w) override {
+    // A control made while its window was up goes with its own widget; the others go with
+    // their window's widget.
+    if (m_madeLater.erase(w)) {
+      auto made = m_widgets.find(w);
+      if (made != m_widgets.end() && made->second) {
+        made->second->hide();
+        made->second->deleteLater();
+      }
+    }
     auto it = m_modeless.find(w);
     if (it != m_modeless.end()) {
       // The dialog object is usually deleted as soon as its window is gone, while its widget
@@ -445,6 +468,20 @@ class QtBackend : public CUiBackend, public CWndPeer {
     m_widgets.erase(w);
   }
   void ShowModeless(CDialog* dlg) override;
+  void ChildCreated(CWnd* c) override {
+    // Only the native controls of a dialog: dialogs, views and drawn windows get their widgets
+    // where they are shown.
+    CWnd* parent = c->GetParent();
+    const WndKind k = c->Kind();
+    if (!parent || parent->Kind() != WndKind::Dialog || k == WndKind::Dialog || k == WndKind::Frame ||
+        k == WndKind::View || k == WndKind::Drawn || k == WndKind::Generic)
+      return;
+    auto it = m_widgets.find(parent);
+    if (it == m_widgets.end() || !it->second || m_widgets.count(c)) return;
+    QWidget* w = MakeControl(c, it->second, parent, dynamic_cast<CDialog*>(parent));
+    w->setVisible(c->IsWindowVisible());
+    m_madeLater.insert(c);
+  }
   // The program gave a window the keys: the toolkit follows at once. A window that takes them
   // because the toolkit gave its widget the focus (mirrored into the layer) asks for nothing more.
   void FocusAsked(CWnd*) override {
@@ -478,6 +515,8 @@ class QtBackend : public CUiBackend, public CWndPeer {
   void ScheduleTimer();
 
   std::map<CWnd*, QWidget*> m_widgets;
+  // Controls made under a window that was already up (ChildCreated).
+  std::set<CWnd*> m_madeLater;
   FrameWidget* m_frame = nullptr;
   bool m_running = false;  // inside Run's event loop
   bool m_updating = false;
@@ -1070,6 +1109,7 @@ void QtBackend::RunModal(CDialog* dlg) {
   for (CWnd* c : dlg->Children()) {
     c->m_peer = nullptr;
     m_widgets.erase(c);
+    m_madeLater.erase(c);
   }
   dlg->m_peer = nullptr;
   m_widgets.erase(dlg);
@@ -1228,6 +1268,10 @@ void QtBackend::SyncFocus() {
   const bool otherAsked = m_askedActive && m_askedActive != w->window();
   if (w->hasFocus() && !otherAsked) return;
   w->setFocus(Qt::OtherFocusReason);
+  // An edit of a modal window that the program gives the keys shows its text selected, as a
+  // dialog's edit does when it takes the focus: a name typed over a proposed one replaces it.
+  QWidget* up = QApplication::activeModalWidget();
+  if (auto* e = qobject_cast<QLineEdit*>(w); e && up && e->window() == up) e->selectAll();
   // The keys go to the active window: the window of the focus becomes it, as the window system
   // activates the window that takes the focus (a tool window shown by a command gives the keys
   // back to the view this way). A modal window up keeps them.
@@ -1336,12 +1380,13 @@ void DrawnWidget::keyPressEvent(QKeyEvent* e) {
     if (k.first == e->key()) vk = k.second;
   std::string typed = e->text().isEmpty() ? std::string() : Utf8ToGbk(e->text().toUtf8().toStdString());
   if (e->key() == Qt::Key_Backspace) typed = "\b";
+  if (e->key() == Qt::Key_A && (e->modifiers() & Qt::ControlModifier) && KeepsControlKeys()) typed = "\x01";
   if (vk) {
     AfxDeliverInput(nullptr, WM_KEYDOWN, vk, 0);  // Tab, Enter and Esc bring their own character
   } else {
     // A typed character (a double-byte one in two messages, lead byte first).
     for (unsigned char ch : typed)
-      if (ch >= 0x20 || ch == 8) AfxDeliverInput(nullptr, WM_CHAR, ch, 0);
+      if (ch >= 0x20 || ch == 8 || (ch == 1 && KeepsControlKeys())) AfxDeliverInput(nullptr, WM_CHAR, ch, 0);
   }
   AfxSetKeyState(VK_SHIFT, false);
   g_backend->Pump();

@@ -130,6 +130,13 @@ TEST_F(Grid, TypingF2ClickAndDoubleClickStartEntriesAndEscDiscards) {
   EXPECT_EQ(CWnd::GetFocus(), G().Edit());
   EXPECT_EQ(G().Edit()->GetWindowText(), CString("7"));
   Type("5");
+  // Ctrl+A (character 1) in the entry selects its text for the cell, which the next key
+  // replaces; the edit keeps the Ctrl keys from the program's accelerators.
+  Type("3\x01");
+  EXPECT_TRUE(G().Edit()->IsAllSelected());
+  EXPECT_TRUE(G().Edit()->KeepsControlKeys());
+  EXPECT_EQ(G().Edit()->GetWindowText(), CString("753"));
+  Type("75");
   Key(VK_TAB);  // commits and moves on
   EXPECT_EQ(Text(2, 1), "75");
   EXPECT_EQ(G().CurrentColumn(), 2);

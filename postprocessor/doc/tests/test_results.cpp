@@ -363,6 +363,10 @@ TEST_F(ForceTexts, StationsOfATrussAndTheGoverningSetFile) {
             "       1.5000    -2.2500    10.0000     0.0000     0.0000     0.5000\r\n"
             "5号对象(最大值发生在组合1)\r\n"
             "      -3.0000     4.0000   -20.1250     0.0000     0.0000     0.0000\r\n");
+  // A Chinese file name (GBK in the program) is the file system's own (UTF-8) name on disk.
+  ASSERT_EQ(ft.WriteFile(Path("钢框架内力.txt").c_str(), false), 1);
+  EXPECT_TRUE(std::filesystem::exists(dir / std::filesystem::path(u8"钢框架内力.txt")));
+  EXPECT_FALSE(std::filesystem::exists(Path("钢框架内力.txt"))) << "no file under the GBK bytes";
   // The filter (signed governing value inside [0, 15]) keeps member 3 only, on the model and in the file.
   rd.filter.enabled = 1, rd.filter.mode = 1, rd.filter.low = 0, rd.filter.high = 15;
   lines.clear();

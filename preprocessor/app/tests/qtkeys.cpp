@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <cstdlib>
 
@@ -33,4 +34,17 @@ int QtInkRightEnd(int x, int y) {
       if (std::abs(c.lightness() - back.lightness()) > 60) return w->mapToGlobal(QPoint(px, 0)).x();
     }
   return -1;
+}
+
+void QtAnswerNextModal(std::function<void()> answer) {
+  QWidget* up = QApplication::activeModalWidget();
+  auto* watch = new QTimer(qApp);
+  QObject::connect(watch, &QTimer::timeout, [watch, up, answer]() {
+    QWidget* m = QApplication::activeModalWidget();
+    if (!m || m == up || !m->isVisible()) return;
+    watch->stop();
+    watch->deleteLater();
+    answer();
+  });
+  watch->start(30);
 }

@@ -2,8 +2,8 @@
 // bar below the view, coordinates typed over the view reach the command line and Enter takes
 // them, an accelerator pressed as a real key runs its command, Enter pressed in the view or in
 // the command line applies a window selection made by clicks, the keys are on the view at start
-// and come back to it after a modal window, and the analysis run from the menu ends on the
-// frame's timer.
+// and come back to it after a modal window, the analysis run from the menu ends on the
+// frame's timer, and the steel section library takes sizes typed into its boxes.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +15,12 @@
 #include <string>
 
 #include "app/analysisdlg.h"
+#include "analysisdlg/steelcustom.h"
+#include "analysisdlg/steellibdlg.h"
+#include "kavellib/steelstr.h"
+#include "panels/parampanels.h"
+#include "desktop/tablewnd.h"
+#include "viewwindow/scrollingwnd.h"
 #include "app/application.h"
 #include "qt/qtbackend.h"
 #include "commandline/dialogstack.h"
@@ -597,4 +603,113 @@ TEST_F(VekQtWindow, TheCopyCountIsTypedIntoTheInputBubble) {
   EXPECT_TRUE(asked);
   EXPECT_EQ(QtPendingModalAnswers(), 0);
   EXPECT_EQ(FrameData().table.GetCount(), frames + 2);
+}
+
+namespace {
+// The dialog of the layer that holds the keys now (a control's parent chain), or null.
+template <class Dialog>
+Dialog* DialogWithTheKeys() {
+  for (CWnd* w = CWnd::GetFocus(); w; w = w->GetParent())
+    if (auto* d = dynamic_cast<Dialog*>(w)) return d;
+  return nullptr;
+}
+// Tab pressed until the keys reach `target` (at most `limit` presses).
+bool TabTo(CWnd* target, int limit = 60) {
+  for (int i = 0; i < limit && CWnd::GetFocus() != target; ++i) QtKeyClick('\t');
+  return CWnd::GetFocus() == target;
+}
+// Ctrl+A, then the text typed, as keys into the focused control.
+void Retype(const char* text) {
+  QtKeyClick('a', true);
+  Keys(text);
+}
+}  // namespace
+
+// The steel section library from the menu, by keys and clicks: a new section's size boxes are
+// there (Tab reaches them), typed sizes make its designation and OK keeps it; the user-defined
+// section's sheet offers its types, and a type picked there is stored.
+TEST_F(VekQtWindow, SteelSectionsAreTypedIntoTheLibraryAndItsUserDefinedSheet) {
+  Start();
+  bool reached = false, sheetShown = false;
+  int cells = 0;
+  QtQueueModalAnswer([&] {
+    auto* d = DialogWithTheKeys<CSteelSectionLibDlg>();
+    ASSERT_TRUE(d) << "the steel library has the keys";
+    auto addNamed = [&](const char* name) {
+      // The proposed name is selected: the typed one replaces it.
+      QtAnswerNextModal([name] { Keys((std::string(name) + "\r").c_str()); });
+      QtClick(d->GetDlgItem(kLibAdd), 5, 5, false);
+      QtProcessEvents(20);
+    };
+    addNamed("P1");
+    // A tube: "D" [100] "*" [8]; both boxes shown and reached by Tab.
+    ASSERT_EQ(d->m_fields.size(), 4u);
+    CWnd* diameter = d->GetDlgItem(kSteelField0 + 1);
+    CWnd* thickness = d->GetDlgItem(kSteelField0 + 3);
+    ASSERT_TRUE(diameter && thickness);
+    EXPECT_TRUE(QtIsShown(diameter) && QtIsShown(thickness));
+    d->GetDlgItem(kSteelCombo)->SetFocus();
+    QtProcessEvents(10);
+    reached = TabTo(diameter);
+    ASSERT_TRUE(reached) << "Tab reaches the diameter box";
+    Retype("219");
+    ASSERT_TRUE(TabTo(thickness));
+    Retype("6");
+    // A user-defined section: the last cell of the pattern picture, then its sheet.
+    addNamed("U1");
+    d->SendMessage(0x400 + 10, static_cast<WPARAM>(DSteelStrManager::GetPatternNum()), 0);
+    QtProcessEvents(10);
+    QtAnswerNextModal([&] {
+      // The sheet opens on its common page; a Tab puts the keys in it.
+      QtKeyClick('\t');
+      CSteelCommonPage* common = DialogWithTheKeys<CSteelCommonPage>();
+      ASSERT_TRUE(common) << "the common page";
+      sheetShown = true;
+      cells = common->m_cellCount;
+      EXPECT_TRUE(QtIsShown(common->m_cells.get())) << "the type picture";
+      // The first cell: solid-web type 1; then the sheet's OK (on each of its pages).
+      QtClick(common->m_cells.get(), 8, 8, false);
+      QtProcessEvents(10);
+      EXPECT_EQ(common->m_type, 1);
+      QtClick(common->GetDlgItem(IDOK), 5, 5, false);
+    });
+    QtClick(d->GetDlgItem(kSteelCustom), 5, 5, false);
+    QtProcessEvents(20);
+    QtClick(d->GetDlgItem(IDOK), 5, 5, false);
+  });
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(33043, 0), 0);
+  ASSERT_EQ(QtPendingModalAnswers(), 0);
+  EXPECT_TRUE(reached);
+  EXPECT_TRUE(sheetShown);
+  EXPECT_GT(cells, 1) << "the user-defined types come from their picture";
+  ASSERT_EQ(Model().steelSections.GetCount(), 2);
+  EXPECT_EQ(Model().steelSections.ElementAt(0)->name, "P1");
+  EXPECT_EQ(Model().steelSections.ElementAt(1)->name, "U1");
+  EXPECT_STREQ(Model().steelSections.ElementAt(0)->designation, "D219*6");
+  EXPECT_EQ(Model().steelSections.ElementAt(1)->kind, 2);
+  EXPECT_EQ(Model().steelSections.ElementAt(1)->s[0], 1);
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+}
+
+// A Ctrl key typed into a table cell of a panel stays with the cell: Ctrl+A selects the entry's
+// text, which the next key replaces, and does not start the command its accelerator names.
+TEST_F(VekQtWindow, CtrlAInAPanelsTableCellSelectsTheEntry) {
+  Start("samples/building/BUILD3.PRJ");
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(32918, 0), 0);  // the small regions' loads
+  QtProcessEvents(50);
+  CRegionLoadDlg* panel = nullptr;
+  for (const DialogStack::Entry& e : Dialogs().below)
+    if (auto* p = dynamic_cast<CRegionLoadDlg*>(e.wnd)) panel = p;
+  ASSERT_TRUE(panel);
+  const int code = CurrentOperationCode();
+  panel->m_table.SetFocus();
+  QtProcessEvents(20);
+  Keys("3");
+  ASSERT_TRUE(panel->m_table.Edit()->IsWindowVisible()) << "the key started an entry";
+  ASSERT_TRUE(QtKeyClick('a', true));
+  QtProcessEvents(10);
+  EXPECT_EQ(CurrentOperationCode(), code) << "no command from the accelerator";
+  EXPECT_TRUE(panel->m_table.Edit()->IsAllSelected());
+  Keys("5");
+  EXPECT_EQ(panel->m_table.Edit()->GetWindowText(), CString("5"));
 }

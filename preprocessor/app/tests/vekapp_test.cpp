@@ -3487,3 +3487,58 @@ TEST_F(VekWindow, WindTunnelPressuresFromTheDataDialogReachTheShells) {
   }
   EXPECT_TRUE(TheVekDocument()->Model().IsModified());
 }
+
+// A window dragged over the whole frame with no command running (the window method of the
+// selection): the release gives its second
+// corner (every member is selected, nothing waits for another click); a press and release in one
+// place still leaves the window open for its second corner by a click.
+TEST_F(VekWindow, ADraggedWindowEndsOnTheRelease) {
+  Start(Sample());
+  ASSERT_TRUE(Command(frame, 32829));  // the 3-D platform shows every storey
+  view->Paint(640, 480);
+  int l = 100000, r = -100000, t = 100000, b = -100000;
+  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
+    const ModelNode& n = *Model().nodes.GetAt(p);
+    const double w[3] = {n.x, n.y, n.z};
+    int sx = 0, sy = 0;
+    VekView().transform.WorldToScreen(w, sx, sy, nullptr);
+    l = std::min(l, sx), r = std::max(r, sx), t = std::min(t, sy), b = std::max(b, sy);
+  }
+  auto mouse = [&](UINT msg, int x, int y) {
+    AfxDeliverInput(view, msg, msg == WM_LBUTTONDOWN ? MK_LBUTTON : 0, MAKELPARAM(x, y));
+  };
+  auto allSelected = [] {
+    for (int p = 0; p < FrameData().table.GetCount(); ++p)
+      if (!FrameData().table.GetAt(p)->selected) return false;
+    return FrameData().table.GetCount() > 0;
+  };
+  auto pending = [] {
+    const InputOperation* op = ThePromptBar()->GetCurrentOperation();
+    return op && op->kind == kSelectWindow;
+  };
+  // The window method of the tool box (F9 once), then dragged: down at one corner, moved, up at
+  // the other.
+  ASSERT_TRUE(app->TranslateAcceleratorKey(VK_F9, false, false));
+  ASSERT_EQ(SelectionMethod(), 1);
+  mouse(WM_MOUSEMOVE, l - 15, t - 15);
+  mouse(WM_LBUTTONDOWN, l - 15, t - 15);
+  ASSERT_TRUE(pending()) << "the press opens a window";
+  mouse(WM_MOUSEMOVE, r + 15, b + 15);
+  mouse(WM_LBUTTONUP, r + 15, b + 15);
+  EXPECT_FALSE(pending()) << "the release closed the window";
+  EXPECT_TRUE(allSelected());
+  ThePromptBar()->SendMessage(kMsgCancelInput);
+  for (int p = 0; p < FrameData().table.GetCount(); ++p) FrameData().table.GetAt(p)->selected = 0;
+  // Clicked: the window waits for the second click.
+  mouse(WM_MOUSEMOVE, l - 15, t - 15);
+  mouse(WM_LBUTTONDOWN, l - 15, t - 15);
+  mouse(WM_LBUTTONUP, l - 14, t - 15);
+  EXPECT_TRUE(pending());
+  mouse(WM_MOUSEMOVE, r + 15, b + 15);
+  mouse(WM_LBUTTONDOWN, r + 15, b + 15);
+  mouse(WM_LBUTTONUP, r + 15, b + 15);
+  EXPECT_FALSE(pending());
+  EXPECT_TRUE(allSelected());
+  for (int k = 0; k < 3; ++k) app->TranslateAcceleratorKey(VK_F9, false, false);
+  EXPECT_EQ(SelectionMethod(), 0);
+}

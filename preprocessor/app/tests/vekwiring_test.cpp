@@ -1749,3 +1749,65 @@ TEST_F(VekShell, AutomaticMeshIsShownBeforeTheQuestion) {
   EXPECT_FALSE(RunAutoMesh(mesher, true, false)) << "declined";
   EXPECT_GT(atQuestion, before + 50) << "the mesh lines were on the picture when the question came";
 }
+
+// An entry added in any library and kept with OK is a change of the project: opening another
+// project right after asks to save it. OK without a change and Cancel ask nothing.
+TEST_F(VekShell, AnEntryAddedToALibraryIsAskedAboutBeforeTheProjectGoes) {
+  const struct {
+    UINT command;
+    bool add;
+    int button;
+  } cases[] = {{33039, true, IDOK}, {33041, true, IDOK},     {33043, true, IDOK},
+               {33045, true, IDOK}, {33039, true, IDCANCEL}, {33039, false, IDOK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.command << (c.add ? " add " : " ") << c.button);
+    Start();
+    ASSERT_FALSE(TheVekDocument()->Model().IsModified());
+    hooks.m_dialogScripts.push_back([&](CDialog* d) {
+      if (c.add) {
+        hooks.m_dialogScripts.push_front([](CDialog* name) {
+          SetItemText(name, kVekValueEdit.firstEditId, "NEW1");
+          return IDOK;
+        });
+        ClickItem(d, kLibAdd);
+        EXPECT_TRUE(hooks.m_dialogScripts.empty()) << "no name asked";
+      }
+      return c.button;
+    });
+    Run(c.command);
+    EXPECT_TRUE(hooks.m_dialogScripts.empty());
+    hooks.m_messages.clear();
+    hooks.m_messageBoxAnswers.push_back(IDNO);
+    hooks.m_fileAnswers.push_back((dir / "WALLS2.PRJ").string().c_str());
+    Run(57601);
+    AfxGetQueue().PumpUntilIdle();
+    if (c.add && c.button == IDOK) {
+      ASSERT_FALSE(hooks.m_messages.empty());
+      EXPECT_EQ(hooks.m_messages.front(), "是否保存对 BUILD3.PRJ 的修改？");
+    } else {
+      EXPECT_TRUE(hooks.m_messages.empty()) << ::testing::PrintToString(hooks.m_messages);
+      hooks.m_messageBoxAnswers.clear();
+    }
+    EXPECT_EQ(TheVekDocument()->Model().GetTitle(), "WALLS2.PRJ");
+    TearDown();
+    SetUp();
+  }
+}
+
+// A project opened by a name relative to the working folder goes into the recent-file list with
+// its folder: the entry opens it again from anywhere.
+TEST_F(VekShell, RecentFilesAreKeptWithTheirFolder) {
+  Start();
+  const fs::path old = fs::current_path();
+  fs::current_path(dir);
+  hooks.m_fileAnswers.push_back("WALLS2.PRJ");
+  Run(57601);
+  EXPECT_EQ(TheVekDocument()->Model().GetTitle(), "WALLS2.PRJ");
+  ASSERT_FALSE(app->m_recent.empty());
+  EXPECT_EQ(app->m_recent.front().GetString()[0], '/') << app->m_recent.front().GetString();
+  Run(57600);
+  fs::current_path("/");
+  Run(57616);
+  fs::current_path(old);
+  EXPECT_EQ(TheVekDocument()->Model().GetTitle(), "WALLS2.PRJ");
+}

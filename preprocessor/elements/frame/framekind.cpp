@@ -83,8 +83,10 @@ struct FrameHooks : FrameExportHooks {
 
   // The selected elements of the source storey's list copied to the target storey: a beam, or an
   // element within one storey, at the mapped heights; an element spanning storeys keeps its end
-  // in the source storey at the mapped height and its other end at the level of the storey it
-  // reaches (the run's rule), so that it spans the same storeys (or one).
+  // in the source storey at the mapped height and its other end at the same place relative to
+  // the level of the storey it reaches (the run's rule), so that it spans the same storeys (or
+  // one). The far end is placed by its own height, not by the near end's: the lower half of an
+  // X-brace ends at a crossing node inside the storey and still lands on the floor beneath.
   static void CopyStorey(const StoreyCopyRun& run) {
     Frames::ForSelectedOfStorey(run.source, [&](const FrameElement& src) {
       NodePoint I, J;
@@ -97,10 +99,10 @@ struct FrameHooks : FrameExportHooks {
         return;
       } else if (sI == run.source) {
         zI = run.MapHeight(I.z);
-        zJ = sJ < 0 ? zI + (J.z - I.z) : run.FarLevel(sJ) + zI - run.zT;
+        zJ = sJ < 0 ? zI + (J.z - I.z) : run.FarHeight(sJ, J.z);
       } else if (sJ == run.source) {
         zJ = run.MapHeight(J.z);
-        zI = sI < 0 ? zJ - (J.z - I.z) : run.FarLevel(sI) + zJ - run.zT;
+        zI = sI < 0 ? zJ - (J.z - I.z) : run.FarHeight(sI, I.z);
       } else {
         return;
       }

@@ -129,12 +129,16 @@ inline void ChangeLibrarySelection(CDialog* dlg, UINT combo, int& selected) {
   dlg->UpdateData(FALSE);
 }
 
-// OK: the global table becomes the working copy and the picked entry the current one.
+// OK: the global table becomes the working copy and the picked entry the current one. A table
+// that changed is a change of the model (saved with the project), so leaving it asks first.
 template <class T>
 void CommitLibrary(CDialog* dlg, const RecordArray<T>& work, RecordArray<T>& global, int16_t& current, int selected) {
   if (!dlg->UpdateData(TRUE)) return;
+  bool changed = work.GetCount() != global.GetCount();
+  for (int i = 0; i < work.GetCount() && !changed; ++i) changed = !(work.GetAt(i) == global.GetAt(i));
   global = work;
   current = static_cast<int16_t>(selected + 1);
+  if (changed) UI().SetModelModified(true);
   dlg->EndDialog(IDOK);
 }
 

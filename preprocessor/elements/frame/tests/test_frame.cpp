@@ -12,6 +12,7 @@
 #include "model/vekstore.h"
 #include "model/prjfields.h"
 #include "frame/elevationset.h"
+#include "frame/framegen.h"
 #include "frame/framepick.h"
 #include "view/axisgrid.h"
 #include "frame/tests/frametest.h"
@@ -1326,4 +1327,57 @@ TEST_F(FrameStore, StoreyCopyOfBeamsAndColumns) {
   }
   EXPECT_EQ(beams, 2);
   EXPECT_EQ(columns, 1);
+}
+
+// A storey of columns and an X-brace (the crossing node made by the generation) copied to
+// storeys of other heights: every copied member lies where the source's lies relative to its
+// storey, the brace ends on the target's floor and the one beneath, the crossing node at the
+// same fraction of the target's height, and no copied node is joined to one member only.
+TEST_F(FrameStore, StoreyCopyOfBracesAcrossHeights) {
+  struct Case {
+    int source, target;
+    bool keepSpan;
+  } cases[] = {{1, 2, true}, {1, 3, false}, {2, 1, true}, {3, 2, true}, {2, 3, false}};
+  const double heights[3] = {4.5, 3.6, 4.0};
+  for (const Case& c : cases) {
+    ClearModel();
+    MakeStoreys(3, 1);
+    StoreyConfig& sc = Model().storeyConfig;
+    double z = 0;
+    for (int i = 0; i < 3; ++i) sc.storeyHeight[i] = heights[i], sc.storeyElevation[i] = z += heights[i];
+    const double lo = sc.GetElevation(c.source - 1), hi = sc.GetElevation(c.source);
+    for (double x : {0.0, 8.0}) AddFrameElement(N(x, 0, hi), N(x, 0, lo), false);
+    AddFrameElement(N(0, 0, hi), N(8, 0, hi), false);
+    AddFrameSplitAtNodes(N(0, 0, lo), N(8, 0, hi));
+    AddFrameSplitAtNodes(N(8, 0, lo), N(0, 0, hi));
+    const double fraction = 0.5;
+    ASSERT_GT(FindNodeAt({4, 0, lo + fraction * (hi - lo)}), 0) << "the crossing node";
+    ASSERT_EQ(FrameData().table.GetCount(), 7);
+    sc.currentStorey = c.source;
+    for (int i = 0; i < StoreyRecords()[c.source].nodes.GetCount(); ++i)
+      Model().nodes.GetByID(StoreyRecords()[c.source].nodes.GetAt(i))->selected = 1;
+    for (int i = 0; i < StoreyRecords()[c.source].frames.GetCount(); ++i)
+      F(StoreyRecords()[c.source].frames.GetAt(i)).selected = 1;
+    Model().undo.BeginGroup();
+    CopyStorey(c.target, c.keepSpan);
+    Model().undo.EndGroup();
+    SCOPED_TRACE(testing::Message() << "storey " << c.source << " to " << c.target);
+    ASSERT_EQ(FrameData().table.GetCount(), 14);
+    const double tLo = sc.GetElevation(c.target - 1), tHi = sc.GetElevation(c.target);
+    const int crossing = FindNodeAt({4, 0, tLo + fraction * (tHi - tLo)});
+    ASSERT_GT(crossing, 0);
+    EXPECT_EQ(Model().nodes.GetByID(crossing)->elementCount, 4);
+    for (int p = 7; p < 14; ++p) {
+      const FrameElement& e = *FrameData().table.GetAt(p);
+      NodePoint I, J;
+      e.GetEnds(I, J);
+      EXPECT_EQ(e.storey, c.target);
+      for (int n : {e.nodeI, e.nodeJ}) {
+        const ModelNode& node = *Model().nodes.GetByID(n);
+        const bool onFloor = std::fabs(node.z - tLo) < 1e-9 || std::fabs(node.z - tHi) < 1e-9;
+        EXPECT_TRUE(onFloor || n == crossing) << node.x << " " << node.z;
+        EXPECT_GE(node.elementCount, 2) << node.x << " " << node.z;
+      }
+    }
+  }
 }

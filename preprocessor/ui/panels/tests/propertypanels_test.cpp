@@ -280,10 +280,12 @@ TEST_F(SectionPanel, LibraryOkRefreshesTheCombo) {
 
 // The pictures the build draws into the program's picture folder beside the programs: the
 // section panel finds them without a message and draws the current section's shape; each strip
-// has its count of square cells, every one with ink and fill on paper and no two alike.
+// (the user-defined steel types' among them) has its count of square cells, every one with ink and fill on paper and no
+// two alike.
 TEST_F(PropertyPanels, ShippedSectionPictures) {
   ProgramFolder().clear();
-  for (SectionStrip s : {SectionStrip::kConcreteLarge, SectionStrip::kConcreteSmall, SectionStrip::kSteel}) {
+  for (SectionStrip s :
+       {SectionStrip::kConcreteLarge, SectionStrip::kConcreteSmall, SectionStrip::kSteel, SectionStrip::kCustomSteel}) {
     SCOPED_TRACE(SectionStripFile(s));
     DibImage strip;
     ASSERT_TRUE(ReadPictureFile(strip, ProgramFilePath(SectionStripFile(s)).c_str(), 2))
@@ -291,7 +293,9 @@ TEST_F(PropertyPanels, ShippedSectionPictures) {
     const int h = strip.Height(), cells = SectionStripCells(s);
     EXPECT_EQ(h, SectionStripCellSide(s));
     EXPECT_EQ(strip.Width(), cells * h);
-    EXPECT_EQ(cells, s == SectionStrip::kSteel ? DSteelStrManager::GetPatternNum() + 1 : 11);
+    EXPECT_EQ(cells, s == SectionStrip::kSteel         ? DSteelStrManager::GetPatternNum() + 1
+                     : s == SectionStrip::kCustomSteel ? 29  // the solid-web types 1..28 and the lattice
+                                                       : 11);
     std::vector<std::vector<COLORREF>> seen;
     for (int c = 0; c < cells; ++c) {
       std::vector<COLORREF> px;
