@@ -20,9 +20,7 @@ CTracelApp::CTracelApp() {
 BOOL CTracelApp::InitInstance() {
   // Settings: $XDG_CONFIG_HOME/KAVEL/TRACEL.INI; the folder is made now, the file by the
   // first write.
-  CString dir = KavelConfigDir();
-  MakeDirs(dir, 0700);
-  m_pszProfileName = dir + "/TRACEL.INI";
+  SetRegistryKey("TRACEL");
   LoadStdProfileSettings(8);
   AddDocTemplate(
       new CSingleDocTemplate(128, RUNTIME_CLASS(CReadDoc), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CReadView)));

@@ -256,7 +256,7 @@ BOOL CODMenu::ModifyODMenu(const std::u32string* text, UINT id, int toolbarId, i
     d = new CODMenuData;
     m_items.push_back(d);
   }
-  if (text) d->m_text = *text;
+  if (text) d->SetWideText(*text);
   d->m_imageIndex = -1;
   d->m_toolbarId = toolbarId;
   if (toolbarId >= 0) {

@@ -263,7 +263,7 @@ int CTableWnd::GetCellIndex(int row, int col) {
 
 CTableCellStyle* CTableWnd::GetCell(int row, int col) {
   if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return nullptr;
-  return m_cells[(size_t)(row * m_cols + col)].get();
+  return GetCellAt(row * m_cols + col);
 }
 
 CTableCellStyle* CTableWnd::GetCellAt(int index) {

@@ -661,6 +661,8 @@ bool WriteAnimatedGif(const char* path, const std::vector<std::string>& names, i
   FILE* f = std::fopen(path, "wb");
   if (!f) return false;
   GifLzwCoder w;
+  // Loop count 0: the loop block asks the viewer to play the animation forever.
+  w.SetLoopCount(0);
   w.delay = delayCs;
   std::vector<unsigned char> out;
   bool ok = false;

@@ -177,8 +177,8 @@ void CIpcServer::Serve(int conn) {
   LRESULT result = 0;
   if (hd.kind == 2) {
     if (hd.message == WM_COPYDATA) return;  // a block cannot outlive its request
-    AfxGetQueue().Post(m_target, hd.message, (WPARAM)hd.wParam, (LPARAM)hd.lParam);
-    result = 1;
+    // Queued for the window; a window gone since the look-up takes nothing (the sender sees 0).
+    result = PostMessageA(m_target, hd.message, (WPARAM)hd.wParam, (LPARAM)hd.lParam) ? 1 : 0;
   } else if (hd.message == WM_COPYDATA) {
     COPYDATASTRUCT cds{(ULONG_PTR)hd.dwData, hd.cbData, data.data()};
     result = SendMessageA(m_target, WM_COPYDATA, (WPARAM)hd.wParam, (LPARAM)&cds);

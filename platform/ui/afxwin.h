@@ -302,6 +302,7 @@ class CDocument : public CCmdTarget {
     return TRUE;
   }
   virtual BOOL OnOpenDocument(const char* path) { return TRUE; }
+  // The frame showing the document is being closed (after SaveModified agreed): release its data.
   virtual void OnCloseDocument() {}
   virtual void SetPathName(const char* path, BOOL addToMru = TRUE);
   const CString& GetPathName() const { return m_strPathName; }
@@ -459,7 +460,9 @@ class CWinApp : public CCmdTarget {
   CDocTemplate* GetDocTemplate() const { return m_templates.empty() ? nullptr : m_templates.front().get(); }
   void LoadStdProfileSettings(int nMaxMRU);
   void AddToRecentFileList(const char* path);
-  void SetRegistryKey(const char* key);  // settings fall back to ~/.config/KAVEL/<key>.INI
+  // The program's settings file: <key>.INI in the settings folder ($XDG_CONFIG_HOME/KAVEL), the
+  // folder made now, the file by the first write.
+  void SetRegistryKey(const char* key);
 
   int GetProfileInt(const char* section, const char* key, int def);
   CString GetProfileString(const char* section, const char* key, const char* def = "");

@@ -90,8 +90,10 @@ LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE) {
     // Unsaved changes are asked about first; Cancel keeps the window.
     if (!CanCloseFrame()) return 0;
-    // Closing the main window ends the message loop.
+    // Closing the main window ends the message loop; its document (other frames, such as a print
+    // preview, only show it) lets go of what it holds before the window goes.
     bool main = AfxGetApp() && AfxGetApp()->m_pMainWnd == this;
+    if (CDocument* doc = GetActiveDocument(); doc && main) doc->OnCloseDocument();
     DestroyWindow();
     if (main) AfxGetQueue().m_quit = true;
     return 0;

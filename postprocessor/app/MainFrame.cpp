@@ -420,8 +420,9 @@ HMENU CMainFrame::BuildOwnerDrawMenu() {
   m_odMenu.Clear();
   m_odMenu.SetBitmapBackground(RGB(192, 192, 192));
   if (!m_odMenu.LoadMenu(kPostaMenu)) return 0;
-  m_odMenu.AddToolBarImages(kToolbarCommon);
-  m_odMenu.AddToolBarImages(kToolbarDisplay);
+  // Every command with a button on the two toolbars shows that button's image in the menu.
+  const UINT toolbars[] = {kToolbarCommon, kToolbarDisplay};
+  m_odMenu.LoadToolbars(toolbars, 2);
   return m_odMenu.GetSafeHmenu();
 }
 

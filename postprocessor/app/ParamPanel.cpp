@@ -254,15 +254,10 @@ void ParamPanel::NameCurrentElevation() {
   CValueEditDlg dlg(this, kPostaValueEdit);
   dlg.SetFields(values, kinds, 1, "为当前使用的立面命名,以后可通过此名转换到此立面", prompts);
   if (dlg.DoModal() != IDOK || name.IsEmpty()) return;
-  ElevationFilter& e = PostaSettings().elevation;
-  for (const NamedElevation& n : e.named)
-    if (n.name == name.GetString()) {
-      AfxMessageBox("已经存在相同名称的立面，请重新输入其它的名称", MB_OK);
-      return;
-    }
-  NamedElevation n;
-  n.A = e.A, n.B = e.B, n.C = e.C, n.D = e.D;
-  n.name = name.GetString();
-  e.named.push_back(n);
+  std::string refusal;
+  if (!PostaSettings().elevation.NameCurrent(name.GetString(), &refusal)) {
+    if (!refusal.empty()) AfxMessageBox(refusal.c_str(), MB_OK);
+    return;
+  }
   FillElevationCombo(true);
 }

@@ -203,9 +203,7 @@ BOOL CPostaApp::InitInstance() {
   static WindowUi ui;
   SetPostaUi(&ui);
   // Settings: $XDG_CONFIG_HOME/KAVEL/POSTA.INI, read when a job is opened.
-  CString dir = KavelConfigDir();
-  MakeDirs(dir, 0700);
-  m_pszProfileName = dir + "/POSTA.INI";
+  SetRegistryKey("POSTA");
   LoadStdProfileSettings(8);
   AddDocTemplate(
       new CSingleDocTemplate(128, RUNTIME_CLASS(CPostaDocument), RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CPostaView)));

@@ -7,8 +7,8 @@
 //     rectangle: corners C1..C4 (12 doubles), transverse direction (3) -> 125 bytes
 // Only the geometry is stored; the resultants are recomputed from the job's results after reading.
 //
-// The item is a record of the model store. What reads the model or the results (GetLocalAxes,
-// Recompute, making new items) is in IntegralSection.cpp; the rest is in IntegralItem.cpp.
+// The item is a record of the model store. What reads the model or the results (Recompute,
+// making new items) is in IntegralSection.cpp; the rest is in IntegralItem.cpp.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +50,6 @@ class IntegralItem {
   // Same kind and every coordinate of the two points (line) or four corners (rectangle) within
   // 1e-5, slot by slot (a line drawn the other way is another item); the direction is not compared.
   bool IsEqual(const IntegralItem& o) const;
-  // Rectangle axes: e3 the normal (C3 - C2) x (C1 - C2), e1 the direction, e2 = e3 x e1.
-  bool GetLocalAxes(double e1[3], double e2[3], double e3[3]) const;
   // Recomputes the resultants from the bound job results for the job's combination count: a
   // rectangle over the solids; a line over the shells, or over the plane elements when no shell
   // contributes. Every recompute starts from zero resultants and hasSecond 0; the level is only

@@ -14,10 +14,6 @@
 #include "doc/SolidSection.h"
 #include "kavellib/blockvector.h"
 
-bool IntegralItem::GetLocalAxes(double e1[3], double e2[3], double e3[3]) const {
-  return RectangleAxes(corner, direction, e1, e2, e3);
-}
-
 void IntegralItem::Recompute() {
   PostaUi& ui = ThePostaUi();
   ui.SetStatusText("正在计算截面上的内力......");

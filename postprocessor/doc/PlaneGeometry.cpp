@@ -45,17 +45,6 @@ int Vector3::Normalize() {
   *this *= 1.0 / L;
   return 1;
 }
-Vector3 Vector3::MultiplyByMatrix(const double* c) const {
-  Vector3 r;
-  for (int i = 0; i < 3; ++i) r[i] = c[i] * m_v[0] + c[3 + i] * m_v[1] + c[6 + i] * m_v[2];
-  return r;
-}
-Vector3 MultiplyMatrix3(const double* m, const Vector3& v) {
-  Vector3 r;
-  for (int i = 0; i < 3; ++i) r[i] = m[3 * i] * v[0] + m[3 * i + 1] * v[1] + m[3 * i + 2] * v[2];
-  return r;
-}
-
 void AxisFrame::Build(const Vector3& v) {
   third = v;
   third.Normalize();
@@ -232,19 +221,6 @@ int MakePlaneFromThreePoints(const double* p1, const double* p2, const double* p
   plane[0] = n[0], plane[1] = n[1], plane[2] = n[2];
   plane[3] = -(p1[0] * n[0] + p1[1] * n[1] + p1[2] * n[2]);
   return 1;
-}
-
-void RotateStressesToDirection(double* r, int count, const double* dir) {
-  if (std::fabs(dir[0]) > 1e-5) return;
-  Vector3 d(dir);
-  if (!d.Normalize()) return;
-  const double c = d[1], s = d[2];
-  for (int k = 0; k < count; ++k, r += 9) {
-    const double yy = r[0], zz = r[1], yz = r[3];
-    r[0] = c * c * yy + s * s * zz + 2 * c * s * yz;
-    r[1] = s * s * yy + c * c * zz - 2 * c * s * yz;
-    r[3] = (c * c - s * s) * yz + c * s * (zz - yy);
-  }
 }
 
 double ScreenAngle(double x1, double y1, double x2, double y2) {

@@ -54,16 +54,11 @@ class Vector3 {
   double Length() const;
   // 0, unchanged, when the length is below 1e-10.
   int Normalize();
-  // By a 3 x 3 matrix stored by columns.
-  Vector3 MultiplyByMatrix(const double* columns) const;
 
  private:
   double m_own[3] = {0, 0, 0};
   double* m_v;
 };
-
-// Row-major 3 x 3 matrix times a vector.
-Vector3 MultiplyMatrix3(const double* rows, const Vector3& v);
 
 // Axes of a member direction: third along v, first = normalised(reference x third), second =
 // third x first; the reference is the vertical for a non-vertical v, else the global Y.
@@ -100,8 +95,5 @@ class Polygon2D {
 // in message; without, the unnormalised (zero) normal and 1.
 int MakePlaneFromThreePoints(const double* p1, const double* p2, const double* p3, double* plane, bool report,
                              std::string* message = nullptr);
-// Turns the yy, zz and yz stresses (values 0, 1 and 3 of nine per point) to a direction in the
-// Y-Z plane; nothing when the direction has an X part.
-void RotateStressesToDirection(double* records, int count, const double* direction);
 // Direction angle in degrees, 0 <= angle < 360.
 double ScreenAngle(double x1, double y1, double x2, double y2);

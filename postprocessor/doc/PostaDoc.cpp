@@ -47,13 +47,6 @@ struct StatusKeeper {
   CString saved = ThePostaUi().GetStatusText();
   ~StatusKeeper() { ThePostaUi().SetStatusText(saved); }
 };
-// The job files a caller has looked up already ("": not looked up).
-struct FoundJobFiles {
-  std::string sys, pl, xyz;
-};
-// ReadJobFiles, with `bound` given the result reader bound to the job (DResult::BindJob) into it
-// beside the tables.
-bool LoadJobFiles(const CString& base, DResult* bound, const FoundJobFiles& found = {});
 // The storage of the last NAME.ID values read, kept for the next load of the job files: a fresh
 // array of a large job costs as much as reading the file (every page is first zeroed).
 std::vector<int32_t>& SpareJobValues() {
@@ -163,8 +156,8 @@ int CPostaDoc::OnOpenDocument(const char* path) {
 
 bool CPostaDoc::LoadJob(const CString& path) {
   CString base = JobBasePath(path);
-  FoundJobFiles found;
-  if ((found.sys = FindJobFile(base, ".SYS")).empty()) {
+  const std::string sys = FindJobFile(base, ".SYS");
+  if (sys.empty()) {
     ThePostaUi().MessageBox("分析结果系统文件不存在！");
     return false;
   }
@@ -175,15 +168,15 @@ bool CPostaDoc::LoadJob(const CString& path) {
   DResult bound;
   const bool library = !FindJobFile(base, ".DKV").empty() && ReadLibraryFile(base, &bound);
   if (!library) {
-    if ((found.pl = FindJobFile(base, ".PL")).empty()) {
+    if (FindJobFile(base, ".PL").empty()) {
       ThePostaUi().MessageBox("无法找到分析结果产生的单元信息文件(扩展名为PL)！");
       return false;
     }
-    if ((found.xyz = FindJobFile(base, ".XYZ")).empty()) {
+    if (FindJobFile(base, ".XYZ").empty()) {
       ThePostaUi().MessageBox("无法找到分析结果产生的节点信息文件(扩展名为XYZ)！");
       return false;
     }
-    if (!LoadJobFiles(base, &bound, found)) return false;
+    if (!ReadJobFiles(base, &bound)) return false;
     keep.saved = ThePostaUi().GetStatusText();  // the note on the missing library file stays
     ReadWallSegment(base);
   }
@@ -207,7 +200,7 @@ bool CPostaDoc::LoadJob(const CString& path) {
   // The model of the library file is shown without results when the job's record cannot be read;
   // the user is told why every result stays off.
   if (!r.SetModelNodes(m.nodes.GetCount()) && !r.IsBound())
-    ThePostaUi().MessageBox(CString(JobRecordFaultText(Utf8ToGbk(found.sys))));
+    ThePostaUi().MessageBox(CString(JobRecordFaultText(Utf8ToGbk(sys))));
 
   if (r.GetSpecDirNum() > 0 && r.GetSpecDirNum() != m.specDirs.GetCount()) {
     m.specDirs.RemoveAll();
@@ -420,7 +413,7 @@ class ColumnFile {
 // Reference vector of local axis 2 of a member from a to b: global Z for a horizontal member,
 // global X for a vertical one, else Z made square to the member, (d x Z) x d normalised. (Inlined
 // into the loader's member fill, where most members take one of the first two answers.)
-__attribute__((always_inline)) inline void ReferenceVector(const double a[3], const double b[3], float v[3]) {
+__attribute__((always_inline)) inline void MemberReferenceVector(const double a[3], const double b[3], float v[3]) {
   v[0] = 0, v[1] = 0, v[2] = 1;
   double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
   if (std::fabs(d[2]) < 0.001) return;
@@ -436,15 +429,6 @@ __attribute__((always_inline)) inline void ReferenceVector(const double a[3], co
 }
 
 }  // namespace
-
-void CPostaDoc::MemberReferenceVector(int nodeI, int nodeJ, float v[3]) {
-  const auto& nodes = ModelStore().nodes;
-  const ViewNode* a = nodes.Lookup(nodeI);
-  const ViewNode* b = nodes.Lookup(nodeJ);
-  v[0] = 0, v[1] = 0, v[2] = 1;
-  if (!a || !b) return;
-  ReferenceVector(a->xyz.data(), b->xyz.data(), v);
-}
 
 namespace {
 
@@ -638,7 +622,7 @@ __attribute__((always_inline)) inline void FillPlRecord(R& rec, const unsigned c
     if constexpr (requires { rec.axis; }) {
       // A member with an end outside the job's nodes keeps global Z.
       float v[3] = {0, 0, 1};
-      if (nodes.Has(a) && nodes.Has(b)) ReferenceVector(nodes.Coordinates(a), nodes.Coordinates(b), v);
+      if (nodes.Has(a) && nodes.Has(b)) MemberReferenceVector(nodes.Coordinates(a), nodes.Coordinates(b), v);
       rec.axis = {v[0], v[1], v[2]};
     }
   } else {
@@ -807,8 +791,7 @@ struct PlPiece {
 //   Finish          the work run; a failed load leaves nothing; the fixed layer and level
 class JobFileLoad {
  public:
-  JobFileLoad(const CString& base, DResult* bound, const FoundJobFiles& found)
-      : m_base(base), m_bound(bound), m_found(found), m_m(ModelStore()) {}
+  JobFileLoad(const CString& base, DResult* bound) : m_base(base), m_bound(bound), m_m(ModelStore()) {}
 
   bool Load() {
     if (!ReadJobRecord() || !OpenFiles()) return false;
@@ -822,13 +805,11 @@ class JobFileLoad {
   }
 
  private:
-  std::string Path(const std::string& given, const char* ext) const {
-    return given.empty() ? FindJobFile(m_base, ext) : given;
-  }
+  std::string Path(const char* ext) const { return FindJobFile(m_base, ext); }
 
   bool ReadJobRecord() {
     // The job record: its nodes, and in its first trailer word the nodes to create.
-    const std::string sys = Path(m_found.sys, ".SYS");
+    const std::string sys = Path(".SYS");
     if (sys.empty() || !std::ifstream(sys, std::ios::binary)) {
       ThePostaUi().MessageBox("无法打开KAVEL分析结果系统文件!");
       return false;
@@ -849,7 +830,7 @@ class JobFileLoad {
   }
 
   bool OpenFiles() {
-    if (!m_plFile.Open(Path(m_found.pl, ".PL"))) return false;
+    if (!m_plFile.Open(Path(".PL"))) return false;
     const long long plSize = m_plFile.Size();
     if (plSize < 0 || static_cast<unsigned long long>(plSize) > SIZE_MAX / 2) return false;
     // The run's threads, one for each 64 KiB the job's files give to read (a small job is read on
@@ -863,7 +844,7 @@ class JobFileLoad {
     // to the highest node an element names, once NAME.PL is read. NAME.ID's masters column is read
     // too when the result reader is bound, which takes the values over.
     if (!m_idFile.Open(FindJobFile(m_base, ".ID"), m_n, 6, 4, m_bound ? 1 : 0)) return false;
-    if (!m_xyzFile.Open(Path(m_found.xyz, ".XYZ"), m_n, 3, 8)) return false;
+    if (!m_xyzFile.Open(Path(".XYZ"), m_n, 3, 8)) return false;
     // A job without a construction-stage file has no construction steps: the report's storey builder
     // would give every node step 0, so the records are given it here, where they are written anyway.
     m_firstStep = ViewNode().firstStep;
@@ -1180,7 +1161,6 @@ class JobFileLoad {
 
   const CString& m_base;
   DResult* m_bound;
-  const FoundJobFiles& m_found;
   PostaModelStore& m_m;
   int32_t m_n = 0, m_made = 0;  // nodes of the job, nodes created
   int m_threads = 1;
@@ -1208,13 +1188,9 @@ class JobFileLoad {
   std::array<std::vector<PlPiece>, 2> m_fillPieces;  // [0] the plane and shell tables', [1] the others'
 };
 
-bool LoadJobFiles(const CString& base, DResult* bound, const FoundJobFiles& found) {
-  return JobFileLoad(base, bound, found).Load();
-}
-
 }  // namespace
 
-bool CPostaDoc::ReadJobFiles(const CString& base) { return LoadJobFiles(base, nullptr); }
+bool CPostaDoc::ReadJobFiles(const CString& base, DResult* bound) { return JobFileLoad(base, bound).Load(); }
 
 // ---------------------------------------------------------------------------------------------
 // The analysis data file

@@ -34,13 +34,13 @@ class CPostaDoc {
   // With `bound`, the result reader is bound to the job (DResult::BindJob) into it beside the
   // library file's tables; the loader then takes it over with the model's node count.
   static bool ReadLibraryFile(const CString& base, DResult* bound = nullptr);
-  static bool ReadJobFiles(const CString& base);
+  // Without the library file: the model from the element, node and system files. With `bound`,
+  // the result reader is bound to the job into it, as ReadLibraryFile does.
+  static bool ReadJobFiles(const CString& base, DResult* bound = nullptr);
   static void ReadSpectrumSegment(const CString& base);
   // Without the library file: the walls' thicknesses and openings from the data file's WALL lines.
   static void ReadWallSegment(const CString& base);
   static void ReadAnalysisDataFile(const CString& base, bool unitOnly);
-  // Reference vector of local axis 2 of a member from node I to node J.
-  static void MemberReferenceVector(int nodeI, int nodeJ, float v[3]);
 
  private:
   CString m_title = "未读取任何结果文件！";

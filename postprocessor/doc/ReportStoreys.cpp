@@ -118,13 +118,13 @@ template <class R>
 int RecordTower(const R& e, NodeFactTable& nodes) {
   auto height = [&nodes](int n, double& z, int& t) { return nodes.Height(n, z, t); };
   if constexpr (requires { e.nodeI; })
-    return MemberTowerOf(e.nodeI, e.nodeJ, height);
+    return MemberTower(e.nodeI, e.nodeJ, height);
   else if constexpr (std::is_base_of_v<DWallBase, R>)
-    return MemberTowerOf(e.nodes[0], e.nodes[1], height);
+    return MemberTower(e.nodes[0], e.nodes[1], height);
   else {
     const int* list;
     const int n = ElementNodes(e, list);
-    return ElementTowerOf(list, n, height);
+    return ElementTower(list, n, height);
   }
 }
 

@@ -7,19 +7,6 @@
 #include "doc/ModelStore.h"
 #include "kavellib/records.h"
 
-namespace {
-bool StoreHeight(int number, double& z, int& tower) {
-  const ViewNode* v = ModelStore().nodes.Lookup(number);
-  if (!v) return false;
-  z = v->xyz[2], tower = v->tower;
-  return true;
-}
-}  // namespace
-
-int MemberTower(int nodeI, int nodeJ) { return MemberTowerOf(nodeI, nodeJ, StoreHeight); }
-
-int ElementTower(const int* nodes, int n) { return ElementTowerOf(nodes, n, StoreHeight); }
-
 double AddLoads(const double (*sums)[6], double (*block)[6], int caseCount, const DNumFactors& factors) {
   for (int c = 0; c < caseCount; ++c)
     for (int k = 0; k < 6; ++k) block[c][k] += sums[c][k];

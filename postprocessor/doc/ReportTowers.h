@@ -5,10 +5,12 @@
 #include <cmath>
 
 // The tower rules over any node source: height(number, z, tower) gives a node's Z and tower and
-// returns false when there is no such node. The store's forms below look the nodes up in the
-// model store; the storey builder passes compact arrays of the same values.
+// returns false when there is no such node (the storey builder passes compact arrays of the model's
+// node values).
+// Two-node member (and a wall by its first two corners): the tower of the end lying more than
+// 0.001 higher; ends within 0.001 in Z take the larger tower number. 0 when an end is missing.
 template <class Height>
-int MemberTowerOf(int nodeI, int nodeJ, Height&& height) {
+int MemberTower(int nodeI, int nodeJ, Height&& height) {
   double za, zb;
   int ta, tb;
   if (!height(nodeI, za, ta) || !height(nodeJ, zb, tb)) return 0;
@@ -18,8 +20,12 @@ int MemberTowerOf(int nodeI, int nodeJ, Height&& height) {
   return std::max(ta, tb);
 }
 
+// Element with a node list: the first node's tower, taken over by every node lying more than 0.001
+// above the first node (the last such wins; lower nodes change nothing); when every node lies
+// within 0.001 of the first node's Z, the largest tower among them. Non-positive or missing node
+// numbers are skipped; 0 when none exists.
 template <class Height>
-int ElementTowerOf(const int* nodes, int n, Height&& height) {
+int ElementTower(const int* nodes, int n, Height&& height) {
   bool seen = false, level = true;
   double firstZ = 0;
   int tower = 0, largest = 0;
@@ -38,15 +44,6 @@ int ElementTowerOf(const int* nodes, int n, Height&& height) {
   }
   return level ? largest : tower;
 }
-
-// Two-node member (and a wall by its first two corners): the tower of the end lying more than
-// 0.001 higher; ends within 0.001 in Z take the larger tower number. 0 when an end is missing.
-int MemberTower(int nodeI, int nodeJ);
-// Element with a node list: the first node's tower, taken over by every node lying more than 0.001
-// above the first node (the last such wins; lower nodes change nothing); when every node lies
-// within 0.001 of the first node's Z, the largest tower among them. Non-positive or missing node
-// numbers are skipped; 0 when none exists.
-int ElementTower(const int* nodes, int n);
 
 class DNumFactors;
 // Adds an element's or node's per-case sums (6 doubles per load case) to a storey's block and

@@ -268,12 +268,6 @@ ResultDisplay& TheResultDisplay();
 // The displaced position of a node: its coordinates plus its displacement times the scale of the
 // picture that moves the nodes. Every model-space drawing uses it.
 void DisplacedPosition(const ViewNode& n, double* p);
-// Means of a plane element's principal stresses over its nodes (first and second principal
-// stress, angle of the first principal direction with the Y axis in degrees, each node's angle
-// brought within 90 degrees of the first node's by adding or subtracting 180 before averaging)
-// and the mean of the nodes' displaced positions. 0 when the principal-stress field has no
-// value for any of the element's nodes.
-int PlanePrincipalMeans(const ViewPlane& e, double& s1, double& s2, double& angle, double* centre);
 
 // Names of the six member force components (walls: their own names) and of member kinds 1..8.
 const char* ForceComponentName(int kind, int component);

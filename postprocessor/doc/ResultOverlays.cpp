@@ -18,7 +18,11 @@ const DisplayOptions& Opt() { return PostaSettings().options; }
 const ElevationFilter& Elev() { return PostaSettings().elevation; }
 const ColorSettings& Colours() { return PostaSettings().colors; }
 
-// The principal-stress means over the element's nine node slots (0: empty).
+// Means of a plane element's principal stresses over its nine node slots (0: empty): first and
+// second principal stress, angle of the first principal direction with the Y axis in degrees (each
+// node's angle brought within 90 degrees of the first node's by adding or subtracting 180 before
+// averaging), and the mean of the nodes' displaced positions. 0 when the principal-stress field has
+// no value for any of the element's nodes.
 int PrincipalMeans(const int* slots, double& s1, double& s2, double& angle, double* centre) {
   const PrincipalStressField& f = TheResultDisplay().principal;
   s1 = s2 = angle = 0;
@@ -50,10 +54,6 @@ int PrincipalMeans(const int* slots, double& s1, double& s2, double& angle, doub
 }
 
 }  // namespace
-
-int PlanePrincipalMeans(const ViewPlane& e, double& s1, double& s2, double& angle, double* centre) {
-  return PrincipalMeans(e.nodes.data(), s1, s2, angle, centre);
-}
 
 // The principal-stress cross at the element's centre (plane elements lie in the global Y-Z
 // plane): the first principal stress along (0, cos a, sin a), the second across it, each arm

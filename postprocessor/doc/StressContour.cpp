@@ -261,26 +261,6 @@ std::vector<uint32_t> ContourPalette(int n) {
   return p;
 }
 
-void RemapContourPixels(unsigned char* bits, int width, int height, uint32_t back, int tolerance,
-                        const std::vector<uint32_t>& palette) {
-  const int n = static_cast<int>(palette.size());
-  if (n < 1) return;
-  const int backSum = int(back & 0xFF) + int((back >> 8) & 0xFF) + int((back >> 16) & 0xFF);
-  const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-  for (int y = 0; y < height; ++y) {
-    unsigned char* row = bits + stride * size_t(y);
-    for (int x = 0; x < width; ++x) {
-      unsigned char* px = row + 3 * size_t(x);  // B, G, R
-      if (px[0] != 0 || px[2] != 0) continue;
-      const int g = px[1];
-      if (std::abs(g - backSum) <= tolerance) continue;
-      const uint32_t c = palette[size_t(ContourPaletteIndex(g, n))];
-      px[0] = static_cast<unsigned char>(c >> 16), px[1] = static_cast<unsigned char>(c >> 8),
-      px[2] = static_cast<unsigned char>(c);
-    }
-  }
-}
-
 int StressContour::Show() {
   TheResultDisplay().SwitchOffRivals(*this);
   const uint8_t shown = kind;

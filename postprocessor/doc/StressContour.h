@@ -77,7 +77,3 @@ double PlaneThirdPrincipal(const double* nine, int planeKind);
 std::vector<uint32_t> ContourPalette(int n);
 // Palette index of a green level.
 inline int ContourPaletteIndex(int green, int n) { return (green < 10 ? 0 : green - 10) * (n - 1) / 245; }
-// Replaces the contour pixels of a 24-bit bottom-up DIB (B, G, R bytes, rows padded to 4 bytes):
-// red 0, blue 0 and a sum of channels off the background's by more than tolerance.
-void RemapContourPixels(unsigned char* bits, int width, int height, uint32_t background, int tolerance,
-                        const std::vector<uint32_t>& palette);

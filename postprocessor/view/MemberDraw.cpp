@@ -88,13 +88,10 @@ void DrawSectionSymbol(const ViewNode& I, const ViewNode& J, COLORREF c, const f
   const Vector3 T(ax.Top());
   const Vector3& r = ax.r;
   const Vector3& e3 = ax.e3;
-  const ViewState& vs = PostaSettings().view;
-  const double s = vs.GetPixelScale();
-  double h = 0.005 * std::max(std::fabs(vs.volume[1] - vs.volume[0]), std::fabs(vs.volume[3] - vs.volume[2]));
-  if (s > 0)
-    h = std::min(
-        h, 0.0125 * std::max(std::abs(vs.viewport[2] - vs.viewport[0]), std::abs(vs.viewport[3] - vs.viewport[1])) / s);
-  const Vector3 a = e3 * h, b = r * (1.5 * h);
+  // The symbol's half sizes are the view's pick tolerances, so it keeps its size on the screen.
+  double h, h2;
+  PostaSettings().view.GetPickTolerance(h, h2);
+  const Vector3 a = e3 * h, b = r * h2;
   double corners[4][3];
   (T + a + b).CopyTo(corners[0]);
   (T + a - b).CopyTo(corners[1]);

@@ -21,6 +21,7 @@
 #include "doc/PostaObjects.h"
 #include "kavellib/library.h"
 #include "app/PostaView.h"
+#include "base/profile.h"
 #include "view/tests/SceneFixture.h"
 #include "doc/Settings.h"
 #include "ui/clipboard.h"
@@ -104,6 +105,21 @@ TEST_F(PostaOnSample, DxfAndClipboardCommandsOfTheView) {
 
 // 32885 through the save dialog (extension, default name, filter, overwrite prompt), cancel, and
 // 32884 onto the clipboard; both files read back by the test's record reader.
+TEST_F(PostaOnSample, ClosingTheWindowLetsTheJobGo) {
+  Start("cfg_close_");
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_GT(ModelStore().nodes.GetCount(), 0);
+  const std::string ini = PostaProfile().GetPath().GetString();
+  fs::remove(ini);
+  // The main window closed as a user would: the document keeps the display settings for the next
+  // start and releases the model it read.
+  frame->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(frame->m_hWnd);
+  frame = nullptr;
+  EXPECT_EQ(ModelStore().nodes.GetCount(), 0);
+  EXPECT_FALSE(std::string(CProfile(ini.c_str()).GetString("Settings", "CurPlane")).empty());
+}
+
 TEST_F(PostaOnSample, MetafileCommandsOfTheView) {
   Start("cfgemf_");
   if (IsSkipped() || HasFatalFailure()) return;

@@ -225,6 +225,19 @@ TEST_F(PostaWindow, EmptyFrameRoutesEveryMenuAndToolbarCommand) {
   // The owner-drawn form has every pop-up of the menu.
   ASSERT_NE(frame->BuildOwnerDrawMenu(), 0u);
   EXPECT_EQ(frame->OwnerDrawMenu().GetMenuItemCount(), (int)PostaMenuResource().size());
+  // A command with a toolbar button shows that button's image (separators hold none).
+  struct {
+    UINT id, toolbar;
+    int image;
+  } const images[] = {{kCmdZoomIn, kToolbarDisplay, 2}, {kCmdAbout, kToolbarCommon, 6}};
+  for (const auto& c : images) {
+    int pos = -1;
+    CODMenu* m = frame->OwnerDrawMenu().FindMenuItem(c.id, pos);
+    ASSERT_TRUE(m && pos >= 0 && pos < (int)m->Items().size()) << c.id;
+    EXPECT_EQ(m->Items()[(size_t)pos]->m_toolbarId, (int)c.toolbar) << c.id;
+    EXPECT_EQ(m->Items()[(size_t)pos]->m_imageIndex, c.image) << c.id;
+    EXPECT_TRUE(m->Items()[(size_t)pos]->m_imageList) << c.id;
+  }
   // Without a job the result commands are off; the view tools and the open command are on.
   for (UINT id : {kCmdLoadCaseShape, kCmdModeShape, kCmdClearShape, kCmdMemberForce, kCmdStressContour,
                   kCmdSteelCheckValues, kCmdNodeInfo, kCmdReport, kCmdPlatform3d})

@@ -396,7 +396,7 @@ TEST(SolidRectangle, VerticalRectangleFromALineCoversTheJoinedSolids) {
   r.Reset(2);
   ASSERT_TRUE(IntegrateRectangleThroughSolids(it.corner, it.direction, 1e-4, ReadSolid, r));
   double e1[3], e2[3], e3[3];
-  ASSERT_TRUE(it.GetLocalAxes(e1, e2, e3));
+  ASSERT_TRUE(RectangleAxes(it.corner, it.direction, e1, e2, e3));
   EXPECT_NEAR(std::fabs(e3[1]), 1, 1e-12);
   EXPECT_NEAR(r.forces[3], (2 - 1.5) * 2 * 3, 1e-9);  // syy = 2 - y on both sides' faces, counted once
   EXPECT_TRUE(ThePostaUi().messages.empty());

@@ -1,28 +1,36 @@
 // Towers of members and elements spanning two towers, from the nodes' heights.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "doc/ReportTowers.h"
 #include "doc/ModelStore.h"
 #include "kavellib/records.h"
 
 namespace {
 
-void AddNode(int n, double z, int tower) {
-  ViewNode v;
-  v.number = n, v.xyz = {double(n), 0, z}, v.tower = static_cast<uint8_t>(tower);
-  ModelStore().nodes.Add(v);
-}
+// Node number -> (Z, tower), as the storey builder hands the rules its node values.
+struct Heights {
+  std::map<int, std::pair<double, int>> nodes;
+  bool operator()(int n, double& z, int& tower) const {
+    auto it = nodes.find(n);
+    if (it == nodes.end()) return false;
+    z = it->second.first, tower = it->second.second;
+    return true;
+  }
+};
 
 }  // namespace
 
 TEST(ReportTowers, MembersAndElements) {
-  ClearModelStore();
-  AddNode(1, 0, 1), AddNode(2, 3, 2), AddNode(3, 3.0005, 1), AddNode(4, -1, 3), AddNode(5, 6, 1);
-  EXPECT_EQ(MemberTower(1, 2), 2);  // upper end J
-  EXPECT_EQ(MemberTower(2, 1), 2);  // upper end I
-  EXPECT_EQ(MemberTower(3, 2), 2);  // level within 0.001: the larger tower
-  EXPECT_EQ(MemberTower(2, 3), 2);
-  EXPECT_EQ(MemberTower(1, 99), 0);  // missing end
+  const Heights h{{{1, {0, 1}}, {2, {3, 2}}, {3, {3.0005, 1}}, {4, {-1, 3}}, {5, {6, 1}}}};
+  EXPECT_EQ(MemberTower(1, 2, h), 2);  // upper end J
+  EXPECT_EQ(MemberTower(2, 1, h), 2);  // upper end I
+  EXPECT_EQ(MemberTower(3, 2, h), 2);  // level within 0.001: the larger tower
+  EXPECT_EQ(MemberTower(2, 3, h), 2);
+  EXPECT_EQ(MemberTower(1, 99, h), 0);  // missing end
   const struct {
     std::vector<int> nodes;
     int tower;
@@ -33,7 +41,7 @@ TEST(ReportTowers, MembersAndElements) {
       {{1, 5, 2}, 2}, {{1, 4, 0, 2}, 2},  // unused corner slot skipped
       {{0, 99}, 0},                       // no node
   };
-  for (const auto& c : cases) EXPECT_EQ(ElementTower(c.nodes.data(), int(c.nodes.size())), c.tower);
+  for (const auto& c : cases) EXPECT_EQ(ElementTower(c.nodes.data(), int(c.nodes.size()), h), c.tower);
 }
 
 TEST(ReportTowers, GravityPartOfLoads) {

@@ -154,31 +154,6 @@ TEST(StressContourCodes, RangesAndStressMeasures) {
   EXPECT_EQ(sc.NodeValue(v), 1.0);  // shells have no measures: component 0
 }
 
-TEST(StressContourCodes, RemapTouchesOnlyContourPixels) {
-  // 3 x 2 pixels, 24-bit, rows of 9 bytes padded to 12.
-  std::vector<unsigned char> dib(24, 0xEE);
-  auto px = [&](int x, int y, int b, int g, int r) {
-    unsigned char* p = &dib[size_t(12 * y + 3 * x)];
-    p[0] = static_cast<unsigned char>(b), p[1] = static_cast<unsigned char>(g), p[2] = static_cast<unsigned char>(r);
-  };
-  px(0, 0, 0, 255, 0), px(1, 0, 0, 10, 0), px(2, 0, 0, 0, 0);   // largest, smallest, background
-  px(0, 1, 0, 132, 0), px(1, 1, 0, 200, 7), px(2, 1, 0, 2, 0);  // middle, not green, within tolerance
-  const std::vector<uint32_t> pal = ContourPalette(20);
-  RemapContourPixels(dib.data(), 3, 2, 0x000000, 4, pal);
-  auto colour = [&](int x, int y) {
-    const unsigned char* p = &dib[size_t(12 * y + 3 * x)];
-    return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
-  };
-  EXPECT_EQ(colour(0, 0), pal[19]);
-  EXPECT_EQ(colour(1, 0), pal[0]);
-  EXPECT_EQ(colour(2, 0), 0u);
-  EXPECT_EQ(colour(0, 1), pal[size_t((132 - 10) * 19 / 245)]);
-  EXPECT_EQ(colour(1, 1), Rgb(7, 200, 0));
-  EXPECT_EQ(colour(2, 1), Rgb(0, 2, 0));
-  for (int y = 0; y < 2; ++y)
-    for (int k = 9; k < 12; ++k) EXPECT_EQ(dib[size_t(12 * y + k)], 0xEE) << "padding";
-}
-
 TEST(PlaneGeometry, PolygonsSegmentsPlanesAngles) {
   const double square[] = {0, 0, 10, 0, 10, 10, 0, 10};
   Polygon2D sq;
@@ -235,17 +210,6 @@ TEST(PlaneGeometry, PolygonsSegmentsPlanesAngles) {
   EXPECT_DOUBLE_EQ(ScreenAngle(0, 0, -1, -1), 225.0);
   EXPECT_DOUBLE_EQ(ScreenAngle(0, 0, 1, -1), 315.0);
   EXPECT_EQ(ScreenAngle(0, 0, 0, 2), 90.0);
-
-  // Stresses turned by 90 degrees in the Y-Z plane swap yy and zz; shear changes sign with 180.
-  double s[9] = {1, 2, 0, 0.5, 0, 0, 0, 0, 0};
-  const double z[3] = {0, 0, 1};
-  RotateStressesToDirection(s, 1, z);
-  EXPECT_NEAR(s[0], 2, 1e-12);
-  EXPECT_NEAR(s[1], 1, 1e-12);
-  EXPECT_NEAR(s[3], -0.5, 1e-12);
-  const double x[3] = {1, 0, 0};
-  RotateStressesToDirection(s, 1, x);
-  EXPECT_NEAR(s[0], 2, 1e-12);
 
   Vector3 v(3.0, 4.0, 0.0);
   EXPECT_EQ(v.Length(), 5.0);
