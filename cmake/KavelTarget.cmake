@@ -125,7 +125,8 @@ function(kavel_fuzz_common_objects)
   add_library(kavel_fuzz_alib OBJECT ${alib})
   set(L ${CMAKE_SOURCE_DIR}/kavellib)
   add_library(kavel_fuzz_records OBJECT
-    ${L}/biostream.cpp ${L}/records.cpp ${L}/valuearray.cpp ${L}/kavelfunc.cpp ${L}/steelstr.cpp)
+    ${L}/biostream.cpp ${L}/records.cpp ${L}/valuearray.cpp ${L}/kavelfunc.cpp ${L}/steelstr.cpp
+    ${L}/sectionshape.cpp)
   foreach(t kavel_fuzz_alib kavel_fuzz_records)
     kavel_target_utf8(${t})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/analysislib/include)

@@ -17,6 +17,7 @@
 
 #include <analysislib/system_record.h>
 
+#include "base/CString.h"
 #include "doc/ModelStore.h"
 #include "doc/PostaDoc.h"
 #include "doc/Settings.h"
@@ -180,3 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ThePostaUi().messages.clear();
   return 0;
 }
+
+// Job loading hands no file to the desktop. The job-file and report commands that do are compiled in
+// with their sources, so they link this stand-in for the window layer's desktop opener.
+void AfxShellOpen(const CString&) {}

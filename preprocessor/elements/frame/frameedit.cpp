@@ -172,32 +172,6 @@ void ShowSelectedFrameInfo() {
   UI().PumpMessages(500);
 }
 
-void ShowLocalAxes() {
-  for (int p = 0; p < FrameData().table.GetCount(); ++p) {
-    FrameElement* e = FrameData().table.GetAt(p);
-    if (!e->selected) continue;
-    e->selected = 0;
-    if (e->axisKind == 0) {
-      UI().ShowMessageBox("单元局部坐标没定义,跳过这单元!");
-      DrawFrame(*e);
-      continue;
-    }
-    // The arrows stay in the picture until it is next drawn afresh; the element is drawn again
-    // over them, unselected, once the description has been up for a moment.
-    {
-      ViewDCLock lock;
-      if (lock.Get()) DrawLocalAxes(*lock.Get(), *e);
-    }
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%d轴的方向为：\r\ndirx=%.4f\r\ndiry=%.4f\r\ndirz=%.4f", e->axisKind,
-                  e->axisVector[0], e->axisVector[1], e->axisVector[2]);
-    UI().ShowInfoText("局部坐标参数", buf);
-    UI().PumpMessages(500);
-    DrawFrame(*e);
-    return;
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Merging
 
