@@ -1721,6 +1721,44 @@ TEST_F(VekShell, MouseMovesShowTheCursorsCoordinates) {
   EXPECT_EQ(frame->GetPaneText(0), "立体工作平台");
 }
 
+// The cursor over the view is chosen where the mouse last moved: with edge panning on, the edge
+// and corner arrows in the band along the border, the cross inside; without it the cross
+// everywhere.
+TEST_F(VekShell, CursorOverTheViewShowsTheEdgePanning) {
+  Start();
+  view->Paint(640, 480);
+  auto cursorAt = [&](int x, int y) {
+    Mouse(WM_MOUSEMOVE, x, y);
+    view->SendMessage(WM_SETCURSOR, (WPARAM)view->m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return (int)AfxGetCursor();
+  };
+  Model().project.autoPan = 1;
+  EXPECT_EQ(cursorAt(320, 240), kCursorCross);
+  EXPECT_EQ(cursorAt(2, 240), kCursorLeftEdge);
+  EXPECT_EQ(cursorAt(637, 477), kCursorBottomRight);
+  Model().project.autoPan = 0;
+  EXPECT_EQ(cursorAt(2, 240), kCursorCross);
+}
+
+// A drawing imported from the menu becomes members of the model: the sample written by the
+// drawing export and read back into an empty project.
+TEST_F(VekShell, DrawingImportFromTheMenuBuildsTheMembers) {
+  Start();
+  ASSERT_GT(FrameData().table.GetCount(), 0);
+  const fs::path dxf = dir / "plan.dxf";
+  hooks.m_fileAnswers.push_back(dxf.string().c_str());
+  ASSERT_TRUE(Run(32822));
+  ASSERT_TRUE(fs::exists(dxf));
+  TheVekDocument()->Model().SetModifiedFlag(false);
+  ASSERT_TRUE(Run(57600));
+  ASSERT_EQ(FrameData().table.GetCount(), 0);
+  hooks.m_fileAnswers.push_back(dxf.string().c_str());
+  ASSERT_TRUE(Run(32823));
+  EXPECT_GT(FrameData().table.GetCount(), 0);
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  EXPECT_FALSE(Model().undo.CanUndo()) << "an import cannot be undone";
+}
+
 // An automatic mesh is drawn over the view before the engineer is asked to accept it.
 TEST_F(VekShell, AutomaticMeshIsShownBeforeTheQuestion) {
   Start(false);
