@@ -106,6 +106,8 @@ class PromptBar : public CModelessDialog {
   std::vector<InputOperation*> m_stack;  // bottom to top; owns the records
   CString m_savedPrompt, m_savedCommandText, m_prompt, m_commandText;
   bool m_savedTyping = false, m_typingAllowed = false;
+  // A help text stands in for the prompt (the saved prompt and command text are to come back).
+  bool m_temporaryShown = false;
   CommandEdit m_commandLine;
   DECLARE_MESSAGE_MAP()
 };

@@ -1759,6 +1759,56 @@ TEST_F(VekShell, DrawingImportFromTheMenuBuildsTheMembers) {
   EXPECT_FALSE(Model().undo.CanUndo()) << "an import cannot be undone";
 }
 
+// With the sections' texts chosen for the labels, a steel member is labelled with its steel
+// section's text (the sample's is user-defined) in place of its name: the drawing export writes
+// the labels as texts.
+TEST_F(VekShell, SteelMembersAreLabelledWithTheirDesignation) {
+  Start();
+  const FrameElement* steel = nullptr;
+  for (int p = 0; p < FrameData().table.GetCount() && !steel; ++p)
+    if (FrameData().table.GetAt(p)->sectionKind == 1 && FrameData().table.GetAt(p)->section > 0)
+      steel = FrameData().table.GetAt(p);
+  ASSERT_TRUE(steel);
+  const SfrSect& section = Model().steelSections.GetAt(steel->section - 1);
+  Model().drawOptions.showSections = 1;
+  const std::string label = section.FormatSfrSectText().GetString();
+  for (int mode : {0, 1}) {
+    Model().drawOptions.sectionLabelMode = (uint8_t)mode;
+    const fs::path dxf = dir / ("labels" + std::to_string(mode) + ".dxf");
+    hooks.m_fileAnswers.push_back(dxf.string().c_str());
+    ASSERT_TRUE(Run(32822));
+    const std::vector<uint8_t> bytes = Bytes(dxf);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find(label) != std::string::npos, mode == 1) << "label mode " << mode;
+  }
+}
+
+// A menu looked through while a point is being typed: the items' descriptions stand in for the
+// prompt, and when the menu closes the input's prompt comes back with the text typed so far.
+TEST_F(VekShell, MenuHoverGivesBackThePromptAndTheTypedText) {
+  Start();
+  VekView().workPlaneKind = 1;
+  ASSERT_TRUE(Run(32858));
+  PromptBar* bar = ThePromptBar();
+  for (char c : std::string("1,2")) bar->CommandLine().SendMessage(WM_CHAR, (WPARAM)c, 0);
+  const CString prompt = bar->PromptText(), typed = bar->CommandText();
+  ASSERT_FALSE(typed.IsEmpty());
+  ASSERT_TRUE(bar->TypingAllowed());
+  frame->SendMessage(WM_SETMESSAGESTRING, 32963, 0);
+  frame->SendMessage(WM_SETMESSAGESTRING, 32858, 0);
+  EXPECT_NE(bar->PromptText(), prompt);
+  EXPECT_FALSE(bar->TypingAllowed());
+  frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+  EXPECT_EQ(bar->PromptText(), prompt);
+  EXPECT_EQ(bar->CommandText(), typed);
+  EXPECT_TRUE(bar->TypingAllowed());
+  bar->CancelAllOperations();
+  // Without an input running, the idle prompt.
+  frame->SendMessage(WM_SETMESSAGESTRING, 32963, 0);
+  frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+  EXPECT_EQ(bar->PromptText(), VekString(kStringIdlePrompt));
+}
+
 // An automatic mesh is drawn over the view before the engineer is asked to accept it.
 TEST_F(VekShell, AutomaticMeshIsShownBeforeTheQuestion) {
   Start(false);
