@@ -277,8 +277,8 @@ void PromptBar::CancelAllOperations() {
   UpdatePrompt();
 }
 
-void PromptBar::DrawCurrentOperation() {
-  if (!m_stack.empty()) m_stack.back()->DrawRubberBand();
+void PromptBar::DrawCurrentOperation(CDC& dc) {
+  if (!m_stack.empty()) m_stack.back()->DrawRubberBand(dc);
 }
 
 void PromptBar::Remove(InputOperation* op) {

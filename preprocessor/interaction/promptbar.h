@@ -67,7 +67,9 @@ class PromptBar : public CModelessDialog {
   int StackDepth() const { return (int)m_stack.size(); }
   void PopOperation(bool eraseFirst);
   void CancelAllOperations();
-  void DrawCurrentOperation();
+  // The top operation's rubber band drawn into a freshly painted picture (the band is drawn in
+  // XOR mode, so the new picture needs it again).
+  void DrawCurrentOperation(CDC& dc);
   void UpdatePrompt();
   // One pick for the top operation: a model point and, for view picks, the pixel (null for a
   // typed point).

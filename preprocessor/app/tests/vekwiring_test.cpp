@@ -1809,6 +1809,42 @@ TEST_F(VekShell, MenuHoverGivesBackThePromptAndTheTypedText) {
   EXPECT_EQ(bar->PromptText(), VekString(kStringIdlePrompt));
 }
 
+// The rubber band of a running input is drawn again into a freshly painted picture: after the
+// first end of a beam a repaint shows the band from that end to the cursor.
+TEST_F(VekShell, RubberBandIsDrawnIntoARepaintedPicture) {
+  Start();
+  VekView().workPlaneKind = 1;
+  VekView().transform.Refresh(true, true, true);
+  view->Paint(640, 480);
+  PickMode() = 0;
+  Snap().throttle = false;
+  ASSERT_TRUE(Run(32858));
+  const ModelNode* shown = nullptr;
+  for (int p = 0; p < Model().nodes.GetCount() && !shown; ++p)
+    if (Model().nodes.GetAt(p)->IsShown(true, false)) shown = Model().nodes.GetAt(p);
+  ASSERT_TRUE(shown);
+  const CPoint np = Pixel(shown->x, shown->y, shown->z);
+  Click(np.x, np.y);
+  ASSERT_EQ(ThePromptBar()->GetCurrentOperation()->entered, 1);
+  Mouse(WM_MOUSEMOVE, np.x > 320 ? np.x - 200 : np.x + 200, np.y > 240 ? np.y - 150 : np.y + 150);
+  auto repaint = [this] {
+    view->InvalidateScene();
+    view->Paint(640, 480);
+    const CDib& d = view->SceneBitmap();
+    std::vector<COLORREF> px;
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) px.push_back(d.GetPixel(x, y));
+    return px;
+  };
+  const std::vector<COLORREF> withBand = repaint();
+  ThePromptBar()->CancelAllOperations();
+  const std::vector<COLORREF> without = repaint();
+  ASSERT_EQ(withBand.size(), without.size());
+  int differ = 0;
+  for (size_t i = 0; i < withBand.size(); ++i) differ += withBand[i] != without[i];
+  EXPECT_GT(differ, 50) << "the band, some 250 pixels long, dotted";
+}
+
 // An automatic mesh is drawn over the view before the engineer is asked to accept it.
 TEST_F(VekShell, AutomaticMeshIsShownBeforeTheQuestion) {
   Start(false);
