@@ -12,7 +12,7 @@
 #include "analysisdlg/combinationdlg.h"
 #include "viewwindow/drawmodel.h"
 #include "exchange/dxfexport.h"
-#include "exchange/dxfimport.h"
+#include "exchange/dxfmodel.h"
 #include "analysisdlg/dynparadlgs.h"
 #include "frame/frameedit.h"
 #include "frame/frameelement.h"
@@ -94,7 +94,7 @@ const EditorCommand kEditors[] = {
     {32802, [](CWnd* p) { return EditDisplayOptions(p); }, true},
     {32808, [](CWnd* p) { return EndsWithOk<CLayerDlg>(p); }, true},
     {32809, [](CWnd* p) { return EndsWithOk<CStoreyDisplayDlg>(p); }, true},
-    {32812, [](CWnd* p) { return EndsWithOk<CAxisGridDlg>(p); }, true},
+    {32812, [](CWnd* p) { return EditAxisGrids(p); }, true},
     // parameters
     {32820, [](CWnd* p) { return EditSettings(p); }, false},
     {32817, [](CWnd* p) { return EditEigenOptions(p); }, false},
@@ -103,9 +103,9 @@ const EditorCommand kEditors[] = {
     {32821, [](CWnd* p) { return EditTimeHistory(p); }, false},
     {32819, [](CWnd* p) { return EditSpectrumData(p); }, false},
     {33015, [](CWnd* p) { return EditReinforceOptions(p); }, false},
-    {32810, [](CWnd* p) { return EndsWithOk<CWindParaDlg>(p); }, false},
-    {32818, [](CWnd* p) { return EndsWithOk<CCombinationDlg>(1, p); }, false},
-    {33014, [](CWnd* p) { return EndsWithOk<CCombinationDlg>(0, p); }, false},
+    {32810, [](CWnd* p) { return EditWindParameters(p); }, false},
+    {32818, [](CWnd* p) { return EditCombinations(1, p); }, false},
+    {33014, [](CWnd* p) { return EditCombinations(0, p); }, false},
     {327, [](CWnd* p) { return EndsWithOk<CConstructActDlg>(p); }, false},
     {32800, [](CWnd* p) { return EditSnapOptions(p); }, false},
     {32801, [](CWnd* p) { return EditUnitSystem(p); }, true},
@@ -370,11 +370,7 @@ void CVekAppView::RunCommand(UINT id) {
       const CString path = AskPath(TRUE, "DKV", "KAVEL库文件(*.DKV)|*.DKV|所有文件(*.*)|*.*||", this);
       if (path.IsEmpty()) return;
       if (ModelCommands().cancelAllOperations) ModelCommands().cancelAllOperations();
-      LibraryModel lib;
-      if (lib.ImportLibraryFile(path)) {
-        Model().undo.Clear();
-        Changed();
-      }
+      if (ImportLibraryCommand(path)) Changed();
       return;
     }
     case 32822: {
@@ -384,7 +380,7 @@ void CVekAppView::RunCommand(UINT id) {
     }
     case 32823: {
       const CString path = AskPath(TRUE, "dxf", "DXF文件(*.dxf)|*.dxf||", this);
-      if (!path.IsEmpty() && ImportDxf(path, InteractiveDxfImportOptions()).opened) Changed();
+      if (!path.IsEmpty() && ImportDxfIntoModel(path)) Changed();
       return;
     }
     case 33038: {

@@ -13,6 +13,7 @@
 #include "analysisdlg/settingsdlgs.h"
 #include "modeldlg/tabledlgs.h"
 #include "commandline/toolbox.h"
+#include "commandline/toolboxsettings.h"
 #include "desktop/valueeditdlg.h"
 #include "view/viewtransform.h"
 #include "modeldlg/winddlg.h"
@@ -232,12 +233,14 @@ void InstallFrameBars() {
     if (PromptBar* p = ThePromptBar(); p && p->GetCurrentOperation()) p->PopOperation(true);
   };
   h.showMenuPrompt = [](const char* text) {
-    if (PromptBar* p = ThePromptBar()) {
-      if (!text)
-        p->UpdatePrompt();
-      else
-        p->ShowTemporaryPrompt(text);
-    }
+    PromptBar* p = ThePromptBar();
+    if (!p) return;
+    if (text)
+      p->ShowTemporaryPrompt(text);
+    else if (CurrentOperationCode() != 0)
+      p->RestorePrompt();  // the running input's prompt and what was typed on the command line
+    else
+      p->SetPromptString(kIdleStringId);
   };
 }
 

@@ -166,6 +166,7 @@ void PromptBar::SetPrompt(const char* text, bool allowTyping, bool remember) {
   if (remember) {
     m_savedTyping = allowTyping;
     m_savedPrompt = m_prompt.Left(100);
+    m_temporaryShown = false;
   }
 }
 
@@ -174,11 +175,16 @@ void PromptBar::SetPromptString(UINT id) {
 }
 
 void PromptBar::ShowTemporaryPrompt(const char* text) {
-  m_savedCommandText = CommandText().Left(99);
+  // Moving from one menu item to the next shows one help text after another: the command line
+  // was emptied by the first, so only that one keeps what the user had typed.
+  if (!m_temporaryShown) m_savedCommandText = CommandText().Left(99);
+  m_temporaryShown = true;
   SetPrompt(text, false, false);
 }
 
 void PromptBar::RestorePrompt() {
+  if (!m_temporaryShown) return;
+  m_temporaryShown = false;
   const CString saved = m_savedCommandText;
   SetPrompt(m_savedPrompt, m_savedTyping, false);
   SetCommandText(saved);
@@ -271,8 +277,8 @@ void PromptBar::CancelAllOperations() {
   UpdatePrompt();
 }
 
-void PromptBar::DrawCurrentOperation() {
-  if (!m_stack.empty()) m_stack.back()->DrawRubberBand();
+void PromptBar::DrawCurrentOperation(CDC& dc) {
+  if (!m_stack.empty()) m_stack.back()->DrawRubberBand(dc);
 }
 
 void PromptBar::Remove(InputOperation* op) {

@@ -67,7 +67,9 @@ class PromptBar : public CModelessDialog {
   int StackDepth() const { return (int)m_stack.size(); }
   void PopOperation(bool eraseFirst);
   void CancelAllOperations();
-  void DrawCurrentOperation();
+  // The top operation's rubber band drawn into a freshly painted picture (the band is drawn in
+  // XOR mode, so the new picture needs it again).
+  void DrawCurrentOperation(CDC& dc);
   void UpdatePrompt();
   // One pick for the top operation: a model point and, for view picks, the pixel (null for a
   // typed point).
@@ -106,6 +108,8 @@ class PromptBar : public CModelessDialog {
   std::vector<InputOperation*> m_stack;  // bottom to top; owns the records
   CString m_savedPrompt, m_savedCommandText, m_prompt, m_commandText;
   bool m_savedTyping = false, m_typingAllowed = false;
+  // A help text stands in for the prompt (the saved prompt and command text are to come back).
+  bool m_temporaryShown = false;
   CommandEdit m_commandLine;
   DECLARE_MESSAGE_MAP()
 };

@@ -268,8 +268,7 @@ void InstallInteraction() {
   v.current = CurrentViewOperation;
   v.anySelected = [] { return HasSelection(true); };
   v.drawRubberBand = [](CDC& dc) {
-    if (PromptBar* bar = ThePromptBar(); bar && bar->GetCurrentOperation())
-      bar->GetCurrentOperation()->DrawRubberBand(dc);
+    if (PromptBar* bar = ThePromptBar()) bar->DrawCurrentOperation(dc);
   };
   v.mouseMove = ViewMouseMove;
   v.leftDown = ViewLeftDown;

@@ -421,6 +421,10 @@ void FillSteelValues(MaterialRecord& m, int unitSystem) {
   m.alpha = 1.2e-5;
 }
 
+std::string MaterialRecord::FormatCsvLine() const {
+  return name + FormatC(",%.1f,%.3e,%.2f,%.3e,%.3e,%.3e\n", grade, E, nu, weight, density, alpha);
+}
+
 void MaterialRecord::ScaleUnits(double F, double M, double L) {
   E *= F / (L * L);
   weight *= F / (L * L * L);

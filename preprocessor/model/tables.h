@@ -84,6 +84,9 @@ struct MaterialRecord {
   bool operator==(const MaterialRecord& o) const;
   int IsBlank() const { return 0; }
   void ScaleUnits(double F, double M, double L);
+  // The material's line of the "material.txt" export: name, grade, modulus, Poisson's ratio,
+  // unit weight, unit mass and expansion, comma-separated, ending in a line feed.
+  std::string FormatCsvLine() const;
   // The project-file record, alike in every version: name, 6 x float64.
   template <class A>
   void Fields(A& a, int version);

@@ -1,17 +1,10 @@
-// vekapp: command-line rule, autosave decision, about text.
+// vekapp: autosave decision, about text.
 #include "model/vekapp.h"
 
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
 #include "base/clock.h"
-
-CString CommandLineProjectName(const CString& arg) {
-  CString name = arg;
-  name.MakeLower();
-  if (name.Find(".prj") < 0) name += ".prj";
-  return name;
-}
 
 bool AutoSaveTimer::OnIdle(long lCount, bool more, bool panning) {
   uint64_t now = GetClock().NowMs();

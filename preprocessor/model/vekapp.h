@@ -1,17 +1,12 @@
 // vekapp: the headless rules of the application object.
 //
-// The command-line project name rule, the idle-time autosave decision (on the process clock of
-// the platform layer, which tests replace with a fake clock) and the version text of the about
-// box.
+// The idle-time autosave decision (on the process clock of the platform layer, which tests
+// replace with a fake clock) and the version text of the about box.
 #pragma once
 
 #include <cstdint>
 
 #include "base/CString.h"
-
-// The project file named on the command line: lower-cased, with ".prj" appended when the
-// lower-cased name contains ".prj" nowhere.
-CString CommandLineProjectName(const CString& arg);
 
 // Idle processing of the application: the autosave copy is written when the framework's
 // idle count reaches 3 and more than the autosave interval has passed since the last one.

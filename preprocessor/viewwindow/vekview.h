@@ -104,12 +104,17 @@ class CVekView : public CView {
   int CopyMetafile();
   // The cursor last chosen by OnSetCursor.
   int m_cursor = kCursorCross;
+  // Where the mouse last moved over the view, and whether Shift or Control was down then: the
+  // cursor is chosen for that place.
+  CPoint m_mouse{0, 0};
+  bool m_mouseShiftOrControl = false;
   bool m_inPrintPreview = false;
 
   void OnSize(UINT type, int cx, int cy);
   BOOL OnEraseBkgnd(CDC* pDC);
   // Chooses the cursor for a client point (the handler of WM_SETCURSOR with the cursor there).
   void OnSetCursorAt(CPoint p, bool shiftOrControl);
+  LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
   void OnMouseMove(UINT flags, CPoint p);
   void OnLButtonDown(UINT flags, CPoint p);
   void OnLButtonUp(UINT flags, CPoint p);

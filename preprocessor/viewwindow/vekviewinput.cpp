@@ -122,7 +122,17 @@ void CVekView::OnSetCursorAt(CPoint p, bool shiftOrControl) {
   m_cursor = ViewCursorAt(client, p, op, shiftOrControl, Model().project.autoPan != 0);
 }
 
+LRESULT CVekView::OnSetCursor(WPARAM wParam, LPARAM lParam) {
+  // The window's own arrow during a print preview.
+  if (m_inPrintPreview) return CView::DefWindowProc(WM_SETCURSOR, wParam, lParam);
+  OnSetCursorAt(m_mouse, m_mouseShiftOrControl);
+  AfxSetCursor((UINT)m_cursor);
+  return TRUE;
+}
+
 void CVekView::OnMouseMove(UINT flags, CPoint p) {
+  m_mouse = p;
+  m_mouseShiftOrControl = (flags & (MK_SHIFT | MK_CONTROL)) != 0;
   if (ViewInput().mouseMove) ViewInput().mouseMove(flags, p);
 }
 

@@ -1721,6 +1721,130 @@ TEST_F(VekShell, MouseMovesShowTheCursorsCoordinates) {
   EXPECT_EQ(frame->GetPaneText(0), "立体工作平台");
 }
 
+// The cursor over the view is chosen where the mouse last moved: with edge panning on, the edge
+// and corner arrows in the band along the border, the cross inside; without it the cross
+// everywhere.
+TEST_F(VekShell, CursorOverTheViewShowsTheEdgePanning) {
+  Start();
+  view->Paint(640, 480);
+  auto cursorAt = [&](int x, int y) {
+    Mouse(WM_MOUSEMOVE, x, y);
+    view->SendMessage(WM_SETCURSOR, (WPARAM)view->m_hWnd, MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return (int)AfxGetCursor();
+  };
+  Model().project.autoPan = 1;
+  EXPECT_EQ(cursorAt(320, 240), kCursorCross);
+  EXPECT_EQ(cursorAt(2, 240), kCursorLeftEdge);
+  EXPECT_EQ(cursorAt(637, 477), kCursorBottomRight);
+  Model().project.autoPan = 0;
+  EXPECT_EQ(cursorAt(2, 240), kCursorCross);
+}
+
+// A drawing imported from the menu becomes members of the model: the sample written by the
+// drawing export and read back into an empty project.
+TEST_F(VekShell, DrawingImportFromTheMenuBuildsTheMembers) {
+  Start();
+  ASSERT_GT(FrameData().table.GetCount(), 0);
+  const fs::path dxf = dir / "plan.dxf";
+  hooks.m_fileAnswers.push_back(dxf.string().c_str());
+  ASSERT_TRUE(Run(32822));
+  ASSERT_TRUE(fs::exists(dxf));
+  TheVekDocument()->Model().SetModifiedFlag(false);
+  ASSERT_TRUE(Run(57600));
+  ASSERT_EQ(FrameData().table.GetCount(), 0);
+  hooks.m_fileAnswers.push_back(dxf.string().c_str());
+  ASSERT_TRUE(Run(32823));
+  EXPECT_GT(FrameData().table.GetCount(), 0);
+  EXPECT_TRUE(TheVekDocument()->Model().IsModified());
+  EXPECT_FALSE(Model().undo.CanUndo()) << "an import cannot be undone";
+}
+
+// With the sections' texts chosen for the labels, a steel member is labelled with its steel
+// section's text (the sample's is user-defined) in place of its name: the drawing export writes
+// the labels as texts.
+TEST_F(VekShell, SteelMembersAreLabelledWithTheirDesignation) {
+  Start();
+  const FrameElement* steel = nullptr;
+  for (int p = 0; p < FrameData().table.GetCount() && !steel; ++p)
+    if (FrameData().table.GetAt(p)->sectionKind == 1 && FrameData().table.GetAt(p)->section > 0)
+      steel = FrameData().table.GetAt(p);
+  ASSERT_TRUE(steel);
+  const SfrSect& section = Model().steelSections.GetAt(steel->section - 1);
+  Model().drawOptions.showSections = 1;
+  const std::string label = section.FormatSfrSectText().GetString();
+  for (int mode : {0, 1}) {
+    Model().drawOptions.sectionLabelMode = (uint8_t)mode;
+    const fs::path dxf = dir / ("labels" + std::to_string(mode) + ".dxf");
+    hooks.m_fileAnswers.push_back(dxf.string().c_str());
+    ASSERT_TRUE(Run(32822));
+    const std::vector<uint8_t> bytes = Bytes(dxf);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find(label) != std::string::npos, mode == 1) << "label mode " << mode;
+  }
+}
+
+// A menu looked through while a point is being typed: the items' descriptions stand in for the
+// prompt, and when the menu closes the input's prompt comes back with the text typed so far.
+TEST_F(VekShell, MenuHoverGivesBackThePromptAndTheTypedText) {
+  Start();
+  VekView().workPlaneKind = 1;
+  ASSERT_TRUE(Run(32858));
+  PromptBar* bar = ThePromptBar();
+  for (char c : std::string("1,2")) bar->CommandLine().SendMessage(WM_CHAR, (WPARAM)c, 0);
+  const CString prompt = bar->PromptText(), typed = bar->CommandText();
+  ASSERT_FALSE(typed.IsEmpty());
+  ASSERT_TRUE(bar->TypingAllowed());
+  frame->SendMessage(WM_SETMESSAGESTRING, 32963, 0);
+  frame->SendMessage(WM_SETMESSAGESTRING, 32858, 0);
+  EXPECT_NE(bar->PromptText(), prompt);
+  EXPECT_FALSE(bar->TypingAllowed());
+  frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+  EXPECT_EQ(bar->PromptText(), prompt);
+  EXPECT_EQ(bar->CommandText(), typed);
+  EXPECT_TRUE(bar->TypingAllowed());
+  bar->CancelAllOperations();
+  // Without an input running, the idle prompt.
+  frame->SendMessage(WM_SETMESSAGESTRING, 32963, 0);
+  frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE, 0);
+  EXPECT_EQ(bar->PromptText(), VekString(kStringIdlePrompt));
+}
+
+// The rubber band of a running input is drawn again into a freshly painted picture: after the
+// first end of a beam a repaint shows the band from that end to the cursor.
+TEST_F(VekShell, RubberBandIsDrawnIntoARepaintedPicture) {
+  Start();
+  VekView().workPlaneKind = 1;
+  VekView().transform.Refresh(true, true, true);
+  view->Paint(640, 480);
+  PickMode() = 0;
+  Snap().throttle = false;
+  ASSERT_TRUE(Run(32858));
+  const ModelNode* shown = nullptr;
+  for (int p = 0; p < Model().nodes.GetCount() && !shown; ++p)
+    if (Model().nodes.GetAt(p)->IsShown(true, false)) shown = Model().nodes.GetAt(p);
+  ASSERT_TRUE(shown);
+  const CPoint np = Pixel(shown->x, shown->y, shown->z);
+  Click(np.x, np.y);
+  ASSERT_EQ(ThePromptBar()->GetCurrentOperation()->entered, 1);
+  Mouse(WM_MOUSEMOVE, np.x > 320 ? np.x - 200 : np.x + 200, np.y > 240 ? np.y - 150 : np.y + 150);
+  auto repaint = [this] {
+    view->InvalidateScene();
+    view->Paint(640, 480);
+    const CDib& d = view->SceneBitmap();
+    std::vector<COLORREF> px;
+    for (int y = 0; y < d.Height(); ++y)
+      for (int x = 0; x < d.Width(); ++x) px.push_back(d.GetPixel(x, y));
+    return px;
+  };
+  const std::vector<COLORREF> withBand = repaint();
+  ThePromptBar()->CancelAllOperations();
+  const std::vector<COLORREF> without = repaint();
+  ASSERT_EQ(withBand.size(), without.size());
+  int differ = 0;
+  for (size_t i = 0; i < withBand.size(); ++i) differ += withBand[i] != without[i];
+  EXPECT_GT(differ, 50) << "the band, some 250 pixels long, dotted";
+}
+
 // An automatic mesh is drawn over the view before the engineer is asked to accept it.
 TEST_F(VekShell, AutomaticMeshIsShownBeforeTheQuestion) {
   Start(false);

@@ -64,7 +64,8 @@ std::vector<CString> LabelLines(const FrameElement& e, std::vector<const char*>&
     t.Format("%1d", e.number), lines.push_back(t), layers.push_back(beam ? "BEAMNUM" : "COLUMNNUM");
   if (o.showSections && e.section > 0) {
     if (e.sectionKind == 1 && e.section <= Model().steelSections.GetCount()) {
-      lines.push_back(Model().steelSections.GetAt(e.section - 1).name.c_str());
+      const SfrSect& s = Model().steelSections.GetAt(e.section - 1);
+      lines.push_back(o.sectionLabelMode == 1 ? s.FormatSfrSectText() : CString(s.name.c_str()));
     } else if (e.sectionKind == 2 && e.section <= Model().varSections.GetCount()) {
       const VSect& s = Model().varSections.GetAt(e.section - 1);
       lines.push_back(o.sectionLabelMode == 1 ? s.FormatVSectText() : CString(s.name.c_str()));

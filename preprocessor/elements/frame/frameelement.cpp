@@ -19,6 +19,7 @@
 #include "model/vekstore.h"
 #include "model/prjfields.h"
 #include "common/elementfields.h"
+#include "frame/elevationset.h"
 #include "kavellib/records.h"
 #include "kavellib/steelstr.h"
 
@@ -362,7 +363,7 @@ bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
       if (Model().storeyConfig.storeyCount > 0)
         return InPlanStorey(Model(), storey, storeyRange) && A->onStoreyFloor == 1;
       return A->IsOnWorkPlane() && B->IsOnWorkPlane();
-    case 2: return NodeInElevationPlane(*A) && NodeInElevationPlane(*B);
+    case 2: return ElevationContainsFrame(*this);
     default: return true;
   }
 }

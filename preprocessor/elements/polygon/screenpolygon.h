@@ -98,6 +98,3 @@ class PointList {
  private:
   std::vector<Point> m_points;
 };
-
-// Project section 24, the meshing boundaries: int32 count, then each in the PointList form.
-void InstallScreenPolygons();

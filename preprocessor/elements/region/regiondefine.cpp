@@ -108,28 +108,6 @@ int DefineRegions(int kind, const std::vector<std::array<double, 4>>& planes, co
   return formed;
 }
 
-bool FindSmallRegionAt(const double p[3], int& region, int& position) {
-  for (const FloorRegion& r : RegionData().regions) {
-    if (!r.outline.IsOnPlane(p[0], p[1], p[2])) continue;
-    for (size_t k = 0; k < r.smallRegions.size(); ++k)
-      if (SmallRegionContainsPoint(r.smallRegions[k], r, p[0], p[1], p[2], false)) {
-        region = r.number;
-        position = static_cast<int>(k);
-        return true;
-      }
-  }
-  return false;
-}
-
-bool SelectSmallRegionAt(const double p[3], bool toggle) {
-  if (!Model().drawOptions.showSmallRegions) return false;
-  int region = 0, position = 0;
-  if (!FindSmallRegionAt(p, region, position)) return false;
-  SmallRegion& sr = FindRegion(region)->smallRegions[static_cast<size_t>(position)];
-  sr.selected = sr.selected && toggle ? 0 : 1;
-  return true;
-}
-
 int AddSmallRegionFromPicks(const std::vector<NodePoint>& picks) {
   std::vector<int> picked;
   for (size_t i = 0; i < picks.size(); ++i) {

@@ -37,12 +37,6 @@ void InstallRegionReferenceHooks();
 // A rigid region only on a horizontal plane ("不能在立面工作平台下定义刚性区域。"); a load-guide
 // region on a vertical plane after the question. Returns the regions formed.
 int DefineRegions(int kind, const std::vector<std::array<double, 4>>& planes, const std::vector<PlanePoint>& polygon);
-// The small region strictly containing a model point (its region's plane through the point):
-// the region's number and the panel's position, or false.
-bool FindSmallRegionAt(const double p[3], int& region, int& position);
-// Selects the small region at the point (deselects a selected one when toggling); false when
-// none is there or small regions are not shown.
-bool SelectSmallRegionAt(const double p[3], bool toggle);
 // The command "手工添加小区域": the picked points must be nodes, all in one region; the sides
 // between them pass through the region's member ends lying on them. Adds the panel with its undo
 // record ("小区域已存在!" when it exists) and reports sides without a member. Its number, or 0.

@@ -139,7 +139,8 @@ void WriteShellSegment(FILE* f, bofstream* lib) {
   COrderedVector<DShellLoad> loadTable(ShellData().loads.GetCount(), 128);
   for (int i = 0; i < ShellData().loads.GetCount(); ++i) {
     const ShellLoad& L = ShellData().loads.GetAt(i);
-    Put(f, FormatC("%d ", i + 1) + L.LineText());
+    Put(f, FormatC("%d ", i + 1));
+    L.WriteShellLoadLine(f);
     DShellLoad d;
     d.number = i + 1;
     std::memcpy(d.P.data(), L.P, sizeof L.P);

@@ -2,12 +2,13 @@
 #include <cstdio>
 #include <string>
 
+#include "base/paths.h"
 #include "model/interaction.h"
 #include "wind/wind.h"
 #include "kavellib/kavelfunc.h"
 
 bool ImportModeShapeRows(const char* path, std::vector<std::array<std::string, 5>>& rows) {
-  FILE* fp = path ? std::fopen(path, "rb") : nullptr;
+  FILE* fp = path ? OpenFileGbk(path, "rb") : nullptr;
   if (!fp) {
     UI().ShowMessageBox("无法打开选择的文件！");
     return false;

@@ -60,8 +60,3 @@ void WriteCommonData(bofstream& lib);
 std::string FormatCombination(const Combination& c, bool dataFile);
 int ParseCombination(Combination& c, const char* text);
 void WriteCombinationLine(const Combination& c, FILE* f);
-
-// The "material.txt" export: header line and one line per material; false when the file
-// cannot be written.
-std::string FormatMaterialCsvLine(const MaterialRecord& m);
-bool ExportMaterialText(const char* path);

@@ -1,7 +1,7 @@
 // paramblocks: the parameter blocks of the export: eigen (RITZ / EIGEN / LANCZOS, EIGENCOM),
 // response spectrum (its segment and the SPECDATA, SPECCURV, SPECTDIR sections), reinforcement (REIN, REINCOMM),
 // materials (MATERIAL), combinations (FORCE / COMBINATION, FORCECOM / DISPCOMB), COMMDATA;
-// the text form of a combination and the "material.txt" export.
+// the text form of a combination.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -234,23 +234,6 @@ void WriteMaterialTable(bofstream& lib) {
   lib.BeginSection();
   recs.Write(lib);
   lib.EndSection();
-}
-
-std::string FormatMaterialCsvLine(const MaterialRecord& m) {
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%s,%.1f,%.3e,%.2f,%.3e,%.3e,%.3e\n", m.name.c_str(), m.grade, m.E, m.nu, m.weight,
-                m.density, m.alpha);
-  return buf;
-}
-
-bool ExportMaterialText(const char* path) {
-  FILE* f = OpenDataTextFile(path);
-  if (!f) return false;
-  std::fputs("材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\n", f);
-  for (int i = 0; i < Model().materials.GetCount(); ++i)
-    std::fputs(FormatMaterialCsvLine(Model().materials.GetAt(i)).c_str(), f);
-  bool ok = !std::ferror(f);
-  return std::fclose(f) == 0 && ok;
 }
 
 // ---------------------------------------------------------------------------------------------

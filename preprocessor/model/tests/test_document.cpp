@@ -230,18 +230,6 @@ TEST_F(Document, PostProcessorsAreOfferedOnlyWhenInstalled) {
   kavelPath = saved;
 }
 
-TEST(VekApp, CommandLineNameAndAboutText) {
-  struct {
-    const char* arg;
-    const char* name;
-  } cases[] = {
-      {"C:\\Jobs\\Tower", "c:\\jobs\\tower.prj"},
-      {"C:\\Jobs\\Tower.PRJ", "c:\\jobs\\tower.prj"},
-      {"tower.prj.bak", "tower.prj.bak"},
-      {"/home/u/MODEL", "/home/u/model.prj"},
-  };
-  for (auto& c : cases) EXPECT_EQ(CommandLineProjectName(c.arg), c.name) << c.arg;
-  EXPECT_EQ(AboutVersionText(685), "Vek 6.8.5 版");
-}
+TEST(VekApp, AboutText) { EXPECT_EQ(AboutVersionText(685), "Vek 6.8.5 版"); }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "base/paths.h"
 #include "kavellib/kavelfunc.h"
 
 using namespace dlgitems;
@@ -104,28 +103,12 @@ void CWindParaDlg::OnImport() {
   CFileDialog fd(TRUE, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ENABLESIZING,
                  "振型系数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||", this);
   if (fd.DoModal() != IDOK) return;
-  FILE* f = OpenFileGbk(fd.GetPathName(), "r");
-  if (!f) {
-    AfxMessageBox("无法打开选择的文件！");
-    return;
-  }
-  // Lines of five numbers become rows; headers and short lines are passed over.
-  char line[1001];
-  int rows = 0;
-  while (std::fgets(line, sizeof line, f))
-    if (std::strlen(line) > 5) ++rows;
-  m_table.SetRowCount(rows + 1);
-  std::rewind(f);
-  int filled = 0;
-  while (std::fgets(line, sizeof line, f) && filled < rows) {
-    double v[5];
-    if (ExtractDoubles(line, 5, nullptr, v) != 5) continue;
-    ++filled;
-    for (int c = 0; c < 5; ++c) m_table.SetCellText(filled, c + 1, FormatG(v[c]).c_str());
-  }
-  m_table.SetRowCount(filled + 1);
+  std::vector<std::array<std::string, 5>> rows;
+  if (!ImportModeShapeRows(fd.GetPathName(), rows)) return;
+  m_table.SetRowCount((int)rows.size() + 1);
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (int c = 0; c < 5; ++c) m_table.SetCellText((int)r + 1, c + 1, rows[r][(size_t)c].c_str());
   m_table.Invalidate(TRUE);
-  std::fclose(f);
 }
 
 void CWindParaDlg::Commit() {

@@ -99,10 +99,7 @@ MaterialRecord CMaterialLibDlg::NewEntry() const {
 
 void CMaterialLibDlg::OnExport() {
   std::string text = "材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\n";
-  for (int i = 0; i < m_table.GetCount(); ++i) {
-    const MaterialRecord& m = *m_table.ElementAt(i);
-    text += m.name + FormatC(",%.1f,%.3e,%.2f,%.3e,%.3e,%.3e\n", m.grade, m.E, m.nu, m.weight, m.density, m.alpha);
-  }
+  for (int i = 0; i < m_table.GetCount(); ++i) text += m_table.ElementAt(i)->FormatCsvLine();
   ExportText(this, "material.txt", "所有材料参数的文件(*.txt)|*.txt|所有文件(*.*)|*.*||", text);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "model/modelstore.h"
+#include "model/othersections.h"
 #include "model/vekstore.h"
 #include "view/depthdraw.h"
 #include "polygon/screenpolygon.h"
@@ -166,7 +167,7 @@ TEST(PointList, EqualityPlaneTestAndFileForm) {
 }
 
 TEST(PointList, MeshingBoundarySectionRoundTrip) {
-  InstallScreenPolygons();
+  InstallOtherSections();
   Model().meshBoundaries = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}};
   PrjWriter w;
   ProjectSectionSlot(24).write(w);

@@ -88,23 +88,17 @@ TEST_F(RegionDefine, RefusalsOnPlanesAndTooFewPoints) {
   EXPECT_TRUE(RegionData().regions.empty());
 }
 
-TEST_F(RegionDefine, SmallRegionsPickedSelectedDeletedAndAddedByNodes) {
+TEST_F(RegionDefine, SmallRegionsDeletedAndAddedByNodes) {
   Floor();
   ASSERT_EQ(DefineRegions(0, floor3, Box(-1, -1, 13, 4)), 1);
-  const double inLeft[3] = {2, 1, 3}, onBeam[3] = {6, 1, 3}, above[3] = {2, 1, 6};
-  int region = 0, position = -1;
-  ASSERT_TRUE(FindSmallRegionAt(inLeft, region, position));
-  EXPECT_EQ(region, RegionData().regions[0].number);
-  EXPECT_TRUE(RegionData().regions[0].smallRegions[static_cast<size_t>(position)].HasNode(A));
-  EXPECT_FALSE(FindSmallRegionAt(onBeam, region, position));
-  EXPECT_FALSE(FindSmallRegionAt(above, region, position));
-
-  // Select, toggle off, select again, delete; undo brings the panel back.
-  EXPECT_TRUE(SelectSmallRegionAt(inLeft, false));
-  EXPECT_TRUE(SelectSmallRegionAt(inLeft, true));
-  EXPECT_EQ(RegionData().regions[0].smallRegions[static_cast<size_t>(position)].selected, 0);
-  EXPECT_TRUE(SelectSmallRegionAt(inLeft, false));
-  const SmallRegion left = RegionData().regions[0].smallRegions[static_cast<size_t>(position)];
+  // The left panel selected and deleted; undo brings it back.
+  size_t position = 0;
+  while (position < RegionData().regions[0].smallRegions.size() &&
+         !RegionData().regions[0].smallRegions[position].HasNode(A))
+    ++position;
+  ASSERT_LT(position, RegionData().regions[0].smallRegions.size());
+  RegionData().regions[0].smallRegions[position].selected = 1;
+  const SmallRegion left = RegionData().regions[0].smallRegions[position];
   Model().undo.Clear();
   Model().undo.BeginGroup();
   ASSERT_TRUE(DeleteSelectedSmallRegions());
@@ -146,8 +140,8 @@ TEST_F(RegionDefine, SmallRegionsPickedSelectedDeletedAndAddedByNodes) {
 TEST_F(RegionDefine, DeleteSelectionTakesSelectedRegionsAndSmallRegions) {
   Floor();
   ASSERT_EQ(DefineRegions(0, floor3, Box(-1, -1, 13, 4)), 1);
-  const double inLeft[3] = {2, 1, 3};
-  ASSERT_TRUE(SelectSmallRegionAt(inLeft, false));
+  ASSERT_EQ(RegionData().regions[0].smallRegions.size(), 2u);
+  RegionData().regions[0].smallRegions[0].selected = 1;
   Model().undo.Clear();
   DeleteSelection();
   ASSERT_EQ(RegionData().regions.size(), 1u);

@@ -12,6 +12,7 @@
 #include "model/fuzz/projectfuzz.h"
 #include "model/interaction.h"
 #include "model/modeltables.h"
+#include "model/othersections.h"
 #include "model/projectfile.h"
 #include "model/settings.h"
 #include "model/timehistory.h"
@@ -49,7 +50,7 @@ static void InstallKinds() {
   InstallWallKind();
   InstallWind();
   InstallTimeHistory();
-  InstallScreenPolygons();
+  InstallOtherSections();
 }
 
 KAVEL_PROJECT_FUZZ_TARGET(InstallKinds, "fuzzloads", "loads685.prj", SeedModel, [] {

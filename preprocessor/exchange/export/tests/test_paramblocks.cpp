@@ -126,12 +126,7 @@ TEST_F(ParamBlocks, CombinationsOnlyWhenFormedAndMaterialText) {
   MaterialRecord m;
   m.name = "C30";
   m.grade = 30, m.E = 3e7, m.nu = 0.2, m.weight = 25;
-  EXPECT_EQ(FormatMaterialCsvLine(m), "C30,30.0,3.000e+07,0.20,2.500e+01,0.000e+00,0.000e+00\n");
-  Model().materials.Add(m);
-  ASSERT_TRUE(ExportMaterialText((dir + "/material.txt").c_str()));
-  EXPECT_EQ(ReadText(dir + "/material.txt"),
-            "材料名称，混凝土标号，弹性模量，泊松比，比重，密度，热胀系数\r\n"
-            "C30,30.0,3.000e+07,0.20,2.500e+01,0.000e+00,0.000e+00\r\n");
+  EXPECT_EQ(m.FormatCsvLine(), "C30,30.0,3.000e+07,0.20,2.500e+01,0.000e+00,0.000e+00\n");
 }
 
 TEST_F(ParamBlocks, ReinforcementLineOnlyWhenFormed) {

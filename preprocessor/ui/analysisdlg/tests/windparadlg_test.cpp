@@ -96,7 +96,7 @@ TEST_F(WindDialog, FieldsEnablingImportAndZeroRows) {
     return IDCANCEL;
   });
   EXPECT_FALSE(EditWindParameters());
-  EXPECT_EQ(Messages(), std::vector<CString>{"无法打开选择的文件！"});
+  EXPECT_EQ(ui().LastMessage(), CString("无法打开选择的文件！"));
 }
 
 }  // namespace
