@@ -457,9 +457,13 @@ void history(DResult& r) {
       t.bounded(size_t(steps));
       if (res && steps <= 64)
         for (int k = 1; k <= steps; ++k) {
+          // The whole step also reads the other nodes (see the stresses below).
           Out one{size_t(N) * 6};
           double time;
-          check((r.*st[q])(k, one.p(), time));
+          if (!(r.*st[q])(k, one.p(), time)) {
+            check(r.LastFault().kind != DResultFault::kNone);
+            continue;
+          }
           same(one.p() + size_t(node - 1) * 6, o.p() + size_t(k - 1) * 6, 6);
           same(&time, t.p() + (k - 1), 1);
         }
@@ -492,8 +496,13 @@ void stresses(DResult& r) {
       o.bounded(size_t(LC) * 9);
       if (res && LC <= 64)
         for (int k = 1; k <= LC; ++k) {
+          // The whole combination also reads the other nodes: it may meet a value no analysis
+          // produces where node n's own values were sound, and then says so.
           Out one(size_t(N) * 9);
-          check((r.*comb[q])(k, one.p()));
+          if (!(r.*comb[q])(k, one.p())) {
+            check(r.LastFault().kind != DResultFault::kNone);
+            continue;
+          }
           same(one.p() + size_t(n - 1) * 9, o.p() + size_t(k - 1) * 9, 9);
         }
     }
