@@ -179,9 +179,11 @@ void run_core() {
   for (const auto& g : a.groups)
     for (size_t k = 0; k < g->matrices(); ++k) couple(g->equations(k));
   const sym::SymbolicData sd = sym::prepare(graph, sym::SymbolicOptions{});
-  sym::StiffnessValues K(sd);
-  fill_stiffness(a, K);
-  sym::write_solver_files(sd, K, nullptr);
+  {
+    sym::StiffnessValues K(sd);
+    fill_stiffness(a, K);
+    sym::write_solver_files(sd, K, nullptr);
+  }  // the stiffness is on its file: its memory is free before the factor takes its own
   sym::store_control_words(sd);
 
   // Factor and solve.
@@ -189,7 +191,11 @@ void run_core() {
   BucklingResult buckled;
   for (int c = 0; c < nc; ++c) std::copy(a.rhs[c].begin(), a.rhs[c].end(), B.begin() + static_cast<size_t>(c) * neq);
   {
-    kavel::solver::StaticSolver solver;
+    // Nothing reads this factor after the run (control word 41 records the stiffness as not factorized,
+    // and the eigen modules factorize it again): it stays in memory when it fits there.
+    kavel::solver::StaticOptions options;
+    options.factor_on_file = false;
+    kavel::solver::StaticSolver solver(options);
     solver.factor();
     if (solver.zero_pivots() > 0) {
       std::string items;
