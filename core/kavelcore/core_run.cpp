@@ -181,7 +181,11 @@ void run_core() {
   const sym::SymbolicData sd = sym::prepare(graph, sym::SymbolicOptions{});
   {
     sym::StiffnessValues K(sd);
-    fill_stiffness(a, K);
+    try {
+      fill_stiffness(a, K, 0, 2048, true);  // with the element files that hold what it forms
+    } catch (const CoreError& e) {
+      stop(e);
+    }
     sym::write_solver_files(sd, K, nullptr);
   }  // the stiffness is on its file: its memory is free before the factor takes its own
   sym::store_control_words(sd);
@@ -206,6 +210,11 @@ void run_core() {
       }
       alib::close_all_units();
       for (const char* ext : {"IAX", "NZP", "KX"}) std::remove(alib::job_file_path(ext).c_str());
+      // Element files written with the stiffness: no recovery runs on a mechanism.
+      for (const auto& g : a.groups)
+        if (g->file_with_stiffness())
+          for (const char* kind : {"T", "K"})
+            std::remove(alib::job_file_path(kind + std::to_string(g->type())).c_str());
       alib::open_print_file_append("COR");
       alib::lib_error(
           2, "CORE-05",
