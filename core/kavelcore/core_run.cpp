@@ -155,8 +155,6 @@ void run_core() {
   alib::set_cw55(a.mass_terms);
   alib::set_cw01(0);
   alib::set_cw51(0);
-  const int64_t words = std::min<int64_t>(alib::kMaxWorkWords, 4194304 + int64_t(400) * neq);
-  if (alib::get_cw06() <= 0) alib::set_cw06(static_cast<int32_t>(words));
 
   // Symbolic preparation: one group per node that has equations.
   namespace sym = kavel::symbolic;
@@ -179,6 +177,12 @@ void run_core() {
   for (const auto& g : a.groups)
     for (size_t k = 0; k < g->matrices(); ++k) couple(g->equations(k));
   const sym::SymbolicData sd = sym::prepare(graph, sym::SymbolicOptions{});
+  // The modules' work array (unless the run gave one): room for their vectors, and for every factored
+  // block with the incoming one, so that an eigen module keeps the whole factor in memory instead of
+  // reading part of it back from its file at every solve. Words never used cost nothing.
+  const int64_t slots = (int64_t(sd.w48) + 2) * 2 * (int64_t(sd.w45) + sd.w46);
+  const int64_t words = std::min<int64_t>(alib::kMaxWorkWords, 4194304 + int64_t(400) * neq + slots);
+  if (alib::get_cw06() <= 0) alib::set_cw06(static_cast<int32_t>(words));
   {
     sym::StiffnessValues K(sd);
     try {
