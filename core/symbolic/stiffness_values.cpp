@@ -1,5 +1,6 @@
 // stiffness_values: assembly of a symmetric matrix into the unfactored stiffness trapezoids.
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -9,9 +10,12 @@ namespace kavel::symbolic {
 
 StiffnessValues::StiffnessValues(const SymbolicData& sym)
     : sym_(&sym),
-      values_(static_cast<size_t>(sym.ia(sym.ns, 2)), 0.0),
+      values_(static_cast<double*>(
+          std::calloc(std::max<size_t>(static_cast<size_t>(sym.ia(sym.ns, 2)), 1), sizeof(double)))),
+      size_(static_cast<size_t>(sym.ia(sym.ns, 2))),
       group_of_eq_(sym.neq),
       row_of_(sym.ROWA.size()) {
+  if (!values_) throw std::bad_alloc();
   for (int i = 0; i < sym.ns; ++i)
     for (int e = sym.first_eq[i]; e < sym.first_eq[i + 1]; ++e) group_of_eq_[e] = i;
   for (int s = 1; s <= sym.ns; ++s) {
@@ -48,7 +52,7 @@ double* StiffnessValues::locate(int eq_i, int eq_j) {
   const int64_t row = int64_t(row_of_[f - d.ROWA.data()]) + r_local;
   const int64_t m = (int64_t(d.ia(s, 2) - d.ia(s - 1, 2)) + w * (w - 1) / 2) / w;
   int64_t pos = int64_t(c) * m - int64_t(c) * (c + 1) / 2 + row;
-  return values_.data() + d.ia(s - 1, 2) + pos;
+  return values_.get() + d.ia(s - 1, 2) + pos;
 }
 
 void StiffnessValues::add(int eq_i, int eq_j, double v) { *locate(eq_i, eq_j) += v; }
