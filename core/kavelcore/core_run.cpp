@@ -199,10 +199,13 @@ void run_core() {
   BucklingResult buckled;
   for (int c = 0; c < nc; ++c) std::copy(a.rhs[c].begin(), a.rhs[c].end(), B.begin() + static_cast<size_t>(c) * neq);
   {
-    // Nothing reads this factor after the run (control word 41 records the stiffness as not factorized,
-    // and the eigen modules factorize it again): it stays in memory when it fits there.
+    // A job with natural modes keeps this factor for its eigen module, as an eigen run keeps its own:
+    // the factored blocks in NAME.KX behind the stiffness blocks and the reciprocal pivots in NAME.TIA,
+    // marked in control word 41, so that the module does not factorize the same matrix again. Without
+    // modes nothing reads it after the run: it stays in memory when it fits there.
+    const bool keep_factor = !m.eigen.empty();
     kavel::solver::StaticOptions options;
-    options.factor_on_file = false;
+    options.factor_on_file = keep_factor;
     kavel::solver::StaticSolver solver(options);
     solver.factor();
     if (solver.zero_pivots() > 0) {
@@ -235,6 +238,12 @@ void run_core() {
       buckled = buckling(m, a, xs, extra, solver);
     }
     solver.close();  // the factor written into NAME.KX: a full disk stops the run here (LIB-07)
+    if (keep_factor) {
+      // A factor without zero pivots (a mechanism stopped above): no rigid-body modes.
+      alib::write_real_array_file(solver.state().DIA, "TIA", neq, 1);
+      alib::set_cw41(alib::get_cw41() | 3);
+      alib::set_cw54(0);
+    }
   }
   std::vector<std::vector<double>> x(nc);
   for (int c = 0; c < nc; ++c)
