@@ -12,8 +12,8 @@ CCX_NPROC_* alike), the peer right after ours on the same cores, so that every r
 
 Printed per program: wall seconds, peak resident memory (the process's own high-water mark) and bytes written
 (the write calls' bytes); for kavelcore also its phases, from the time its screen lines appear:
-  before    reading, assembly, symbolic preparation, the stiffness summed and its file (up to the first
-            reduction block of the factorization)
+  before    reading, assembly, symbolic preparation, the stiffness summed and its file, the element files
+            written with it (up to the line that starts the factorization)
   factor    the factorization and the solve (up to the equilibrium check)
   after     the checks, the print file and the job files of the modules
 and the ratio of the time before the factorization to the factorization itself.
@@ -240,7 +240,7 @@ def run_family(family, size, threads, bindir, ccx, keep):
         name = "%s %s" % (family, "x".join(map(str, dims)))
         print("== %s, %d thread%s, load average %s" % (name, threads, "" if threads == 1 else "s",
                                                      " ".join(open("/proc/loadavg").read().split()[:3])))
-        t_fact = core.first("Reduction blocks")
+        t_fact = core.first("F A C T O R I N G")
         t_check = core.first("E Q U I L I B R I U M")
         for label, r in ours:
             print(row(label, r))

@@ -207,6 +207,7 @@ void run_core() {
     kavel::solver::StaticOptions options;
     options.factor_on_file = keep_factor;
     kavel::solver::StaticSolver solver(options);
+    print({6}, " F A C T O R I N G ......");
     solver.factor();
     if (solver.zero_pivots() > 0) {
       std::string items;
