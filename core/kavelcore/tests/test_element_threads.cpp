@@ -5,7 +5,8 @@
 // load vectors, the masses, every element's equations and matrix and the load resultants of the
 // equilibrium check must be equal byte for byte; of two faulty elements the first in element order is reported whatever
 // the count. The whole core run on the solid block and the slab, where the stiffness is summed and the
-// solids' element file written on the run's threads, leaves the same job files for every count.
+// element files written on the run's threads, leaves the same job files for every count, the factor
+// kept for a job with modes included.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -261,8 +262,10 @@ TEST(ElementThreads, CoreRunWritesTheSameJobFilesForEveryThreadCount) {
     }
     return bytes;
   };
-  for (const std::string& text : {block(13), slab(48)}) {
+  // The slab again with modes asked for: the factor kept in NAME.KX and its pivots in NAME.TIA.
+  for (const std::string& text : {block(13), slab(48), slab(48) + "LANCZOS\nP=5\n\n"}) {
     const auto one = files(text, 1);
+    if (text.find("LANCZOS") != std::string::npos) ASSERT_TRUE(one.count("JOB.TIA"));
     ASSERT_TRUE(one.count("JOB.KX") && one.count("JOB.DIS")) << "no solver files";
     if (text.find("SOL8R") != std::string::npos) ASSERT_TRUE(one.count("JOB.T17") && one.count("JOB.K17"));
     for (int n : {2, 3, 8}) {
