@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace kavel::solver {
 
@@ -51,6 +52,50 @@ struct BigAllocator {
   bool operator==(const BigAllocator<U, From>&) const {
     return true;
   }
+};
+
+// n values on pages fresh from the kernel: they read as zeros until written, and a page is first
+// touched by its first write. A large array that is summed into (or written before it is read) thus
+// costs one touch per page instead of a clearing pass and then the real one, and the pages it never
+// writes cost nothing. Huge pages as for BigAllocator.
+template <typename T>
+class ZeroPages {
+ public:
+  ZeroPages() = default;
+  explicit ZeroPages(size_t n) : n_(n) {
+    if (n == 0) return;
+    bytes_ = (n * sizeof(T) + BigAllocator<T>::kHuge - 1) / BigAllocator<T>::kHuge * BigAllocator<T>::kHuge;
+    void* p = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(p, bytes_, MADV_HUGEPAGE);
+#endif
+    p_ = static_cast<T*>(p);
+  }
+  ZeroPages(ZeroPages&& o) noexcept { swap(o); }
+  ZeroPages& operator=(ZeroPages&& o) noexcept {
+    ZeroPages(std::move(o)).swap(*this);
+    return *this;
+  }
+  ZeroPages(const ZeroPages&) = delete;
+  ZeroPages& operator=(const ZeroPages&) = delete;
+  ~ZeroPages() {
+    if (p_) munmap(p_, bytes_);
+  }
+  T* data() { return p_; }
+  const T* data() const { return p_; }
+  size_t size() const { return n_; }
+  T& operator[](size_t k) { return p_[k]; }
+  const T& operator[](size_t k) const { return p_[k]; }
+
+ private:
+  void swap(ZeroPages& o) noexcept {
+    std::swap(p_, o.p_);
+    std::swap(n_, o.n_);
+    std::swap(bytes_, o.bytes_);
+  }
+  T* p_ = nullptr;
+  size_t n_ = 0, bytes_ = 0;
 };
 
 // Makes the pages of [p, p+n) resident and writable now (their first-use faults taken here, on the

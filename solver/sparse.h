@@ -108,6 +108,11 @@ struct SparseState {
   // system that nothing has written yet): the first reduction block does not clear them again.
   // sparse_factor spends the count: it is 0 again when the factorization returns.
   int64_t zero_reals = 0;
+  // Whether the factored blocks go to their records of the block file. A caller that only solves with
+  // the factor in hand (nothing reads the records after it) may keep them in memory alone when the
+  // whole factor is one reduction block: its blocks then stay in their buffer slots, named by the
+  // resident-block table. A factorization by several reduction blocks writes them all the same.
+  bool factor_on_file = true;
 
   // Pivots.
   int pivot_mode = 0;           // 0 record zero pivots, 1 stop at the first, 2 report and stop the run

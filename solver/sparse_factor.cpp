@@ -508,6 +508,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   int32_t* in_ints = ints + 2 * C * W45;
   double* in_reals = reals + C * W46;
   const int R = (st.w48 + C - 1) / C;
+  const bool write = st.factor_on_file || R > 1;
   int l = 0, b = 0, f = 1;
   const int32_t* IU2 = st.IU + ns + 1;
   for (int r = 0; r < R; ++r) {
@@ -515,8 +516,10 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     l = ((st.w48 - 1) % C) + C * r + 1;
     const int a = b;
     b = blk(st, base + l);
-    const bool concurrent = threads > 1 && st.io && st.io->concurrent_writes(st.block_unit, st.block_offset + l);
-    Reservation reservation(st, a, f, l, concurrent, concurrent ? std::min(allowed_cores() - threads, 4) : 1);
+    const bool concurrent =
+        write && threads > 1 && st.io && st.io->concurrent_writes(st.block_unit, st.block_offset + l);
+    Reservation reservation(st, a, f, write ? l : f - 1, concurrent,
+                            concurrent ? std::min(allowed_cores() - threads, 4) : 1);
     read_row_lists(st, ints, a, b);
     check_and_mark_rows(st, ints, a, b, threads);
     const int64_t zeros = std::min<int64_t>(std::exchange(st.zero_reals, 0), IU2[b] - IU2[a]);
@@ -548,7 +551,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     if (l < st.w48) link_blocks(st, ints, f, l, l);
     st.phase_seconds.factor += lap(clock);
     reservation.finish(concurrent ? threads : 1);
-    write_blocks(st, ints, reals, a, f, l, threads, concurrent);
+    if (write) write_blocks(st, ints, reals, a, f, l, threads, concurrent);
     for (int i = f; i <= l; ++i) st.resident[i - f] = static_cast<int32_t>(st.block_offset + i);
     st.phase_seconds.write += lap(clock);
   }

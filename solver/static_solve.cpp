@@ -10,6 +10,7 @@ namespace kavel::solver {
 StaticSolver::StaticSolver(const StaticOptions& o) {
   sizes_from_job_record(st_);
   st_.pivot_mode = o.pivot_mode;
+  st_.factor_on_file = o.factor_on_file;
   st_.zero_threshold = o.zero_threshold;
   arrays_ = std::make_unique<SparseArrays>(st_);
   symbolic_io(st_);
@@ -25,7 +26,10 @@ StaticSolver::StaticSolver(const StaticOptions& o) {
   st_.blocks_in_core = C;
   st_.slots = C;
   ints_.assign(2 * size_t(C + 1) * st_.w45, 0);
-  reals_.assign(size_t(C + 1) * st_.w46, 0.0);
+  // The real areas on pages fresh from the kernel: the first factorization neither clears them nor
+  // touches what its blocks leave unused.
+  reals_ = ZeroPages<double>(size_t(C + 1) * st_.w46);
+  st_.zero_reals = static_cast<int64_t>(reals_.size());
 }
 
 StaticSolver::~StaticSolver() {

@@ -27,6 +27,10 @@ struct StaticOptions {
   int pivot_mode = 0;           // 0 count zero pivots, 1 stop at the first, 2 stop the run on unstable pivots
   double zero_threshold = 8.0;  // figures a pivot may lose
   const char* stiffness_ext = "KX";
+  // Whether the factor goes into the stiffness file after the stiffness blocks. Without, a factor that
+  // fits in memory whole stays there alone (the stiffness file is not grown by the factor's size); a
+  // larger one is written as ever, since its solves read it back.
+  bool factor_on_file = true;
 };
 
 class StaticSolver {
@@ -52,7 +56,7 @@ class StaticSolver {
   SparseState st_;
   std::unique_ptr<SparseArrays> arrays_;
   std::vector<int32_t, BigAllocator<int32_t>> ints_;
-  std::vector<double, BigAllocator<double>> reals_;
+  ZeroPages<double> reals_;  // written before read: the factorization sums into its zeros
   std::vector<double> work_;
   bool open_ = true;
 };

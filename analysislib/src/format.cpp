@@ -6,6 +6,8 @@
 // does not fit fills the field with asterisks.
 #include <analysislib/format.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +36,9 @@ std::string format_F(int w, int d, double v) {
   if (!std::isfinite(v)) return stars(w);
   bool neg = std::signbit(v);
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", d, std::fabs(v));
-  std::string body(buf);  // "123.45" or "0.50"
+  // The digits printf gives ("%.*f"), from the library's exact conversion without its format parsing.
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, d);
+  std::string body(buf, r.ec == std::errc() ? r.ptr : buf);  // "123.45" or "0.50"
   if (d == 0) body += '.';
   std::string s = (neg ? "-" : "") + body;
   if (static_cast<int>(s.size()) > w && body.size() >= 2 && body[0] == '0' && body[1] == '.')
@@ -55,26 +58,25 @@ std::string format_E(int w, int d, double v) {
     digits.assign(static_cast<size_t>(d), '0');
   } else {
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*e", d - 1, a);  // "1.2346e+02"
-    std::string s(buf);
-    size_t e = s.find('e');
-    for (size_t i = 0; i < e; ++i)
-      if (s[i] != '.') digits += s[i];
-    exp = std::atoi(s.c_str() + e + 1) + 1;
+    // "1.2346e+02": the digits printf gives ("%.*e"), without its format parsing.
+    const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, d - 1);
+    const char* e = std::find(buf, r.ptr, 'e');
+    for (const char* c = buf; c < e; ++c)
+      if (*c != '.') digits += *c;
+    // The exponent ends where the conversion ended (to_chars writes no terminating zero).
+    const char* x = e + 1 < r.ptr && *(e + 1) == '+' ? e + 2 : e + 1;
+    std::from_chars(x, r.ptr, exp);
+    exp += 1;
   }
+  // "E+02", or "+102" for three exponent digits.
+  const int ae = std::abs(exp);
+  if (ae > 999) return stars(w);
   std::string ex;
-  int ae = std::abs(exp);
-  if (ae <= 99) {
-    char b[8];
-    std::snprintf(b, sizeof b, "E%c%02d", exp < 0 ? '-' : '+', ae);
-    ex = b;
-  } else if (ae <= 999) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%c%03d", exp < 0 ? '-' : '+', ae);
-    ex = b;
-  } else {
-    return stars(w);
-  }
+  if (ae <= 99) ex += 'E';
+  ex += exp < 0 ? '-' : '+';
+  if (ae > 99) ex += static_cast<char>('0' + ae / 100);
+  ex += static_cast<char>('0' + ae / 10 % 10);
+  ex += static_cast<char>('0' + ae % 10);
   std::string body = "0." + digits + ex;
   std::string s = (neg ? "-" : "") + body;
   if (static_cast<int>(s.size()) > w) s = (neg ? "-" : "") + body.substr(1);

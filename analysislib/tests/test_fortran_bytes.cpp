@@ -2,6 +2,10 @@
 #include "analysislib/tests/test_util.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <random>
+#include <cstring>
 #include <vector>
 
 #ifndef ALIB_FORTRAN_REF
@@ -164,6 +168,43 @@ TEST_F(FortranBytes, ArrayFileAndJobRecordMatch) {
   alib::job_record() = r;
   EXPECT_NO_THROW(alib::write_name_sys());  // the record now names FRAME1
   EXPECT_EQ(read_file("FRAME1.SYS"), ref);
+}
+
+// Ew.d and Fw.d take printf's own digits and exponent, whatever the values formatted before (the
+// conversion's buffer holds a longer exponent from the call before): each field against one built from
+// snprintf, over values from 1e-300 to 1e300 in alternation, ties of binary fractions among them.
+TEST(FieldDigits, EAndFFieldsTakePrintfsDigits) {
+  auto printf_E = [](int w, int d, double v) {
+    char b[400];
+    std::snprintf(b, sizeof b, "%.*e", d - 1, std::fabs(v));
+    std::string digits;
+    const char* e = std::strchr(b, 'e');
+    for (const char* c = b; c < e; ++c)
+      if (*c != '.') digits += *c;
+    const int x = v == 0 ? 0 : std::atoi(e + 1) + 1;
+    char t[16];
+    std::snprintf(t, sizeof t, std::abs(x) <= 99 ? "E%c%02d" : "%c%03d", x < 0 ? '-' : '+', std::abs(x));
+    std::string s = (std::signbit(v) ? "-0." : "0.") + digits + t;
+    if (static_cast<int>(s.size()) > w) s.erase(std::signbit(v) ? 1 : 0, 1);
+    return static_cast<int>(s.size()) > w ? std::string(w, '*') : std::string(w - s.size(), ' ') + s;
+  };
+  auto printf_F = [](int w, int d, double v) {
+    char b[400];
+    std::snprintf(b, sizeof b, "%.*f", d, std::fabs(v));
+    std::string s = (std::signbit(v) ? "-" : "") + std::string(b) + (d == 0 ? "." : "");
+    if (static_cast<int>(s.size()) > w && s.find("0.") == (std::signbit(v) ? 1u : 0u)) s.erase(s.find("0."), 1);
+    return static_cast<int>(s.size()) > w ? std::string(w, '*') : std::string(w - s.size(), ' ') + s;
+  };
+  std::mt19937_64 g(97);
+  for (int k = 0; k < 200000; ++k) {
+    const double big = std::ldexp(1.0 + double(g() % 1000000) / 1e6, int(g() % 1990) - 995);
+    const double tie = std::ldexp(double(g() % 100000), -int(g() % 12)) * (k % 2 ? -1 : 1);
+    const int d = 1 + int(g() % 12);
+    for (double v : {big, tie, -big}) {
+      ASSERT_EQ(alib::format_E(d + 7, d, v), printf_E(d + 7, d, v)) << v << " E" << d + 7 << "." << d;
+      if (std::fabs(v) < 1e15) ASSERT_EQ(alib::format_F(24, d - 1, v), printf_F(24, d - 1, v)) << v;
+    }
+  }
 }
 
 }  // namespace

@@ -159,8 +159,6 @@ void run_core() {
   alib::set_cw55(a.mass_terms);
   alib::set_cw01(0);
   alib::set_cw51(0);
-  const int64_t words = std::min<int64_t>(alib::kMaxWorkWords, 4194304 + int64_t(400) * neq);
-  if (alib::get_cw06() <= 0) alib::set_cw06(static_cast<int32_t>(words));
 
   // Symbolic preparation: one group per node that has equations.
   namespace sym = kavel::symbolic;
@@ -183,9 +181,21 @@ void run_core() {
   for (const auto& g : a.groups)
     for (size_t k = 0; k < g->matrices(); ++k) couple(g->equations(k));
   const sym::SymbolicData sd = sym::prepare(graph, sym::SymbolicOptions{});
-  sym::StiffnessValues K(sd);
-  fill_stiffness(a, K);
-  sym::write_solver_files(sd, K, nullptr);
+  // The modules' work array (unless the run gave one): room for their vectors, and for every factored
+  // block with the incoming one, so that an eigen module keeps the whole factor in memory instead of
+  // reading part of it back from its file at every solve. Words never used cost nothing.
+  const int64_t slots = (int64_t(sd.w48) + 2) * 2 * (int64_t(sd.w45) + sd.w46);
+  const int64_t words = std::min<int64_t>(alib::kMaxWorkWords, 4194304 + int64_t(400) * neq + slots);
+  if (alib::get_cw06() <= 0) alib::set_cw06(static_cast<int32_t>(words));
+  {
+    sym::StiffnessValues K(sd);
+    try {
+      fill_stiffness(a, K, 0, 2048, true);  // with the element files that hold what it forms
+    } catch (const CoreError& e) {
+      stop(e);
+    }
+    sym::write_solver_files(sd, K, nullptr);
+  }  // the stiffness is on its file: its memory is free before the factor takes its own
   sym::store_control_words(sd);
 
   // Factor and solve.
@@ -193,7 +203,15 @@ void run_core() {
   BucklingResult buckled;
   for (int c = 0; c < nc; ++c) std::copy(a.rhs[c].begin(), a.rhs[c].end(), B.begin() + static_cast<size_t>(c) * neq);
   {
-    kavel::solver::StaticSolver solver;
+    // A job with natural modes keeps this factor for its eigen module, as an eigen run keeps its own:
+    // the factored blocks in NAME.KX behind the stiffness blocks and the reciprocal pivots in NAME.TIA,
+    // marked in control word 41, so that the module does not factorize the same matrix again. Without
+    // modes nothing reads it after the run: it stays in memory when it fits there.
+    const bool keep_factor = !m.eigen.empty();
+    kavel::solver::StaticOptions options;
+    options.factor_on_file = keep_factor;
+    kavel::solver::StaticSolver solver(options);
+    print({6}, " F A C T O R I N G ......");
     solver.factor();
     if (solver.zero_pivots() > 0) {
       std::string items;
@@ -204,6 +222,11 @@ void run_core() {
       }
       alib::close_all_units();
       for (const char* ext : {"IAX", "NZP", "KX"}) std::remove(alib::job_file_path(ext).c_str());
+      // Element files written with the stiffness: no recovery runs on a mechanism.
+      for (const auto& g : a.groups)
+        if (g->file_with_stiffness())
+          for (const char* kind : {"T", "K"})
+            std::remove(alib::job_file_path(kind + std::to_string(g->type())).c_str());
       alib::open_print_file_append("COR");
       alib::open_run_record(2);  // the stop and its nodes belong in the run record, where Vek reads them
       alib::lib_error(
@@ -221,6 +244,12 @@ void run_core() {
       buckled = buckling(m, a, xs, extra, solver);
     }
     solver.close();  // the factor written into NAME.KX: a full disk stops the run here (LIB-07)
+    if (keep_factor) {
+      // A factor without zero pivots (a mechanism stopped above): no rigid-body modes.
+      alib::write_real_array_file(solver.state().DIA, "TIA", neq, 1);
+      alib::set_cw41(alib::get_cw41() | 3);
+      alib::set_cw54(0);
+    }
   }
   std::vector<std::vector<double>> x(nc);
   for (int c = 0; c < nc; ++c)

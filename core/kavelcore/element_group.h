@@ -19,6 +19,10 @@
 
 #include "kavelcore/model.h"
 
+namespace alib {
+class FieldBatch;
+}
+
 namespace kcore {
 
 struct Assembly;
@@ -68,6 +72,19 @@ class ElementGroup {
   virtual void add_stage_loads(const Model& m, const Assembly& a, int s, std::vector<double>& rhs) const;
   // Equilibrium check: forces of grounded elements, added to the support reactions (X, Y, Z).
   virtual void ground_reactions(const std::vector<double>&, std::array<double, 3>&) const {}
+
+  // A kind whose element file holds matrices formed with its stiffness (a solid's stress matrices) may
+  // write that file in the stiffness pass instead of forming its elements again for it: the pass calls
+  // open_element_file, then stiffness_and_records for every matrix k (the stiffness as stiffness(k)
+  // gives it, and element k's records of the file gathered into `records`), writes the records in
+  // element order on the element unit, and calls close_element_file. write_element_file then has
+  // nothing left to write.
+  virtual bool file_with_stiffness() const { return false; }
+  virtual void open_element_file() const {}
+  virtual void stiffness_and_records(size_t k, std::vector<int>& eq, std::vector<double>& Ke, alib::FieldBatch&) const {
+    stiffness(k, eq, Ke);
+  }
+  virtual void close_element_file() const {}
 
   // NAME.PL records of the group (see write_element_list); false on a write error.
   virtual bool write_element_list(int) const { return true; }

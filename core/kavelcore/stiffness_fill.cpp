@@ -11,11 +11,53 @@
 #include <utility>
 #include <vector>
 
+#include <analysislib/element_files.h>
 #include <sparse.h>
+
+#include "kavelcore/jobwrite.h"
 
 namespace kcore {
 
-void fill_stiffness(const Assembly& a, kavel::symbolic::StiffnessValues& K, int threads, size_t batch) {
+namespace {
+
+// The element files written in the stiffness pass: the records of each matrix, taken in element order,
+// go to the file of their group, opened at its first matrix and closed after its last.
+class StiffnessFiles {
+ public:
+  explicit StiffnessFiles(bool on) : on_(on) {}
+  bool on() const { return on_; }
+  void write(const ElementGroup* g, alib::FieldBatch& records) {
+    if (!on_) return;
+    if (g != open_) {
+      close();
+      if (g->file_with_stiffness()) {
+        g->open_element_file();
+        open_ = g;
+      }
+    }
+    if (open_ && !records.write(kElementUnit)) write_error();
+  }
+  void close() {
+    if (open_) std::exchange(open_, nullptr)->close_element_file();
+  }
+
+ private:
+  bool on_;
+  const ElementGroup* open_ = nullptr;
+};
+
+void form(const ElementGroup* g, size_t k, std::vector<int>& eq, std::vector<double>& Ke, alib::FieldBatch& records,
+          const StiffnessFiles& files) {
+  if (files.on() && g->file_with_stiffness())
+    g->stiffness_and_records(k, eq, Ke, records);
+  else
+    g->stiffness(k, eq, Ke);
+}
+
+}  // namespace
+
+void fill_stiffness(const Assembly& a, kavel::symbolic::StiffnessValues& K, int threads, size_t batch,
+                    bool element_files) {
   std::vector<std::pair<const ElementGroup*, size_t>> items;
   for (const auto& g : a.groups)
     for (size_t k = 0; k < g->matrices(); ++k) items.emplace_back(g.get(), k);
@@ -29,11 +71,15 @@ void fill_stiffness(const Assembly& a, kavel::symbolic::StiffnessValues& K, int 
   threads = static_cast<int>(std::min<size_t>(size_t(std::max(threads, 1)), std::max<size_t>(total, 1)));
   std::vector<int> eq;
   std::vector<double> Ke;
+  StiffnessFiles files(element_files);
   if (threads <= 1) {
+    alib::FieldBatch records;
     for (const auto& [g, k] : items) {
-      g->stiffness(k, eq, Ke);
+      form(g, k, eq, Ke, records, files);
+      files.write(g, records);
       K.add_element(eq.data(), static_cast<int>(eq.size()), Ke.data());
     }
+    files.close();
     return;
   }
   // A group may settle shared data on its first matrix (the penalties of the couplings): each forms
@@ -52,6 +98,7 @@ void fill_stiffness(const Assembly& a, kavel::symbolic::StiffnessValues& K, int 
   }
   std::vector<std::vector<int>> eqs(kBatch);
   std::vector<std::vector<double>> kes(kBatch);
+  std::vector<alib::FieldBatch> records(kBatch);
   std::mutex failure_mutex;
   std::exception_ptr failure;
   size_t failure_at = total;
@@ -69,11 +116,18 @@ void fill_stiffness(const Assembly& a, kavel::symbolic::StiffnessValues& K, int 
     for (size_t b0 = 0; b0 < total; b0 += kBatch) {
       const size_t nb = std::min(kBatch, total - b0);
       for (size_t i = t; i < nb && !failed.load(std::memory_order_relaxed); i += threads) try {
-          items[b0 + i].first->stiffness(items[b0 + i].second, eqs[i], kes[i]);
+          form(items[b0 + i].first, items[b0 + i].second, eqs[i], kes[i], records[i], files);
         } catch (...) {
           fail(b0 + i);
         }
       sync.arrive_and_wait();
+      // The element files take the batch's records in element order, on the calling thread.
+      if (t == 0)
+        for (size_t i = 0; i < nb && !failed.load(std::memory_order_relaxed); ++i) try {
+            files.write(items[b0 + i].first, records[i]);
+          } catch (...) {
+            fail(b0 + i);
+          }
       for (size_t i = 0; i < nb && !failed.load(std::memory_order_relaxed); ++i) try {
           K.add_element(eqs[i].data(), static_cast<int>(eqs[i].size()), kes[i].data(), first[t], first[t + 1] - 1);
         } catch (...) {
@@ -89,6 +143,7 @@ void fill_stiffness(const Assembly& a, kavel::symbolic::StiffnessValues& K, int 
     for (auto& th : pool) th.join();
   }
   if (failure) std::rethrow_exception(failure);
+  files.close();
 }
 
 }  // namespace kcore

@@ -19,6 +19,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,13 +106,20 @@ class StiffnessValues {
   // Supernode that holds job equation eq's diagonal.
   int supernode_of(int eq) const { return sym_->LINK[group_of_eq_[eq - 1]]; }
   double entry(int eq_i, int eq_j) const;  // 0 where the pattern has no entry
-  std::vector<double>& reals() { return values_; }
-  const std::vector<double>& reals() const { return values_; }
+  // The trapezoids' values (ia(ns, 2) of them).
+  std::span<double> reals() { return {values_.get(), size_}; }
+  std::span<const double> reals() const { return {values_.get(), size_}; }
 
  private:
   double* locate(int eq_i, int eq_j);
   const SymbolicData* sym_;
-  std::vector<double> values_;
+  // Zeros from calloc: a large block comes as fresh pages from the kernel, not cleared again, and each
+  // page is first touched where an element adds into it.
+  struct Free {
+    void operator()(double* p) const { std::free(p); }
+  };
+  std::unique_ptr<double[], Free> values_;
+  size_t size_ = 0;
   std::vector<int32_t> group_of_eq_;  // job equation -> job group
   std::vector<int32_t> row_of_;       // [k]: first trapezoid row of stiffness row-list entry k
 };

@@ -209,7 +209,7 @@ void Job::write(const Model& md, const std::string& ritz, const kavel::symbolic:
   std::unique_ptr<StiffnessValues> kr;
   if (kr_factor != 0.0) {
     kr = std::make_unique<StiffnessValues>(sym);
-    kr->reals() = K.reals();
+    std::copy(K.reals().begin(), K.reals().end(), kr->reals().begin());
     for (double& v : kr->reals()) v *= kr_factor;
   }
   kavel::symbolic::write_solver_files(sym, K, kr.get());

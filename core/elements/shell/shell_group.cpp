@@ -42,6 +42,9 @@ std::string ShellElements::summary() const {
 }
 
 void ShellElements::form(const Model& m, const Assembly& a) {
+  model_ = &m;
+  assembly_ = &a;
+  file_written_ = false;
   data.assign(elems.size(), ShellElementData{});
   maps.assign(elems.size(), EqMap{});
   temps_.assign(elems.size(), {0, 0, 0, 0});
@@ -269,53 +272,89 @@ bool ShellElements::write_element_list(int unit) const {
 // NAME.T14 (layout: alib::ShellHead, alib::ShellValues), per element the 24 equations in the order above
 // (0 restrained; a rigid-floor slave corner's X, Y and RZ give its master's equations, as the stress
 // program corrects the columns of such corners), matrices flag 0. NAME.K14: the read-ahead file.
-void ShellElements::write_element_file(const Model& m, const Assembly& a) const {
-  const int nc = m.cases;
-  std::vector<std::vector<int>> eqs(elems.size(), std::vector<int>(24));
-  alib::ShellValues values;
-  alib::open_job_file(kUnit, "T14", 1);
+// NAME.T14 and its read-ahead file NAME.K14. The membrane and plate recovery matrices come out of the
+// element's stiffness: the stiffness pass writes the file (stiffness_and_records), so that no element
+// is formed a second time for it.
+void ShellElements::write_element_file(const Model&, const Assembly&) const {
+  if (file_written_) return;
+  open_element_file();
+  alib::FieldBatch records;
   for (size_t k = 0; k < elems.size(); ++k) {
-    const ShellInput& in = elems[k];
-    const ShellElementData& e = data[k];
-    auto& eq = eqs[k];
-    for (int p = 0; p < 24; ++p) {
-      const int n = in.nodes[(p % 12) / 3], d = kFileDof[p];
-      const int mn = m.node[n].master;
-      eq[p] = mn > 0 && (d == 0 || d == 1 || d == 5) ? a.dofs.id[mn][d] : a.dofs.id[n][d];
-    }
-    alib::ShellHead h;
-    h.kind = e.kind;
-    h.flag = e.flag;
-    h.count = 24;
-    std::copy(in.nodes.begin(), in.nodes.end(), h.nodes.begin());
-    h.number = in.number;
-    h.eq.assign(eq.begin(), eq.end());
-    put_fields(h);
-    alib::ShellValues& v = values;
-    shell_material_blocks(e, v.Dm, v.Db, v.Ds);
-    shell_stiffness(e, nullptr, v.Tm, v.Tp);
-    const ShellMaterial& mt = mats[in.mat - 1];
-    const bool thermal = e.kind != 2 && mt.alpha != 0;
-    std::fill(std::begin(v.s0), std::end(v.s0), 0.0);
-    if (thermal) initial_stresses(k, v.s0);
-    for (int i = 0; i < 4; ++i) {
-      v.geo[3 * i] = e.x[i];
-      v.geo[3 * i + 1] = e.y[i];
-      v.geo[3 * i + 2] = e.z[i];
-    }
-    v.tm = e.tm;
-    v.t = e.t;
-    for (int l = 0; l < 3; ++l) {
-      for (int c = 0; c < 3; ++c) v.R[4 * l + c] = e.R[l][c];
-      v.R[4 * l + 3] = 0;
-    }
-    v.factors.assign(nc, 0.0);
-    for (int c = 0; c < nc; ++c)
-      v.factors[c] = thermal && c < static_cast<int>(temperature_cases.size()) && temperature_cases[c] != 0 ? 1.0 : 0.0;
-    put_fields(v, nc);
+    alib::ShellValues v;
+    shell_stiffness(data[k], nullptr, v.Tm, v.Tp);
+    element_records(k, v, records);
+    if (!records.write(kUnit)) write_error();
   }
+  close_element_file();
+}
+
+void ShellElements::open_element_file() const { alib::open_job_file(kUnit, "T14", 1); }
+
+void ShellElements::close_element_file() const {
   alib::close_unit(kUnit);
+  std::vector<std::vector<int>> eqs(elems.size());
+  for (size_t k = 0; k < elems.size(); ++k) eqs[k] = file_equations(k);
   write_read_ahead_file("K14", eqs);
+  file_written_ = true;
+}
+
+void ShellElements::stiffness_and_records(size_t k, std::vector<int>& eq, std::vector<double>& Ke,
+                                          alib::FieldBatch& records) const {
+  double K[576];
+  alib::ShellValues v;
+  shell_stiffness(data[k], K, v.Tm, v.Tp);
+  eq = maps[k].eq;
+  Ke = reduce_to_equations(maps[k], K, 24);
+  element_records(k, v, records);
+}
+
+// The 24 equations of element k's file: the corners' freedoms in the file's order, a rigid floor's
+// slave through its master.
+std::vector<int> ShellElements::file_equations(size_t k) const {
+  const Model& m = *model_;
+  const Assembly& a = *assembly_;
+  std::vector<int> eq(24);
+  for (int p = 0; p < 24; ++p) {
+    const int n = elems[k].nodes[(p % 12) / 3], d = kFileDof[p];
+    const int mn = m.node[n].master;
+    eq[p] = mn > 0 && (d == 0 || d == 1 || d == 5) ? a.dofs.id[mn][d] : a.dofs.id[n][d];
+  }
+  return eq;
+}
+
+// Element k's records of NAME.T14, v holding its recovery matrices Tm and Tp.
+void ShellElements::element_records(size_t k, alib::ShellValues& v, alib::FieldBatch& out) const {
+  const int nc = model_->cases;
+  const ShellInput& in = elems[k];
+  const ShellElementData& e = data[k];
+  const std::vector<int> eq = file_equations(k);
+  alib::ShellHead h;
+  h.kind = e.kind;
+  h.flag = e.flag;
+  h.count = 24;
+  std::copy(in.nodes.begin(), in.nodes.end(), h.nodes.begin());
+  h.number = in.number;
+  h.eq.assign(eq.begin(), eq.end());
+  shell_material_blocks(e, v.Dm, v.Db, v.Ds);
+  const ShellMaterial& mt = mats[in.mat - 1];
+  const bool thermal = e.kind != 2 && mt.alpha != 0;
+  std::fill(std::begin(v.s0), std::end(v.s0), 0.0);
+  if (thermal) initial_stresses(k, v.s0);
+  for (int i = 0; i < 4; ++i) {
+    v.geo[3 * i] = e.x[i];
+    v.geo[3 * i + 1] = e.y[i];
+    v.geo[3 * i + 2] = e.z[i];
+  }
+  v.tm = e.tm;
+  v.t = e.t;
+  for (int l = 0; l < 3; ++l) {
+    for (int c = 0; c < 3; ++c) v.R[4 * l + c] = e.R[l][c];
+    v.R[4 * l + 3] = 0;
+  }
+  v.factors.assign(nc, 0.0);
+  for (int c = 0; c < nc; ++c)
+    v.factors[c] = thermal && c < static_cast<int>(temperature_cases.size()) && temperature_cases[c] != 0 ? 1.0 : 0.0;
+  if (!out.add(h) || !out.add(v, nc)) write_error();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,10 @@
 #include "kavelcore/element_group.h"
 #include "shell/shell_element.h"
 
+namespace alib {
+struct ShellValues;
+}
+
 namespace kcore {
 
 struct ShellMaterial {
@@ -55,6 +59,11 @@ class ShellElements : public ElementGroup {
   void add_node_masses(const Model& m, std::vector<std::array<double, 6>>& M) const override;
   bool write_element_list(int unit) const override;
   void write_element_file(const Model& m, const Assembly& a) const override;
+  bool file_with_stiffness() const override { return true; }
+  void open_element_file() const override;
+  void stiffness_and_records(size_t k, std::vector<int>& eq, std::vector<double>& Ke,
+                             alib::FieldBatch& records) const override;
+  void close_element_file() const override;
 
   // Input
   int formulation = 0;                 // F= of the header: plate formulation of every element
@@ -76,7 +85,12 @@ class ShellElements : public ElementGroup {
   void initial_stresses(size_t k, double s0[12]) const;
 
  private:
+  std::vector<int> file_equations(size_t k) const;
+  void element_records(size_t k, alib::ShellValues& v, alib::FieldBatch& out) const;
   std::vector<std::array<double, 4>> temps_;  // corner temperatures per element
+  const Model* model_ = nullptr;
+  const Assembly* assembly_ = nullptr;
+  mutable bool file_written_ = false;  // by the stiffness pass
 };
 
 // Reads a SHELL segment into a ShellElements group of m.elements.

@@ -255,6 +255,8 @@ void SolidElements::add_node_masses(const kcore::Model&, std::vector<std::array<
 
 void SolidElements::form(const kcore::Model& m, const kcore::Assembly& a) {
   model_ = &m;
+  assembly_ = &a;
+  file_written_ = false;
   const size_t n = in_.elems.size();
   formed_.assign(n, Formed{});
   load_sum_.assign(m.cases, {0, 0, 0});
@@ -342,8 +344,19 @@ void SolidElements::expand(const std::vector<double>& v, size_t n, std::vector<d
 }
 
 void SolidElements::stiffness(size_t k, std::vector<int>& eq, std::vector<double>& Ke) const {
-  const Formed& f = formed_[k];
+  stiffness_of(k, element(k), eq, Ke);
+}
+
+void SolidElements::stiffness_and_records(size_t k, std::vector<int>& eq, std::vector<double>& Ke,
+                                          alib::FieldBatch& records) const {
   const SolidElement el = element(k);
+  stiffness_of(k, el, eq, Ke);
+  element_records(k, el, records);
+}
+
+void SolidElements::stiffness_of(size_t k, const SolidElement& el, std::vector<int>& eq,
+                                 std::vector<double>& Ke) const {
+  const Formed& f = formed_[k];
   const SolidMatrices& M = el.matrices();
   const int st = stride(), nd = M.ndof;
   eq = f.map.eq;
@@ -485,97 +498,117 @@ constexpr int kUnit = kcore::kElementUnit;
 // 21 node numbers by position, record B with every output point printed and none a corner point. The
 // columns are the element freedoms (3 or 6 per node, 0 where restrained) or, for an element on a rigid
 // floor's slave nodes, the element's equations. NAME.K17 / NAME.K11: the read-ahead file.
-void SolidElements::write_element_file(const kcore::Model& m, const kcore::Assembly& a) const {
-  const std::string tn = "T" + num(type()), kn = "K" + num(type());
-  const std::string grp = in_.rotations ? "SOL8R" : "SOL21";
-  const int st = stride(), nc = m.cases;
-  std::vector<std::vector<int>> cols(formed_.size());
-  alib::open_job_file(kUnit, tn, 1);
+//
+// The stress matrices are formed with the stiffness: the stiffness pass opens the file, gathers every
+// element's records where it forms its matrices (stiffness_and_records) and writes them in element
+// order, so that no element is formed a second time for its file.
+void SolidElements::write_element_file(const kcore::Model&, const kcore::Assembly&) const {
+  if (file_written_) return;
+  open_element_file();
+  alib::FieldBatch records;
+  for (size_t k = 0; k < formed_.size(); ++k) {
+    element_records(k, element(k), records);
+    if (!records.write(kUnit)) kcore::write_error();
+  }
+  close_element_file();
+}
+
+void SolidElements::open_element_file() const {
+  alib::open_job_file(kUnit, "T" + num(type()), 1);
   alib::SolidFileHeader header{in_.flag};
   kcore::put_fields(header);
-  alib::SolidHead ha;
+}
+
+void SolidElements::close_element_file() const {
+  alib::close_unit(kUnit);
+  std::vector<std::vector<int>> cols(formed_.size());
+  for (size_t k = 0; k < formed_.size(); ++k) cols[k] = columns(k);
+  kcore::write_read_ahead_file("K" + num(type()), cols);
+  file_written_ = true;
+}
+
+std::vector<int> SolidElements::columns(size_t k) const {
+  const Formed& fm = formed_[k];
+  if (!fm.map.direct) return fm.map.eq;
+  const int st = stride(), nd = st * static_cast<int>(fm.nodes.size());
+  std::vector<int> eqs(nd);
+  for (int j = 0; j < nd; ++j) eqs[j] = fm.map.direct_eq[6 * (j / st) + j % st];
+  return eqs;
+}
+
+void SolidElements::element_records(size_t k, const SolidElement& el, alib::FieldBatch& out) const {
+  const std::string grp = in_.rotations ? "SOL8R" : "SOL21";
+  const int st = stride(), nc = model_->cases;
+  const kcore::Assembly& a = *assembly_;
+  const Formed& fm = formed_[k];
+  const SolidElementLine& e = in_.elems[k];
+  const SolidMatrices& M = el.matrices();
+  const int nd = M.ndof;
+  // Output points: the present positions of the element's set, in set order.
+  std::array<int, kMaxNodes> local;
+  local.fill(-1);
+  {
+    int q = 0;
+    for (int p = 0; p < e.nnode; ++p)
+      if (e.node[p] > 0) local[p] = q++;
+  }
+  std::vector<int> pts;  // 0-based positions
+  const auto it = in_.sets.find(e.set);
+  if (it != in_.sets.end()) {
+    for (int p : it->second)
+      if (p >= 1 && p <= kMaxNodes && local[p - 1] >= 0 && std::find(pts.begin(), pts.end(), p - 1) == pts.end())
+        pts.push_back(p - 1);
+  } else {
+    for (int p = 0; p < kMaxNodes; ++p)
+      if (local[p] >= 0) pts.push_back(p);
+  }
+  const int np = static_cast<int>(pts.size()), nr = 6 * np;
+  const std::vector<int> eqs = columns(k);
+  if (eqs.size() > 63)
+    core_stop("CORE-21", grp + " element " + num(e.number) + " has more than 63 freedoms through rigid-floor masters",
+              grp + " 单元 " + num(e.number) + " 经刚性楼板主节点后自由度多于 63 个");
   alib::SolidValues vb;
-  std::vector<double> f, s0, u;
-  for (size_t k = 0; k < formed_.size(); ++k) {
-    const Formed& fm = formed_[k];
-    const SolidElementLine& e = in_.elems[k];
-    const SolidElement el = element(k);
-    const SolidMatrices& M = el.matrices();
-    const int nd = M.ndof;
-    // Output points: the present positions of the element's set, in set order.
-    std::vector<int> local(kMaxNodes, -1);
-    {
-      int q = 0;
-      for (int p = 0; p < e.nnode; ++p)
-        if (e.node[p] > 0) local[p] = q++;
-    }
-    std::vector<int> pts;  // 0-based positions
-    const auto it = in_.sets.find(e.set);
-    if (it != in_.sets.end()) {
-      for (int p : it->second)
-        if (p >= 1 && p <= kMaxNodes && local[p - 1] >= 0 && std::find(pts.begin(), pts.end(), p - 1) == pts.end())
-          pts.push_back(p - 1);
-    } else {
-      for (int p = 0; p < kMaxNodes; ++p)
-        if (local[p] >= 0) pts.push_back(p);
-    }
-    const int np = static_cast<int>(pts.size()), nr = 6 * np;
-    // Columns.
-    std::vector<int>& eqs = cols[k];
-    std::vector<double> S;  // nr x ncol, column by column
-    if (fm.map.direct) {
-      eqs.resize(nd);
-      S.assign(static_cast<size_t>(nd) * nr, 0.0);
+  std::vector<double>& S = vb.S;  // nr x ncol, column by column
+  S.assign(eqs.size() * nr, 0.0);
+  if (fm.map.direct) {
+    for (int j = 0; j < nd; ++j)
+      for (int q = 0; q < np; ++q)
+        for (int r = 0; r < 6; ++r)
+          S[static_cast<size_t>(j) * nr + 6 * q + r] = M.S[static_cast<size_t>(j) * M.nrows + 6 * local[pts[q]] + r];
+  } else {
+    for (size_t c2 = 0; c2 < eqs.size(); ++c2)
       for (int j = 0; j < nd; ++j) {
-        eqs[j] = fm.map.direct_eq[6 * (j / st) + j % st];
+        const double cf = fm.map.c(6 * (j / st) + j % st, c2);
+        if (cf == 0) continue;
         for (int q = 0; q < np; ++q)
           for (int r = 0; r < 6; ++r)
-            S[static_cast<size_t>(j) * nr + 6 * q + r] = M.S[static_cast<size_t>(j) * M.nrows + 6 * local[pts[q]] + r];
+            S[c2 * nr + 6 * q + r] += cf * M.S[static_cast<size_t>(j) * M.nrows + 6 * local[pts[q]] + r];
       }
-    } else {
-      eqs = fm.map.eq;
-      S.assign(eqs.size() * nr, 0.0);
-      for (size_t c2 = 0; c2 < eqs.size(); ++c2)
-        for (int j = 0; j < nd; ++j) {
-          const double cf = fm.map.c(6 * (j / st) + j % st, c2);
-          if (cf == 0) continue;
-          for (int q = 0; q < np; ++q)
-            for (int r = 0; r < 6; ++r)
-              S[c2 * nr + 6 * q + r] += cf * M.S[static_cast<size_t>(j) * M.nrows + 6 * local[pts[q]] + r];
-        }
-    }
-    if (eqs.size() > 63)
-      core_stop("CORE-21", grp + " element " + num(e.number) + " has more than 63 freedoms through rigid-floor masters",
-                grp + " 单元 " + num(e.number) + " 经刚性楼板主节点后自由度多于 63 个");
-    ha.count = static_cast<int32_t>(eqs.size());
-    ha.number = e.number;
-    ha.kind = 1;
-    ha.eq.assign(eqs.begin(), eqs.end());
-    ha.nodes.assign(kMaxNodes, 0);
-    for (int p = 0; p < e.nnode; ++p) ha.nodes[p] = e.node[p];
-    kcore::put_fields(ha, kMaxNodes);
-    vb.np = vb.nprt = np;
-    vb.nc = 0;
-    vb.nr = nr;
-    vb.code.clear();
-    for (int p : pts) vb.code.push_back(p + 1);
-    vb.S = S;
-    vb.SL.clear();
-    for (int c = 0; c < nc; ++c) {
-      element_load(el, k, c, f, s0);
-      std::vector<double> held(M.nrows, 0.0);
-      for (int r = 0; r < M.nrows; ++r) held[r] = s0[r];
-      if (prescribed_u(a, fm.nodes, st, c, u))
-        for (int j = 0; j < nd; ++j)
-          if (u[j] != 0)
-            for (int r = 0; r < M.nrows; ++r) held[r] += M.S[static_cast<size_t>(j) * M.nrows + r] * u[j];
-      for (int q = 0; q < np; ++q)
-        for (int r = 0; r < 6; ++r) vb.SL.push_back(held[6 * local[pts[q]] + r]);
-    }
-    kcore::put_fields(vb, ha, nc);
   }
-  alib::close_unit(kUnit);
-  kcore::write_read_ahead_file(kn, cols);
+  alib::SolidHead ha;
+  ha.count = static_cast<int32_t>(eqs.size());
+  ha.number = e.number;
+  ha.kind = 1;
+  ha.eq.assign(eqs.begin(), eqs.end());
+  ha.nodes.assign(kMaxNodes, 0);
+  for (int p = 0; p < e.nnode; ++p) ha.nodes[p] = e.node[p];
+  vb.np = vb.nprt = np;
+  vb.nc = 0;
+  vb.nr = nr;
+  for (int p : pts) vb.code.push_back(p + 1);
+  std::vector<double> f, s0, u, held;
+  for (int c = 0; c < nc; ++c) {
+    element_load(el, k, c, f, s0);
+    held.assign(M.nrows, 0.0);
+    for (int r = 0; r < M.nrows; ++r) held[r] = s0[r];
+    if (prescribed_u(a, fm.nodes, st, c, u))
+      for (int j = 0; j < nd; ++j)
+        if (u[j] != 0)
+          for (int r = 0; r < M.nrows; ++r) held[r] += M.S[static_cast<size_t>(j) * M.nrows + r] * u[j];
+    for (int q = 0; q < np; ++q)
+      for (int r = 0; r < 6; ++r) vb.SL.push_back(held[6 * local[pts[q]] + r]);
+  }
+  if (!out.add(ha, kMaxNodes) || !out.add(vb, ha, nc)) kcore::write_error();
 }
 
 }  // namespace ksolid

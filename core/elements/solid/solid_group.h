@@ -92,6 +92,11 @@ class SolidElements : public kcore::ElementGroup {
   void add_node_masses(const kcore::Model& m, std::vector<std::array<double, 6>>& M) const override;
   bool write_element_list(int unit) const override;
   void write_element_file(const kcore::Model& m, const kcore::Assembly& a) const override;
+  bool file_with_stiffness() const override { return true; }
+  void open_element_file() const override;
+  void stiffness_and_records(size_t k, std::vector<int>& eq, std::vector<double>& Ke,
+                             alib::FieldBatch& records) const override;
+  void close_element_file() const override;
 
   const SolidGroupInput& input() const { return in_; }
   // Element k formed: its matrices over the element freedoms (3 or 6 per node); full = false: its
@@ -110,9 +115,16 @@ class SolidElements : public kcore::ElementGroup {
   int stride() const { return in_.rotations ? 6 : 3; }
   // Element freedoms (stride per node) -> the node freedoms (6 per node) of the equation map.
   void expand(const std::vector<double>& v, size_t n, std::vector<double>& w) const;
+  void stiffness_of(size_t k, const SolidElement& el, std::vector<int>& eq, std::vector<double>& Ke) const;
+  // Element k's columns in its file: its freedoms' equations, or its equations through rigid floors.
+  std::vector<int> columns(size_t k) const;
+  // Element k's records A and B of its file, from the element formed with its stress matrix.
+  void element_records(size_t k, const SolidElement& el, alib::FieldBatch& out) const;
 
   SolidGroupInput in_;
   const kcore::Model* model_ = nullptr;
+  const kcore::Assembly* assembly_ = nullptr;
+  mutable bool file_written_ = false;  // by the stiffness pass
   std::vector<Formed> formed_;
   std::vector<std::array<double, 3>> load_sum_;  // per load case: the element loads' resultant
 };

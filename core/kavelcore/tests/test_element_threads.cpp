@@ -4,8 +4,11 @@
 // loads, self-weight and prescribed displacements, are formed with KAVEL_THREADS = 1, 2, 3 and 8: the
 // load vectors, the masses, every element's equations and matrix and the load resultants of the
 // equilibrium check must be equal byte for byte; of two faulty elements the first in element order is reported whatever
-// the count.
+// the count. The whole core run on the solid block and the slab, where the stiffness is summed and the
+// element files written on the run's threads, leaves the same job files for every count, the factor
+// kept for a job with modes included.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cctype>
@@ -13,10 +16,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kavelcore/tests/helpers.h"
+#include "kavelcore/tests/job_folder.h"
 
 namespace {
 
@@ -229,6 +237,45 @@ TEST(ElementThreads, FirstFaultyElementIsReported) {
       const size_t at = e.english.find("SHELL element 301");
       ASSERT_NE(at, std::string::npos) << n << " threads: " << e.english;
       EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(e.english[at + 17]))) << n << " threads: " << e.english;
+    }
+  }
+}
+
+// The job files of the whole run (all but the print file and the run record, which carry the date):
+// the solver files, the displacements, the solids' element file and its read-ahead file.
+TEST(ElementThreads, CoreRunWritesTheSameJobFilesForEveryThreadCount) {
+  namespace fs = std::filesystem;
+  auto files = [](const std::string& text, int n) {
+    kt::JobFolder f("core_threads");
+    std::ofstream("JOB", std::ios::binary) << text;
+    const std::string cmd = "KAVEL_THREADS=" + std::to_string(n) + " " KAVELCORE " JOB > out.txt 2>&1";
+    const int status = std::system(cmd.c_str());  // 1: ended with a warning
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << n << " threads";
+    std::map<std::string, std::string> bytes;
+    for (const auto& e : fs::directory_iterator(f.dir)) {
+      const std::string name = e.path().filename().string();
+      if (name == "JOB" || name == "out.txt" || name == "JOB.COR" || name == "JOB.RCD") continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      bytes[name] = ss.str();
+    }
+    return bytes;
+  };
+  // The slab again with modes asked for: the factor kept in NAME.KX and its pivots in NAME.TIA.
+  for (const std::string& text : {block(13), slab(48), slab(48) + "LANCZOS\nP=5\n\n"}) {
+    const auto one = files(text, 1);
+    if (text.find("LANCZOS") != std::string::npos) ASSERT_TRUE(one.count("JOB.TIA"));
+    ASSERT_TRUE(one.count("JOB.KX") && one.count("JOB.DIS")) << "no solver files";
+    if (text.find("SOL8R") != std::string::npos) ASSERT_TRUE(one.count("JOB.T17") && one.count("JOB.K17"));
+    for (int n : {2, 3, 8}) {
+      const auto many = files(text, n);
+      ASSERT_EQ(many.size(), one.size()) << n << " threads";
+      for (const auto& [name, b] : one) {
+        const auto it = many.find(name);
+        ASSERT_NE(it, many.end()) << name << ", " << n << " threads";
+        EXPECT_TRUE(it->second == b) << name << " differs on " << n << " threads";
+      }
     }
   }
 }

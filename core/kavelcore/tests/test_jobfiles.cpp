@@ -85,13 +85,17 @@ TEST(JobFiles, SampleBuildingFilesAreConsistent) {
   }
   const auto sys = bytes("BUILD3.SYS");
   ASSERT_EQ(sys.size(), 936u);
-  EXPECT_EQ(i4(sys, 684), 39);          // nodes
-  EXPECT_EQ(i4(sys, 692), 90);          // equations
-  EXPECT_EQ(i4(sys, 680), 2);           // static load cases
-  EXPECT_EQ(i4(sys, 236), 63);          // SFRAME members
-  EXPECT_EQ(i4(sys, 456), 30);          // its type
-  EXPECT_EQ(i4(sys, 704), 5);           // static solution complete
-  EXPECT_EQ(i4(sys, 704 + 4 * 40), 1);  // stiffness formed
+  EXPECT_EQ(i4(sys, 684), 39);  // nodes
+  EXPECT_EQ(i4(sys, 692), 90);  // equations
+  EXPECT_EQ(i4(sys, 680), 2);   // static load cases
+  EXPECT_EQ(i4(sys, 236), 63);  // SFRAME members
+  EXPECT_EQ(i4(sys, 456), 30);  // its type
+  EXPECT_EQ(i4(sys, 704), 5);   // static solution complete
+  // The job asks for modes (RITZ): the stiffness formed and factorized, its factor kept in NAME.KX
+  // behind the stiffness blocks and its 90 reciprocal pivots in NAME.TIA, no rigid-body mode.
+  EXPECT_EQ(i4(sys, 704 + 4 * 40), 3);
+  EXPECT_EQ(i4(sys, 704 + 4 * 53), 0);
+  EXPECT_EQ(bytes("BUILD3.TIA").size(), (4u + 12u + 4u) + (4u + 8u * 90u + 4u));
   EXPECT_EQ(bytes("SYSTEM"), sys);
   const auto id = bytes("BUILD3.ID");
   EXPECT_EQ(i4(id, 4), 39);
