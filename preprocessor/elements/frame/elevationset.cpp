@@ -6,14 +6,8 @@
 #include "model/othersections.h"
 #include "model/projectfile.h"
 #include "model/vekstore.h"
-#include "frame/frameelement.h"
 
 bool ElevationContains(const NodePoint& p) { return Model().elevations.Contains(p.x, p.y, p.z); }
-
-bool ElevationContainsFrame(const FrameElement& e) {
-  NodePoint I, J;
-  return e.GetEnds(I, J) && ElevationContains(I) && ElevationContains(J);
-}
 
 void ScaleElevations(double s) { Model().elevations.current.Scale(s); }
 

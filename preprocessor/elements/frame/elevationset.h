@@ -4,11 +4,8 @@
 
 #include "model/nodes.h"
 
-struct FrameElement;
-
 // |a x + b y + c z + d| < tolerance, for the current elevation.
 bool ElevationContains(const NodePoint& p);
-bool ElevationContainsFrame(const FrameElement& e);
 // A model scaled by s: d, the reference point and the tolerance scale with it.
 void ScaleElevations(double s);
 // Start-up defaults (the plane y = 0) and normalisation of the plane read from a project.

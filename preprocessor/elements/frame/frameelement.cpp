@@ -351,6 +351,11 @@ void FrameElement::WriteDataLine(FILE* f, int m, int n, const int* caseLoads) {
 // ---------------------------------------------------------------------------------------------
 // Display filter and information
 
+bool ElevationContainsFrame(const FrameElement& e) {
+  NodePoint I, J;
+  return e.GetEnds(I, J) && ElevationContains(I) && ElevationContains(J);
+}
+
 bool FrameElement::IsShown(bool onWorkPlane, bool storeyRange) const {
   if (IsHorizontal() ? !Model().drawOptions.showBeams : !Model().drawOptions.showColumns) return false;
   if (!PassesDisplayFilter(Model(), layer, storey, 1, number)) return false;

@@ -113,6 +113,9 @@ struct FrameElement {
   void Serialize(bifstream& s) { Fields(s); }
 };
 
+// Both ends of the member lie in the current elevation plane (the elevation view shows it).
+bool ElevationContainsFrame(const FrameElement& e);
+
 // The project-file record of a beam-column, the field list's bytes: the newest written with the
 // runs of fields the element shares with it moved whole (little-endian hosts); a record of the
 // current layouts measured first and then decoded without a test per field. LoadRecord is false
