@@ -83,6 +83,9 @@ class UnitIO : public SolverIO {
  public:
   bool read(int unit, int64_t record, void* data, int64_t bytes) override;
   bool write(int unit, int64_t record, const void* data, int64_t bytes) override;
+  // Straight into the two parts: a factored block read back goes from the file into its slot with no
+  // staging record between (one copy of the factor, not two).
+  bool read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes) override;
   std::vector<std::function<void()>> reserver(int unit, int64_t first, int64_t count, int64_t bytes) override;
 };
 SolverIO& unit_io();

@@ -57,6 +57,10 @@ void SolverReports::error(const char* code, int level, const char* english, cons
 bool UnitIO::read(int unit, int64_t record, void* data, int64_t bytes) {
   return alib::read_direct_raw(unit, record, data, size_t(bytes));
 }
+bool UnitIO::read_parts(int unit, int64_t record, void* head, int64_t head_bytes, void* tail, int64_t tail_bytes) {
+  if (head_bytes < 0 || tail_bytes < 0) return false;
+  return alib::read_direct_parts(unit, record, head, size_t(head_bytes), tail, size_t(tail_bytes));
+}
 bool UnitIO::write(int unit, int64_t record, const void* data, int64_t bytes) {
   return alib::write_direct_raw(unit, record, data, size_t(bytes));
 }

@@ -693,11 +693,15 @@ void sparse_solve(SparseState& st, int first, double* B, int32_t* ints, double* 
 void sparse_multiply(SparseState& st, int first, const double* X, double* Y, int32_t* ints, double* reals, int nv) {
   const Worker& wk = worker();
   const int base = st.w49 + st.w50;
-  const int D = std::clamp(std::min(st.w47, st.slots), 1, 31 - std::max(first, 1));
+  // The stiffness blocks take the last D of the S slots, the factored blocks of a solve the first ones
+  // (block i of NB in slot i when S >= NB): where the slots hold both, a product between two solves
+  // evicts no factored block, and neither is read again.
+  const int S = std::clamp(st.slots, 1, 31 - std::max(first, 1));
+  const int D = std::clamp(st.w47, 1, S);
   int s = 0;
   for (int j = 1; j <= st.w47; ++j) {
     const int e = blk(st, base + j);
-    const int t = (j - 1) % D + 1;
+    const int t = S - D + (j - 1) % D + 1;
     int32_t* bi = ints + 2L * (t - 1) * st.w45;
     double* br = reals + long(t - 1) * st.w46;
     int32_t& entry = st.resident[first + t - 2];

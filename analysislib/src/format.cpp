@@ -50,19 +50,29 @@ std::string format_E(int w, int d, double v) {
   if (w <= 0) return "";
   if (d < 1) d = 1;
   if (!std::isfinite(v)) return stars(w);
-  bool neg = std::signbit(v);
-  double a = std::fabs(v);
-  std::string digits;
+  // Mode shapes and results fill print files of hundreds of MB with these fields: the field is laid
+  // out in one buffer, "-0.DDDDDE+XX" from its sign on, with no string built on the way.
+  constexpr int kMaxDigits = 340;
+  if (d > kMaxDigits) return stars(w);
+  const bool neg = std::signbit(v);
+  const double a = std::fabs(v);
+  char out[kMaxDigits + 16];
+  char* p = out;
+  if (neg) *p++ = '-';
+  char* zero = p;  // the leading zero, dropped when the field is one short
+  *p++ = '0';
+  *p++ = '.';
   int exp = 0;
   if (a == 0.0) {
-    digits.assign(static_cast<size_t>(d), '0');
+    std::fill_n(p, d, '0');
+    p += d;
   } else {
-    char buf[400];
+    char buf[kMaxDigits + 16];
     // "1.2346e+02": the digits printf gives ("%.*e"), without its format parsing.
     const auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, d - 1);
     const char* e = std::find(buf, r.ptr, 'e');
     for (const char* c = buf; c < e; ++c)
-      if (*c != '.') digits += *c;
+      if (*c != '.') *p++ = *c;
     // The exponent ends where the conversion ended (to_chars writes no terminating zero).
     const char* x = e + 1 < r.ptr && *(e + 1) == '+' ? e + 2 : e + 1;
     std::from_chars(x, r.ptr, exp);
@@ -71,16 +81,21 @@ std::string format_E(int w, int d, double v) {
   // "E+02", or "+102" for three exponent digits.
   const int ae = std::abs(exp);
   if (ae > 999) return stars(w);
-  std::string ex;
-  if (ae <= 99) ex += 'E';
-  ex += exp < 0 ? '-' : '+';
-  if (ae > 99) ex += static_cast<char>('0' + ae / 100);
-  ex += static_cast<char>('0' + ae / 10 % 10);
-  ex += static_cast<char>('0' + ae % 10);
-  std::string body = "0." + digits + ex;
-  std::string s = (neg ? "-" : "") + body;
-  if (static_cast<int>(s.size()) > w) s = (neg ? "-" : "") + body.substr(1);
-  return right(s, w);
+  if (ae <= 99) *p++ = 'E';
+  *p++ = exp < 0 ? '-' : '+';
+  if (ae > 99) *p++ = static_cast<char>('0' + ae / 100);
+  *p++ = static_cast<char>('0' + ae / 10 % 10);
+  *p++ = static_cast<char>('0' + ae % 10);
+  const char* from = out;
+  if (p - out > w) {  // "-.DDDDDE+XX"
+    std::copy_backward(out, zero, zero + 1);
+    ++from;
+  }
+  const int len = static_cast<int>(p - from);
+  if (len > w) return stars(w);
+  std::string field(static_cast<size_t>(w - len), ' ');
+  field.append(from, static_cast<size_t>(len));
+  return field;
 }
 
 Fmt& Fmt::A(std::string_view t, int w) {

@@ -613,6 +613,18 @@ bool read_direct_raw(int unit, int64_t k, void* data, size_t bytes) {
   return read_all(u->fp, data, bytes);
 }
 
+bool read_direct_parts(int unit, int64_t k, void* head, size_t head_bytes, void* tail, size_t tail_bytes) {
+  Unit* u = find_unit(unit);
+  if (!u || u->kind != Unit::Kind::Direct || k < 1) return false;
+  size_t rl = static_cast<size_t>(u->recl) * 4;
+  if (head_bytes > rl || tail_bytes > rl - head_bytes) return false;
+  std::fflush(u->fp);
+  int64_t start = (k - 1) * static_cast<int64_t>(rl);
+  if (start + static_cast<int64_t>(rl) > file_size(u->fp)) return false;
+  if (::fseeko(u->fp, start, SEEK_SET) != 0) return false;
+  return read_all(u->fp, head, head_bytes) && read_all(u->fp, tail, tail_bytes);
+}
+
 std::function<void()> direct_extender(int unit, int64_t first, int64_t count) {
   Unit* u = find_unit(unit);
   if (!u || u->kind != Unit::Kind::Direct || !u->fp || first < 1 || count < 1 || u->recl < 1) return {};

@@ -202,6 +202,9 @@ TEST(FieldDigits, EAndFFieldsTakePrintfsDigits) {
     const int d = 1 + int(g() % 12);
     for (double v : {big, tie, -big}) {
       ASSERT_EQ(alib::format_E(d + 7, d, v), printf_E(d + 7, d, v)) << v << " E" << d + 7 << "." << d;
+      // Fields one and two short: the leading zero dropped, then asterisks.
+      const int w = d + 5 + k % 2;
+      ASSERT_EQ(alib::format_E(w, d, v), printf_E(w, d, v)) << v << " E" << w << "." << d;
       if (std::fabs(v) < 1e15) ASSERT_EQ(alib::format_F(24, d - 1, v), printf_F(24, d - 1, v)) << v;
     }
   }

@@ -150,9 +150,8 @@ void block_orthonormalize(EigenRun& run, FactorWork& fw, const BlockArrays& arra
     if (c < 0 || c >= V || run.massless == 0) break;
     if (!block_needs_cleaning(kept, *basis.rounding, cleaned)) break;
     const bool regular = factor_is_regular(run, fw);
-    for (int j = 1; j <= Bw; ++j)
-      purify_vector(run, fw, col(j), w3, arrays.XM, arrays.ITFS,
-                    regular ? std::function<void(double*)>() : std::function<void(double*)>(rigid_body_deflation));
+    purify_block(run, fw, X, Bw, arrays.XM, arrays.ITFS,
+                 regular ? std::function<void(double*)>() : std::function<void(double*)>(rigid_body_deflation));
     std::fill(kept.begin(), kept.end(), 1.0);
   }
 

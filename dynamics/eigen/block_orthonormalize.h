@@ -10,7 +10,7 @@
 // which only completes the projection) takes one pass and may stay dependent.
 //
 // Basis blocks (0 <= phase < V) whose rounding on the freedoms without mass grows too large are made
-// consistent and orthonormalized again (block_needs_cleaning, purify_vector). A free structure before
+// consistent and orthonormalized again (block_needs_cleaning, purify_block). A free structure before
 // any shift has only the factor of K with zero pivots: there the correction's right-hand side is first
 // cleared of its part along the rigid-body modes, the first accepted modes.
 //

@@ -213,18 +213,26 @@ int32_t massless_freedoms(const EigenRun& run, const double* XM, const int32_t* 
   return static_cast<int32_t>(std::count(has.begin(), has.end(), 0));
 }
 
-void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const double* XM, const int32_t* ITFS,
-                   const std::function<void(double* r)>& deflate) {
+void purify_block(EigenRun& run, FactorWork& fw, double* X, int k, const double* XM, const int32_t* ITFS,
+                  const std::function<void(double* r)>& deflate) {
+  if (k <= 0) return;
   const int32_t n = run.n;
+  const int64_t total = static_cast<int64_t>(k) * n;
   const std::vector<char> has = mass_pattern(run, XM, ITFS);
-  alib::zero_reals(w, n);
-  solver::sparse_multiply(*fw.sp, 1, x, w, fw.ints, fw.reals, 1);
-  for (int32_t i = 0; i < n; ++i)
-    if (has[i]) w[i] = 0.0;
-  if (deflate) deflate(w);
-  solver::sparse_solve(*fw.sp, 1, w, fw.ints, fw.reals, 1, 1);
-  ++fw.solves;
-  alib::add_scaled_reals(x, w, -1.0, n);
+  fw.block_work.resize(static_cast<size_t>(total));
+  double* W = fw.block_work.data();
+  std::fill_n(W, total, 0.0);
+  solver::sparse_multiply(*fw.sp, 1, X, W, fw.ints, fw.reals, k);
+  for (int j = 0; j < k; ++j) {
+    double* w = W + static_cast<int64_t>(j) * n;
+    for (int32_t i = 0; i < n; ++i)
+      if (has[i]) w[i] = 0.0;
+    if (deflate) deflate(w);
+  }
+  solver::sparse_solve(*fw.sp, 1, W, fw.ints, fw.reals, k, 1);
+  fw.solves += k;
+  for (int j = 0; j < k; ++j)
+    alib::add_scaled_reals(X + static_cast<int64_t>(j) * n, W + static_cast<int64_t>(j) * n, -1.0, n);
 }
 
 }  // namespace kavel::eigen

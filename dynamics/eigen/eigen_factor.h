@@ -48,6 +48,7 @@ struct FactorWork {
   int sturm_count = 0;                   // negative pivots of the last shifted factor
   int factorizations = 0;                // counted for the benchmark reports
   int64_t solves = 0;                    // right-hand-side columns solved
+  std::vector<double> block_work;        // the products of a block of columns (purify_block)
 
   double* reals_at(int64_t word) const { return reinterpret_cast<double*>(scratch + (word - 1)); }
 };
@@ -107,7 +108,7 @@ bool shift_candidate_usable(double lambda, const double* EIG, int NC);
 // stiffness energy: Rayleigh-Ritz values turn to noise (even negative) and Ritz vectors carry it into
 // their shapes and error norms. The level is estimated per block (its largest magnification times the
 // level of the vectors it was cleared against), and a block above kRoundingLimit, or holding a column
-// replaced by a start vector, is made consistent (purify_vector) and orthonormalized again.
+// replaced by a start vector, is made consistent (purify_block) and orthonormalized again.
 constexpr double kRoundingLimit = 1e-8;
 
 // Equations the mass operator does not see (no lumped and no fluid added mass): without them no
@@ -119,16 +120,17 @@ int32_t massless_freedoms(const EigenRun& run, const double* XM, const int32_t* 
 // twice: cleaned counts the times it was); otherwise raises level to the block's.
 bool block_needs_cleaning(const std::vector<double>& kept, double& level, int cleaned);
 
-// Makes x consistent with the stiffness on the freedoms without mass, where K x must vanish as it does
-// for every vector a solve with M on the right-hand side yields: x := x - (K - sigma M)^-1 r, with r the
-// rows of K x at the freedoms without mass (zero elsewhere). One product with K and one solve with the
-// current factor; w holds n doubles of scratch. Freedoms with fluid added mass count as having mass.
-// With a regular factor deflate is empty. With the factor of K with zero pivots (a free structure
+// Makes the k columns of X (n doubles each) consistent with the stiffness on the freedoms without mass,
+// where K x must vanish as it does for every vector a solve with M on the right-hand side yields:
+// x := x - (K - sigma M)^-1 r, with r the rows of K x at the freedoms without mass (zero elsewhere). One
+// product with K and one solve with the current factor for all k columns, so that the stiffness and the
+// factor are read once for the block, not once per column. Freedoms with fluid added mass count as having
+// mass. With a regular factor deflate is empty. With the factor of K with zero pivots (a free structure
 // before any shift) K y = r can be solved only when r has no part along the rigid-body modes: deflate
 // then takes that part out of r in place (rigid_body_deflation), changing r only on rows with mass, so
 // that the rows without mass are still met; the rigid-body motion the solve leaves in x is for the
-// orthonormalization that follows to remove.
-void purify_vector(EigenRun& run, FactorWork& fw, double* x, double* w, const double* XM, const int32_t* ITFS,
-                   const std::function<void(double* r)>& deflate = {});
+// orthonormalization that follows to remove. The right-hand sides go through fw.block_work.
+void purify_block(EigenRun& run, FactorWork& fw, double* X, int k, const double* XM, const int32_t* ITFS,
+                  const std::function<void(double* r)>& deflate = {});
 
 }  // namespace kavel::eigen

@@ -165,6 +165,9 @@ bool write_direct(int unit, int64_t k, const RecordOut& rec);
 // Reads the first `bytes` bytes of record k. False when bytes exceed the record length or the record
 // lies beyond the end of the file.
 bool read_direct_raw(int unit, int64_t k, void* data, size_t bytes);
+// The first head_bytes + tail_bytes bytes of record k, the first head_bytes into head and the rest
+// into tail (two areas apart), read straight into them.
+bool read_direct_parts(int unit, int64_t k, void* head, size_t head_bytes, void* tail, size_t tail_bytes);
 // Work that extends the file of direct unit `unit` with zero bytes to the end of record
 // first+count-1, when the records first.. lie (partly) beyond its end: their later writes then find
 // the file's pages already in memory (a file's fresh pages cost a page fault each on their first
