@@ -215,41 +215,30 @@ TEST(SparseSolve, ResidentBlocksAreNotReadAgain) {
   const int64_t warm = two.io.reads;
   two.solve(b, 1);
   EXPECT_EQ(two.io.reads - warm, 2 * (d.w48 - 2));
-}
-
-// With a slot for every factored and every stiffness block, a product between two solves takes the
-// slots after the factored blocks': the solves read no factored block again, and the products read
-// the stiffness once.
-TEST(SparseSolve, ProductBetweenSolvesEvictsNoFactoredBlock) {
-  alib::RunScope scope;
-  const Model m = grid(4, 4, 2, 0, 8);
-  sym::SymbolicOptions opt;
-  opt.block_reals = 300;
-  const auto d = sym::prepare(m.graph, opt);
-  ASSERT_GT(d.w48, 3);
+  // A slot for every factored and every stiffness block: a product between two solves takes the slots
+  // after the factored blocks', so the solves read no factored block again and the products read the
+  // stiffness once.
   ASSERT_LE(d.w48 + d.w47, 30);
-  sym::StiffnessValues K(d);
-  fill(m, d, K, 0.5);
-  Loaded run(d, K, 30, d.w48 + d.w47);
+  Loaded both(d, K, 30, d.w48 + d.w47);
   testing::internal::CaptureStdout();
-  run.factor();
+  both.factor();
   testing::internal::GetCapturedStdout();
-  std::vector<double> b(d.neq, 1.0), x(d.neq), y(d.neq);
+  std::vector<double> x(d.neq), y(d.neq);
   for (int i = 0; i < d.neq; ++i) x[size_t(i)] = std::sin(0.37 * i);
   auto product = [&] {
     std::fill(y.begin(), y.end(), 0.0);
-    kavel::solver::sparse_multiply(run.st, 1, x.data(), y.data(), run.ints.data(), run.reals.data(), 1);
+    kavel::solver::sparse_multiply(both.st, 1, x.data(), y.data(), both.ints.data(), both.reals.data(), 1);
   };
-  run.solve(b, 1);
-  const int64_t before = run.io.reads;
+  both.solve(b, 1);
+  const int64_t solved = both.io.reads;
   product();
-  EXPECT_EQ(run.io.reads - before, d.w47) << "the stiffness blocks, once";
-  const int64_t warm = run.io.reads;
+  EXPECT_EQ(both.io.reads - solved, d.w47) << "the stiffness blocks, once";
+  const int64_t multiplied = both.io.reads;
   for (int k = 0; k < 3; ++k) {
-    run.solve(b, 1);
+    both.solve(b, 1);
     product();
   }
-  EXPECT_EQ(run.io.reads, warm) << d.w48 << " factored blocks, " << d.w47 << " stiffness blocks";
+  EXPECT_EQ(both.io.reads, multiplied) << d.w48 << " factored blocks, " << d.w47 << " stiffness blocks";
 }
 
 // With an elimination limit below NS the factorization leaves, in the trapezoids of the later
