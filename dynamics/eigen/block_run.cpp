@@ -61,41 +61,26 @@ void plan_block_scratch(EigenRun& er, FactorWork& fw, solver::SparseState& sp, B
   const int64_t I = sp.w45, R = sp.w46;
   const int64_t a1 = alib::even_words(static_cast<int32_t>(7 * nodes)) + 1;  // XYZ of the node data
   const int64_t a2 = a1 + 6 * nodes;                                         // first word after them
-  struct Layout {
-    int64_t S, c1, d, e, f, J, g;
-  };
-  // The areas with S slots; S falls while they do not fit.
-  auto layout = [&](int64_t S) {
-    Layout l{};
-    for (;;) {
-      l.S = S;
-      l.c1 = 2 * I * S + 1;                  // real slots
-      l.d = std::max(a2, l.c1 + 2 * R * S);  // w3
-      l.e = l.d + 2 * n;                     // X
-      l.f = l.e + 2 * er.B * n;              // store
-      l.J = (Z - l.f + 1) / (2 * n);
-      l.J = std::max<int64_t>(l.J, 2);
-      l.J = std::min<int64_t>(l.J, max_store);
-      l.g = l.f + 2 * n * l.J;
-      if (S > 1 && l.g > Z + 1) {
-        --S;
-        continue;
-      }
-      return l;
+  int64_t S = (Z - 2 * (er.B + 1) * n) / (2 * I + 2 * R);
+  S = std::min<int64_t>(S, sp.w48);
+  S = std::min<int64_t>(S, kResidentSlots);
+  if (S < 1) alib::check_storage(Z + 1, Z);
+  int64_t c1, d, e, f, J, g;
+  for (;;) {
+    c1 = 2 * I * S + 1;                // real slots
+    d = std::max(a2, c1 + 2 * R * S);  // w3
+    e = d + 2 * n;                     // X
+    f = e + 2 * er.B * n;              // store
+    J = (Z - f + 1) / (2 * n);
+    J = std::max<int64_t>(J, 2);
+    J = std::min<int64_t>(J, max_store);
+    g = f + 2 * n * J;
+    if (S > 1 && g > Z + 1) {
+      --S;
+      continue;
     }
-  };
-  const int64_t fit = (Z - 2 * (er.B + 1) * n) / (2 * I + 2 * R);
-  const int64_t S0 = std::min<int64_t>(std::min<int64_t>(fit, sp.w48), kResidentSlots);
-  if (S0 < 1) alib::check_storage(Z + 1, Z);
-  Layout l = layout(S0);
-  // Slots for the stiffness blocks beside the factored ones where they take no store column: the
-  // store, and with it the grouping of every later step, stays as it would be without them.
-  const int64_t S1 = std::min<int64_t>(std::min<int64_t>(fit, static_cast<int64_t>(sp.w48) + sp.w47), kResidentSlots);
-  if (S1 > l.S) {
-    const Layout more = layout(S1);
-    if (more.S > l.S && more.J == l.J && more.g <= Z + 1) l = more;
+    break;
   }
-  const int64_t S = l.S, c1 = l.c1, d = l.d, e = l.e, f = l.f, J = l.J, g = l.g;
   alib::check_storage(g - 1, Z);
   fw.zero_words = 0;  // the iteration's areas are written from here on
   fw.S = static_cast<int32_t>(S);

@@ -51,12 +51,10 @@ void open_block_files(EigenRun& er, BlockArrays& a, solver::SparseState& sp, Fac
 
 // ---- the scratch layout of the iteration -----------------------------------------------------------------
 // Over the scratch words of fw (the factorization's areas are done with): S integer and S real slots of
-// the solves and products (at most W48 and the resident table's size; up to W48 + W47 where the extra
-// slots take no store column, so that every factored and every stiffness block keeps a slot of its own
-// and a product between two solves reads no factored block again), then w3 (n doubles), the block X (B columns of n)
-// and the in-core store of J columns (at least 2, at most max_store); the words 1..a2-1 double as the node table and
-// coordinates of the earthquake start vectors (IDs, XYZs). Slots are traded for store columns while both do not fit;
-// LIB-00 when not even one slot and two columns fit.
+// the solves and products (at most W48 and the resident table's size), then w3 (n doubles), the block X
+// (B columns of n) and the in-core store of J columns (at least 2, at most max_store); the words
+// 1..a2-1 double as the node table and coordinates of the earthquake start vectors (IDs, XYZs). Slots
+// are traded for store columns while both do not fit; LIB-00 when not even one slot and two columns fit.
 // Sets fw.S, sp.slots, er.J, the slot areas of fw and the areas of a.
 void plan_block_scratch(EigenRun& er, FactorWork& fw, solver::SparseState& sp, BlockArrays& a, int64_t max_store);
 
