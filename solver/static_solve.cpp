@@ -2,12 +2,13 @@
 #include "solver/static_solve.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <analysislib/job_files.h>
 
 namespace kavel::solver {
 
-StaticSolver::StaticSolver(const StaticOptions& o) {
+StaticSolver::StaticSolver(const StaticOptions& o) : stiffness_ext_(o.stiffness_ext) {
   sizes_from_job_record(st_);
   st_.pivot_mode = o.pivot_mode;
   st_.factor_on_file = o.factor_on_file;
@@ -43,6 +44,13 @@ void StaticSolver::close() {
   open_ = false;
   alib::close_unit(st_.pattern_unit);
   alib::close_unit(st_.stiffness_unit);
+  if (!st_.factor_on_file && st_.memory_from > 1) {
+    // The factored blocks written only for this object's solves leave the stiffness file: it holds
+    // the stiffness blocks alone again, as a later module expects of a factor not kept.
+    std::error_code ec;
+    std::filesystem::resize_file(alib::job_file_path(stiffness_ext_),
+                                 uint64_t(st_.w47) * (4 * uint64_t(st_.w45) + 8 * uint64_t(st_.w46)), ec);
+  }
 }
 
 void StaticSolver::factor(const double* mass_job, double shift) {
