@@ -534,7 +534,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
       stiffness_block_io(st, st.block_unit, 2, st.block_offset + j, in_ints, in_reals);
       check_row_lists(st, in_ints, st.IU, ks, kp);
       mark_contiguous_rows(in_ints, st.IU, ks, kp, ns);
-      wk.block_update(st, in_ints, in_reals, ints, reals, ks, kp, a, b);
+      wk.block_update(st, in_ints, in_reals, ints, reals, ks, kp, a, b, threads);
       if (l < st.w48) link_blocks(st, in_ints, j, j, l);
       j = jn;
     }
