@@ -20,6 +20,9 @@ StaticSolver::StaticSolver(const StaticOptions& o) : stiffness_ext_(o.stiffness_
   alib::open_direct_file(st_.stiffness_unit, o.stiffness_ext, 2, 0, 0, st_.w45, st_.w46, 0);
   st_.block_unit = st_.stiffness_unit;
   st_.block_offset = st_.w47;
+  // A factor that nothing keeps writes its blocks once, straight: readying their file space first
+  // would write every byte twice (the file grown by zeros, then the records).
+  if (!o.factor_on_file) st_.reserve_bytes = INT64_MAX;
   // Slots: as many blocks as fit the limit (C blocks plus the incoming slot), at most 30.
   int64_t fit = 30;
   if (o.memory_reals > 0) fit = std::max<int64_t>(2, o.memory_reals / std::max<int64_t>(st_.w46, 1)) - 1;
