@@ -116,6 +116,12 @@ struct SparseState {
   // whole factor is one reduction block: its blocks then stay in their buffer slots, named by the
   // resident-block table. A factorization by several reduction blocks writes them all the same.
   bool factor_on_file = true;
+  // Without factor_on_file, a factorization by several reduction blocks writes the blocks of all but
+  // the last (their reals leave memory for the next reduction block's), and the last one's stay in
+  // their buffer slots: memory_from is the first factored block held in memory alone (0: every block
+  // is on file). The solve reads each earlier block into the area past the slots, which the
+  // factorization used for its incoming blocks, so the blocks held alone are never displaced.
+  int32_t memory_from = 0;
 
   // Pivots.
   int pivot_mode = 0;           // 0 record zero pivots, 1 stop at the first, 2 report and stop the run

@@ -508,7 +508,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
   int32_t* in_ints = ints + 2 * C * W45;
   double* in_reals = reals + C * W46;
   const int R = (st.w48 + C - 1) / C;
-  const bool write = st.factor_on_file || R > 1;
+  st.memory_from = 0;
   int l = 0, b = 0, f = 1;
   const int32_t* IU2 = st.IU + ns + 1;
   for (int r = 0; r < R; ++r) {
@@ -516,6 +516,8 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     l = ((st.w48 - 1) % C) + C * r + 1;
     const int a = b;
     b = blk(st, base + l);
+    // The last reduction block's factored blocks stay in memory when nothing reads their records.
+    const bool write = st.factor_on_file || r < R - 1;
     const bool concurrent =
         write && threads > 1 && st.io && st.io->concurrent_writes(st.block_unit, st.block_offset + l);
     Reservation reservation(st, a, f, write ? l : f - 1, concurrent,
@@ -532,7 +534,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
       stiffness_block_io(st, st.block_unit, 2, st.block_offset + j, in_ints, in_reals);
       check_row_lists(st, in_ints, st.IU, ks, kp);
       mark_contiguous_rows(in_ints, st.IU, ks, kp, ns);
-      wk.block_update(st, in_ints, in_reals, ints, reals, ks, kp, a, b);
+      wk.block_update(st, in_ints, in_reals, ints, reals, ks, kp, a, b, threads);
       if (l < st.w48) link_blocks(st, in_ints, j, j, l);
       j = jn;
     }
@@ -556,6 +558,7 @@ bool factor_pass(SparseState& st, int32_t* ints, double* reals, const double* ma
     st.phase_seconds.write += lap(clock);
   }
   spread_blocks(st, ints, reals, blk_before(st, base + f), f, l, threads);
+  if (!st.factor_on_file) st.memory_from = f;
   return true;
 }
 

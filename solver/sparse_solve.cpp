@@ -19,10 +19,19 @@ namespace kavel::solver {
 
 namespace {
 
-// Puts factored block i into its slot unless the resident table says the slot holds it.
+// Puts factored block i into its slot unless the resident table says the slot holds it. A block
+// written before the blocks held in memory alone (memory_from) is read into the area past the slots.
 void fetch_factored(SparseState& st, int first, int i, int s, int e, int32_t* ints, double* reals, int32_t*& bi,
                     double*& br) {
   const int S = st.slots, C = st.blocks_in_core, NB = st.w48;
+  if (st.memory_from > 0 && i < st.memory_from) {
+    bi = ints + 2L * C * st.w45;
+    br = reals + long(C) * st.w46;
+    stiffness_block_io(st, st.block_unit, 2, st.block_offset + i, bi, br);
+    check_row_lists(st, bi, st.IU, s, e);
+    mark_contiguous_rows(bi, st.IU, s, e, st.ns);
+    return;
+  }
   int t = (i - NB + C - 1) % S;
   if (t < 0) t += S;
   t += 1;
@@ -701,10 +710,14 @@ void sparse_multiply(SparseState& st, int first, const double* X, double* Y, int
   int s = 0;
   for (int j = 1; j <= st.w47; ++j) {
     const int e = blk(st, base + j);
-    const int t = S - D + (j - 1) % D + 1;
+    // A static factor kept partly in memory keeps its slots for the factored blocks: the stiffness
+    // blocks pass through the area past them.
+    const bool past = st.memory_from > 0;
+    const int t = past ? st.blocks_in_core + 1 : S - D + (j - 1) % D + 1;
     int32_t* bi = ints + 2L * (t - 1) * st.w45;
     double* br = reals + long(t - 1) * st.w46;
-    int32_t& entry = st.resident[first + t - 2];
+    int32_t unlisted = 0;
+    int32_t& entry = past ? unlisted : st.resident[first + t - 2];
     if (entry != -j) {
       stiffness_block_io(st, st.stiffness_unit, 2, j, bi, br);
       check_row_lists(st, bi, st.IA, s, e);

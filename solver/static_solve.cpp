@@ -2,12 +2,13 @@
 #include "solver/static_solve.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include <analysislib/job_files.h>
 
 namespace kavel::solver {
 
-StaticSolver::StaticSolver(const StaticOptions& o) {
+StaticSolver::StaticSolver(const StaticOptions& o) : stiffness_ext_(o.stiffness_ext) {
   sizes_from_job_record(st_);
   st_.pivot_mode = o.pivot_mode;
   st_.factor_on_file = o.factor_on_file;
@@ -19,6 +20,9 @@ StaticSolver::StaticSolver(const StaticOptions& o) {
   alib::open_direct_file(st_.stiffness_unit, o.stiffness_ext, 2, 0, 0, st_.w45, st_.w46, 0);
   st_.block_unit = st_.stiffness_unit;
   st_.block_offset = st_.w47;
+  // A factor that nothing keeps writes its blocks once, straight: readying their file space first
+  // would write every byte twice (the file grown by zeros, then the records).
+  if (!o.factor_on_file) st_.reserve_bytes = INT64_MAX;
   // Slots: as many blocks as fit the limit (C blocks plus the incoming slot), at most 30.
   int64_t fit = 30;
   if (o.memory_reals > 0) fit = std::max<int64_t>(2, o.memory_reals / std::max<int64_t>(st_.w46, 1)) - 1;
@@ -43,6 +47,13 @@ void StaticSolver::close() {
   open_ = false;
   alib::close_unit(st_.pattern_unit);
   alib::close_unit(st_.stiffness_unit);
+  if (!st_.factor_on_file && st_.memory_from > 1) {
+    // The factored blocks written only for this object's solves leave the stiffness file: it holds
+    // the stiffness blocks alone again, as a later module expects of a factor not kept.
+    std::error_code ec;
+    std::filesystem::resize_file(alib::job_file_path(stiffness_ext_),
+                                 uint64_t(st_.w47) * (4 * uint64_t(st_.w45) + 8 * uint64_t(st_.w46)), ec);
+  }
 }
 
 void StaticSolver::factor(const double* mass_job, double shift) {

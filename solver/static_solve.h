@@ -11,11 +11,15 @@
 //
 // The work memory is sized so that the whole factor stays in core when it fits in 30 blocks and in
 // `memory_reals` (0: no limit); otherwise the factorization runs out of core by reduction blocks.
+// Without factor_on_file, an out-of-core factor keeps its last reduction block in memory and writes
+// only the blocks before it, behind the stiffness blocks; close() cuts them off again, so the
+// stiffness file ends as it began.
 // Failures stop the run with coded messages (SOLVE-26X file, SOLVE-25X symbolic data).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "solver/sparse.h"
@@ -28,8 +32,9 @@ struct StaticOptions {
   double zero_threshold = 8.0;  // figures a pivot may lose
   const char* stiffness_ext = "KX";
   // Whether the factor goes into the stiffness file after the stiffness blocks. Without, a factor that
-  // fits in memory whole stays there alone (the stiffness file is not grown by the factor's size); a
-  // larger one is written as ever, since its solves read it back.
+  // fits in memory whole stays there alone (the stiffness file is not grown by the factor's size); of
+  // a larger one the blocks that do not fit are written, in whole records as each reduction block is
+  // factored, and read back by the solves.
   bool factor_on_file = true;
 };
 
@@ -58,6 +63,7 @@ class StaticSolver {
   std::vector<int32_t, BigAllocator<int32_t>> ints_;
   ZeroPages<double> reals_;  // written before read: the factorization sums into its zeros
   std::vector<double> work_;
+  std::string stiffness_ext_;
   bool open_ = true;
 };
 

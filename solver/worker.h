@@ -8,8 +8,10 @@
 namespace kavel::solver {
 
 struct Worker {
+  // The updates of a reduction block's targets j0+1..j1 by factored block ks+1..kp of an earlier one,
+  // on `threads` threads (the same bytes for every count).
   void (*block_update)(SparseState&, const int32_t* sints, const double* sreals, const int32_t* cints, double* creals,
-                       int ks, int kp, int j0, int j1);
+                       int ks, int kp, int j0, int j1, int threads);
   void (*factor_in_core)(SparseState&, const int32_t* ints, double* reals, int a, int b);
   // factor_in_core on `threads` threads, bit-identical to it. Returns kFactored, kSerialBlock (the
   // block does not meet the conditions of the parallel pass; nothing was changed) or kRestart (a

@@ -71,6 +71,18 @@ void print_mass_summary(const Model& m, const Assembly& a) {
   row("  ON THE FREE EQUATIONS", free);
 }
 
+// The memory of a static factor that nothing keeps, in reals: a larger factor is factored by
+// reduction blocks within it, its earlier blocks written to the stiffness file and read back by the
+// solve, the last ones kept in memory. The factorization's threads each take work areas of their
+// own besides (some tens of MB on a large solid), so each thread past the first takes its share
+// from the blocks: the run's peak then hardly depends on its thread count. A peak resident memory
+// above a gigabyte or two costs more in first-touched pages than the reads of the written blocks
+// back from the page cache, and leaves the machine's memory to the other runs on it.
+int64_t static_factor_reals(int threads) {
+  constexpr int64_t kReals = int64_t(160) << 20, kPerThread = int64_t(10) << 20, kLeast = int64_t(48) << 20;
+  return std::max(kLeast, kReals - kPerThread * (std::max(threads, 1) - 1));
+}
+
 void print_summary(const Model& m, const Assembly& a) {
   print({6, P}, "");
   print({6, P}, "  * * * *   A N A L Y S I S   C O R E   * * * *");
@@ -210,6 +222,7 @@ void run_core() {
     const bool keep_factor = !m.eigen.empty();
     kavel::solver::StaticOptions options;
     options.factor_on_file = keep_factor;
+    if (!keep_factor) options.memory_reals = static_factor_reals(alib::run_threads());
     kavel::solver::StaticSolver solver(options);
     print({6}, " F A C T O R I N G ......");
     solver.factor();

@@ -118,6 +118,82 @@ TEST(StaticSolver, SolvesLoadCasesFromTheJobFilesInAndOutOfCore) {
   }
 }
 
+// A factor that nothing keeps, too large for its memory: the blocks before the last reduction block go
+// to the stiffness file and are read back by the solves, the last ones stay in memory alone. The
+// solutions are those of the factor held whole in memory bit for bit, on one thread and several; a
+// product with the stiffness between solves passes by the blocks held alone; and the stiffness file
+// ends with its stiffness blocks only, byte for byte as it was written.
+TEST(StaticSolver, FactorNotKeptRunsOutOfCoreWithItsLastBlocksInMemory) {
+  TempDir tmp;
+  alib::RunScope scope;
+  const Model m = grid(6, 5, 4, 3, 5);
+  sym::SymbolicOptions opt;
+  opt.block_reals = 1200;
+  const auto d = sym::prepare(m.graph, opt);
+  ASSERT_GE(d.w48, 6);
+  ASSERT_LE(d.w48, 30);  // whole in memory without a limit
+  sym::StiffnessValues K(d);
+  fill(m, d, K, 0.3);
+  write_job(d, K);
+  auto bytes_of = [](const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::string stiffness = bytes_of("FRAME1.KX");
+  const auto A = dense(d, K);
+  const int n = d.neq, nrhs = 3;
+  std::vector<double> b(size_t(n) * nrhs);
+  std::mt19937 rng(5);
+  for (auto& x : b) x = std::uniform_real_distribution<double>(-1, 1)(rng);
+  std::vector<double> whole;
+  struct Case {
+    int64_t slots;  // buffer slots of the memory limit (0: no limit)
+    int threads;
+  };
+  for (const Case c : {Case{0, 1}, Case{3, 1}, Case{2, 3}, Case{4, 2}}) {
+    kavel::solver::StaticOptions o;
+    o.factor_on_file = false;
+    o.memory_reals = c.slots * d.w46;
+    kavel::solver::StaticSolver s(o);
+    const_cast<SparseState&>(s.state()).threads = c.threads;
+    testing::internal::CaptureStdout();
+    s.factor();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(s.zero_pivots(), 0);
+    if (c.slots == 0)
+      EXPECT_EQ(s.state().memory_from, 1);
+    else
+      EXPECT_GT(s.state().memory_from, 1) << "out of core with " << c.slots << " slots";
+    auto x = b;
+    s.solve(x.data(), nrhs);
+    // K·x against b through the stored stiffness blocks, then the same solve again.
+    std::vector<double> kx(x.size(), 0.0);
+    s.multiply(x.data(), kx.data(), nrhs);
+    auto again = b;
+    s.solve(again.data(), nrhs);
+    EXPECT_TRUE(again == x) << c.slots << " slots";
+    for (int col = 0; col < nrhs; ++col) {
+      double r2 = 0, r2k = 0, b2 = 0;
+      for (int i = 0; i < n; ++i) {
+        const size_t at = size_t(col) * n + i;
+        double v = -b[at];
+        for (int j = 0; j < n; ++j) v += A[size_t(j) * n + i] * x[size_t(col) * n + j];
+        r2 += v * v;
+        r2k += (kx[at] - b[at]) * (kx[at] - b[at]);
+        b2 += b[at] * b[at];
+      }
+      EXPECT_LE(std::sqrt(r2 / b2), 1e-10) << c.slots << " slots, column " << col;
+      EXPECT_LE(std::sqrt(r2k / b2), 1e-10) << c.slots << " slots, column " << col;
+    }
+    if (whole.empty())
+      whole = x;
+    else
+      EXPECT_TRUE(x == whole) << c.slots << " slots, " << c.threads << " threads";
+    s.close();
+    EXPECT_TRUE(bytes_of("FRAME1.KX") == stiffness) << c.slots << " slots";
+  }
+}
+
 // Factored records written into file space extended beforehand on a helper thread: the job's files
 // end up as the one-object solver leaves them, in core and out of core.
 TEST(StaticSolver, FactoredRecordsInReadiedFileSpaceAreTheSame) {
