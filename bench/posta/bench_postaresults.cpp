@@ -22,7 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "doc/ModelStore.h"
 #include "doc/PostaDoc.h"
+#include "doc/PostaObjects.h"
 #include "doc/ResultDisplay.h"
 #include "doc/Settings.h"
 
@@ -157,6 +159,7 @@ void BM_ContourEnvelope(benchmark::State& state) {
   for (auto _ : state) {
     g_peak = g_inUse.load();
     StressContour sc;
+    sc.Attach(ModelStore(), TheResult(), TheResultDisplay());
     sc.kind = 1, sc.component = 10, sc.envelope = 1;
     if (!sc.BuildEnvelope()) state.SkipWithError("envelope failed");
     sc.ComputeRange();
@@ -187,7 +190,7 @@ void BM_HistoryMaxima(benchmark::State& state) {
     g_peak = g_inUse.load();
     std::vector<double> stepMax;
     double M = 0;
-    if (!DeformedShape::TimeHistoryMaxima(1, stepMax, M)) state.SkipWithError("maxima failed");
+    if (!TheResultDisplay().deformed.TimeHistoryMaxima(1, stepMax, M)) state.SkipWithError("maxima failed");
     benchmark::DoNotOptimize(M);
     peak = std::max(peak, g_peak - base);
   }

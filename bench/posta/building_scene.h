@@ -12,7 +12,7 @@ namespace postabench {
 // One scene for the process, the result display's view.
 inline PostaScene& Scene() {
   static PostaScene* scene = [] {
-    auto* s = new PostaScene;
+    auto* s = new PostaScene(ModelStore(), TheResultDisplay());
     s->Create();
     SetResultView(s);
     return s;

@@ -481,7 +481,7 @@ void CMainFrame::OnAbout() {
 
 void CMainFrame::OnReport() {
   // The options (and the report file) from the options dialog; Cancel writes nothing.
-  WriteCalculationReport([this](ReportOptionData& o) {
+  WriteCalculationReport(ModelStore(), TheResult(), [this](ReportOptionData& o) {
     CReportOptionDlg dlg(o, this);
     return dlg.DoModal() == IDOK;
   });

@@ -97,7 +97,7 @@ UINT PickCursor(int code, bool nearCentre) {
   }
 }
 
-CPostaView::CPostaView() {
+CPostaView::CPostaView() : m_scene(ModelStore(), TheResultDisplay()) {
   m_scene.onInvalidate = [this] {
     if (m_hWnd) Invalidate();
   };

@@ -114,18 +114,15 @@ bool HoldsMemberKind(int kind) {
   const PostaKind* k = KindOfButton(kind);
   return k && Has(KindRecordCount(ModelStore(), *k));
 }
-// Which contour buttons (0 plane, 1 and 2 shells, 3 SOL21, 4 SOL8R, 5 S16) the model holds.
+// Which contour buttons (numbered from 0) the model holds: those of the kinds with records.
 bool HoldsContourKind(int index) {
-  const PostaModelStore& m = ModelStore();
-  switch (index) {
-    case 0: return Has(m.planes.GetCount());
-    case 1:
-    case 2: return Has(m.shells.GetCount());
-    case 3: return Has(m.sol21s.GetCount());
-    case 4: return Has(m.sol8rs.GetCount());
-    case 5: return Has(m.s16s.GetCount());
-  }
-  return false;
+  bool holds = false;
+  ForEachKindTable(ModelStore(), [&](const auto& table) {
+    using K = KindResults<KindRecordOf<decltype(table)>>;
+    if constexpr (requires { K::kContour; })
+      if ((K::kContour == index + 1 || K::kElementContour == index + 1) && Has(table.GetCount())) holds = true;
+  });
+  return holds;
 }
 
 // A remembered member kind index the model does not hold moves to the next button, wrapping to

@@ -109,7 +109,7 @@ void CSframeSelDlg::DoDataExchange(CDataExchange* pDX) {
 
 bool CSframeSelDlg::Select() {
   if (!UpdateData(TRUE)) return false;
-  m_sel.Select();
+  m_sel.Select(ModelStore(), TheResult());
   ++m_runs;
   return true;
 }

@@ -29,28 +29,27 @@ const double kHundredthDegree = 5729.5779513082325;  // hundredths of a degree p
 // Integer part of a ratio for the "1/n" columns; a ratio beyond int prints as the largest int.
 int RatioInt(double r) { return r >= double(INT_MAX) ? INT_MAX : r <= double(INT_MIN) ? INT_MIN : int(r); }
 
-double LevelElevation(int storey) {
-  const DLevelBase* lv = ModelStore().levels.Lookup(storey);
+double LevelElevation(const PostaModelStore& m, int storey) {
+  const DLevelBase* lv = m.levels.Lookup(storey);
   return lv ? lv->elevation : 0.0;
 }
 
 // A frame or steel member is horizontal when its ends differ in z by less than the elevation
 // filter's tolerance.
 template <class R>
-bool IsHorizontal(const R& e) {
-  const ViewNode* a = ModelStore().nodes.Lookup(e.nodeI);
-  const ViewNode* b = ModelStore().nodes.Lookup(e.nodeJ);
+bool IsHorizontal(const PostaModelStore& m, const R& e) {
+  const ViewNode* a = m.nodes.Lookup(e.nodeI);
+  const ViewNode* b = m.nodes.Lookup(e.nodeJ);
   return a && b && std::fabs(a->xyz[2] - b->xyz[2]) < PostaSettings().elevation.tolerance;
 }
 
 // Candidate (node, node) pairs of a storey's vertical members and wall edges.
-std::vector<std::pair<int, int>> MemberPairs(const StoreyWeight& s) {
-  PostaModelStore& m = ModelStore();
+std::vector<std::pair<int, int>> MemberPairs(PostaModelStore& m, const StoreyWeight& s) {
   std::vector<std::pair<int, int>> p;
   for (int n : s.lists[kReportSframes])
-    if (const ViewSframe* e = m.sframes.Lookup(n); e && !IsHorizontal(*e)) p.emplace_back(e->nodeI, e->nodeJ);
+    if (const ViewSframe* e = m.sframes.Lookup(n); e && !IsHorizontal(m, *e)) p.emplace_back(e->nodeI, e->nodeJ);
   for (int n : s.lists[kReportFrames])
-    if (const ViewFrame* e = m.frames.Lookup(n); e && !IsHorizontal(*e)) p.emplace_back(e->nodeI, e->nodeJ);
+    if (const ViewFrame* e = m.frames.Lookup(n); e && !IsHorizontal(m, *e)) p.emplace_back(e->nodeI, e->nodeJ);
   auto all = [&p](const auto& table, const std::vector<int>& list) {
     for (int n : list)
       if (const auto* e = table.Lookup(n)) p.emplace_back(e->nodeI, e->nodeJ);
@@ -106,7 +105,7 @@ void PrintPeakRatio(FILE* f, double largest, double average, double noise) {
 }  // namespace
 
 void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount, bool history) {
-  PostaModelStore& m = ModelStore();
+  PostaModelStore& m = *m_store;
   const bool storeyed = IsStoreyed();
 
   // Global maxima: set from node 1 of the first block considered (a single result, or the first
@@ -168,7 +167,7 @@ void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount,
         w[8] = w[9] = kNoPair;
         if (driftMethod == 1) {
           bool found = false;
-          for (const auto& [a, b] : MemberPairs(s)) {
+          for (const auto& [a, b] : MemberPairs(m, s)) {
             const ViewNode* na = m.nodes.Lookup(a);
             const ViewNode* nb = m.nodes.Lookup(b);
             if (!na || !nb || !na->onFloor || !nb->onFloor) continue;
@@ -205,7 +204,7 @@ void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount,
   if (!history) {
     step(disp, nodeCount);
   } else {
-    DResult& r = TheResult();
+    DResult& r = *m_results;
     std::vector<double> buf(size_t(std::max(r.GetNodeNum(), 0)) * 6);
     for (int k = 1; k <= r.GetHistStepNum() && !buf.empty(); ++k) {
       double time = 0;
@@ -232,8 +231,8 @@ void ReportModel::WriteDisplacements(FILE* f, const double* disp, int nodeCount,
       int belowNumber = 0;
       for (const auto& [sn, c] : storeys) {
         if (c.empty() || sn == 1) continue;
-        const double H = LevelElevation(sn);
-        const double h = below ? H - LevelElevation(belowNumber) : 0.0;
+        const double H = LevelElevation(m, sn);
+        const double h = below ? H - LevelElevation(m, belowNumber) : 0.0;
         if (detail) {
           std::fprintf(f, "%3d %5.1f %5.1f %5.1f | ", sn - 2, c[0] * 1000, c[1] * 1000, c[2] * 1000);
           std::fprintf(f, "%5.1f %5.1f %5.1f | ", c[3] * 1000, c[4] * 1000, c[5] * 1000);

@@ -8,24 +8,24 @@
 #include "doc/Settings.h"
 #include "doc/SolidSection.h"
 
-V3 At(int node) {
-  const ViewNode* n = ModelStore().nodes.Lookup(node);
+V3 At(const PostaModelStore& m, int node) {
+  const ViewNode* n = m.nodes.Lookup(node);
   return n ? V3{n->xyz[0], n->xyz[1], n->xyz[2]} : V3{};
 }
 
 void Add(double* triple, const V3& f) { triple[0] += f.x, triple[1] += f.y, triple[2] += f.z; }
 
-MemberWeight Weigh(int material, double volume, const int* corners, int n) {
+MemberWeight Weigh(const PostaModelStore& m, int material, double volume, const int* corners, int n) {
   MemberWeight r;
   V3 c;
   int used = 0;
   for (int i = 0; i < n; ++i)
-    if (ModelStore().nodes.Lookup(corners[i])) c = c + At(corners[i]), ++used;
+    if (m.nodes.Lookup(corners[i])) c = c + At(m, corners[i]), ++used;
   if (used) c = c * (1.0 / used);
   r.centre[0] = c.x, r.centre[1] = c.y, r.centre[2] = c.z;
-  if (const DMaterial* m = ModelStore().materials.Lookup(material)) {
+  if (const DMaterial* mat = m.materials.Lookup(material)) {
     const int unit = PostaSettings().options.unit;
-    r.weight = m->GetVolWeight(unit) * volume, r.mass = m->GetVolMass(unit) * volume;
+    r.weight = mat->GetVolWeight(unit) * volume, r.mass = mat->GetVolMass(unit) * volume;
   }
   return r;
 }
@@ -46,7 +46,7 @@ const int kWedgeFaces[5][4] = {{1, 0, 3, 4}, {4, 5, 2, 1}, {0, 2, 5, 3}, {0, 1, 
 
 }  // namespace
 
-void SolidFaceLoadResultant(int shape, const int32_t* nodes, const DElementLoad& loads,
+void SolidFaceLoadResultant(const PostaModelStore& m, int shape, const int32_t* nodes, const DElementLoad& loads,
                             const StoreTable<DSol21Load>& table, bool brick, double (*sums)[6], int caseCount) {
   if (loads.Entries() == 0) return;
   const int(*faces)[4] = brick                  ? kBrickFaces
@@ -59,7 +59,7 @@ void SolidFaceLoadResultant(int shape, const int32_t* nodes, const DElementLoad&
   double area[6] = {};
   for (int f = 0; f < nf; ++f) {
     corners[f] = faces[f][3] < 0 ? 3 : 4;
-    for (int i = 0; i < corners[f]; ++i) P[f][i] = At(nodes[faces[f][i]]);
+    for (int i = 0; i < corners[f]; ++i) P[f][i] = At(m, nodes[faces[f][i]]);
     const V3 e0 = P[f][1] - P[f][0], e1 = P[f][2] - P[f][1];
     area[f] = e1.Cross(e0).Length() / 2;
     if (corners[f] == 4) area[f] += (P[f][3] - P[f][2]).Cross(P[f][0] - P[f][3]).Length() / 2;

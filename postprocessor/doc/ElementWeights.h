@@ -44,13 +44,13 @@ struct V3 {
   }
 };
 
-// The undeformed position of a node (the origin for a missing one).
-V3 At(int node);
+// The undeformed position of a node of m (the origin for a missing one).
+V3 At(const PostaModelStore& m, int node);
 // Adds f to a case sum's force (or moment) triple.
 void Add(double* triple, const V3& f);
 
 // Weight and mass of a volume of the element's material; the centre from the corners.
-MemberWeight Weigh(int material, double volume, const int* corners, int n);
+MemberWeight Weigh(const PostaModelStore& m, int material, double volume, const int* corners, int n);
 
 // The load entries that count: case and record number >= 1, case within the array.
 template <class Fn>
@@ -66,5 +66,5 @@ double Hydro(const std::array<float, 3>& S, const std::array<float, 3>& D, doubl
 
 // Resultant of the face pressures of a solid (brick: the brick faces; otherwise by shape, a
 // SolidSection shape code) added to the case sums.
-void SolidFaceLoadResultant(int shape, const int32_t* nodes, const DElementLoad& loads,
+void SolidFaceLoadResultant(const PostaModelStore& m, int shape, const int32_t* nodes, const DElementLoad& loads,
                             const StoreTable<DSol21Load>& table, bool brick, double (*sums)[6], int caseCount);

@@ -15,9 +15,9 @@
 struct MemberWeight;
 
 // The record of a member kind (as POSTA_ELEMENT_RECORD) and its functions' declarations.
-#define POSTA_MEMBER_KIND(C, Base, Code, File, Block) \
-  POSTA_ELEMENT_RECORD(C, Base, Code, File, Block)    \
-  std::string KindInfoText(const C& e);               \
-  MemberWeight GetWeight(const C& e);                 \
-  int IsShown(const C& m);                            \
+#define POSTA_MEMBER_KIND(C, Base, Code, File, Block)     \
+  POSTA_ELEMENT_RECORD(C, Base, Code, File, Block)        \
+  std::string KindInfoText(const C& e);                   \
+  MemberWeight GetWeight(PostaModelStore& m, const C& e); \
+  int IsShown(const C& m);                                \
   void Draw(C& m);

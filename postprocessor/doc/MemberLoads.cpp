@@ -23,8 +23,7 @@ double Integrate(const DLoadPoints& p, double len) {
 
 }  // namespace
 
-double LocalAxes(int nodeI, int nodeJ, const float ref[3], double e[3][3]) {
-  PostaModelStore& m = ModelStore();
+double LocalAxes(const PostaModelStore& m, int nodeI, int nodeJ, const float ref[3], double e[3][3]) {
   const ViewNode* a = m.nodes.Lookup(nodeI);
   const ViewNode* b = m.nodes.Lookup(nodeJ);
   for (int i = 0; i < 3; ++i) e[0][i] = (a && b) ? b->xyz[size_t(i)] - a->xyz[size_t(i)] : 0, e[1][i] = ref[i];
@@ -54,9 +53,8 @@ void AddLocal(double* sum, const double local[2][3], const double e[3][3]) {
     for (int i = 0; i < 3; ++i) sum[i] += local[0][k] * e[k][i], sum[3 + i] += local[1][k] * e[k][i];
 }
 
-MemberWeight WeighMember(int nodeI, int nodeJ, const double* area, int material, bool steel) {
+MemberWeight WeighMember(const PostaModelStore& m, int nodeI, int nodeJ, const double* area, int material, bool steel) {
   MemberWeight r;
-  PostaModelStore& m = ModelStore();
   const ViewNode* a = m.nodes.Lookup(nodeI);
   const ViewNode* b = m.nodes.Lookup(nodeJ);
   for (int i = 0; i < 3; ++i) r.centre[i] = ((a ? a->xyz[size_t(i)] : 0) + (b ? b->xyz[size_t(i)] : 0)) / 2;
@@ -74,21 +72,15 @@ MemberWeight WeighMember(int nodeI, int nodeJ, const double* area, int material,
   return r;
 }
 
-void SumMemberGravityLoad(int nodeI, int nodeJ, const float refAxis[3], const DElementLoad& loads, int table,
-                          double (*sums)[6], int caseCount) {
+void SumMemberGravityLoad(const PostaModelStore& m, int nodeI, int nodeJ, const float refAxis[3],
+                          const DElementLoad& loads, StoreTable<DFrameLoad>& table, double (*sums)[6], int caseCount) {
   if (loads.Entries() == 0) return;
-  PostaModelStore& m = ModelStore();
-  StoreTable<DFrameLoad>* t = table == 0   ? &m.sframeLoads
-                              : table == 1 ? &m.frameLoads
-                              : table == 2 ? &m.vframeLoads
-                                           : nullptr;
-  if (!t) return;
   double e[3][3];
-  const double len = LocalAxes(nodeI, nodeJ, refAxis, e);
+  const double len = LocalAxes(m, nodeI, nodeJ, refAxis, e);
   for (int i = 0; i < loads.Entries(); ++i) {
     const int c = loads[i].loadCase, r = loads[i].number;
     if (c < 1 || r < 1 || c > caseCount) continue;
-    DFrameLoad* l = t->Lookup(r);
+    DFrameLoad* l = table.Lookup(r);
     if (!l) continue;
     double* sum = sums[c - 1];
     double local[2][3] = {{0, 0, 0}, {0, 0, 0}};
@@ -103,11 +95,11 @@ void SumMemberGravityLoad(int nodeI, int nodeJ, const float refAxis[3], const DE
   }
 }
 
-void SumNodeLoads(const ViewNode& node, double (*sums)[6], int caseCount) {
+void SumNodeLoads(const PostaModelStore& m, const ViewNode& node, double (*sums)[6], int caseCount) {
   for (int i = 0; i < node.loads.Entries(); ++i) {
     const int c = node.loads[i].loadCase, r = node.loads[i].number;
     if (c < 1 || r < 1 || c > caseCount) continue;
-    if (const DNodeLoad* l = ModelStore().nodeLoads.Lookup(r))
+    if (const DNodeLoad* l = m.nodeLoads.Lookup(r))
       for (int k = 0; k < 6; ++k) sums[c - 1][k] += l->value[size_t(k)];
   }
 }

@@ -21,30 +21,30 @@ struct MemberWeight {
 // The weight of a member from node nodeI to node nodeJ whose section has the area *area (nullptr:
 // no section record) and whose material is `material`: what every member kind is weighed by, and
 // what a kind kept in a folder of its own weighs its records with.
-MemberWeight WeighMember(int nodeI, int nodeJ, const double* area, int material, bool steel);
+MemberWeight WeighMember(const PostaModelStore& m, int nodeI, int nodeJ, const double* area, int material, bool steel);
 // The weight of member record e by its section in the kind's section table (GetWeight of a member
 // kind, declared in its folder's header).
 template <class Rec, class Sect>
-MemberWeight WeighMember(const Rec& e, const StoreTable<Sect>& sects, bool steel) {
+MemberWeight WeighMember(const PostaModelStore& m, const Rec& e, const StoreTable<Sect>& sects, bool steel) {
   const Sect* s = sects.Lookup(e.section);
-  return WeighMember(e.nodeI, e.nodeJ, s ? &s->area : nullptr, e.material, steel);
+  return WeighMember(m, e.nodeI, e.nodeJ, s ? &s->area : nullptr, e.material, steel);
 }
 
-// Element-load sums of a frame, steel or tapered member. table: 0 SFRAMLOA, 1 FRAMELOA,
-// 2 VFRAMLOA (any other code sums nothing). Distributed loads are integrated by the trapezoid rule
+// Element-load sums of a frame, steel or tapered member, its loads' records in `table` (its kind's
+// load table). Distributed loads are integrated by the trapezoid rule
 // (a negative station -t is t times the length); in-span forces go to the force triple and in-span
 // moments to the moment triple, local directions turned to global by the member's axes.
-void SumMemberGravityLoad(int nodeI, int nodeJ, const float refAxis[3], const DElementLoad& loads, int table,
-                          double (*sums)[6], int caseCount);
+void SumMemberGravityLoad(const PostaModelStore& m, int nodeI, int nodeJ, const float refAxis[3],
+                          const DElementLoad& loads, StoreTable<DFrameLoad>& table, double (*sums)[6], int caseCount);
 
 // What the member kinds' own load sums are made of:
 // Local axes e[0] along I->J, e[1] the normalised reference vector, e[2] = e1 x e2 normalised.
 // Returns the undeformed length.
-double LocalAxes(int nodeI, int nodeJ, const float ref[3], double e[3][3]);
+double LocalAxes(const PostaModelStore& m, int nodeI, int nodeJ, const float ref[3], double e[3][3]);
 // The sum of a load list's values.
 double SumValues(const DLoadPoints& p);
 // Adds a force triple local[0] and a moment triple local[1] in the local axes e to the sum's global
 // force and moment triples.
 void AddLocal(double* sum, const double local[2][3], const double e[3][3]);
 // The six values of each NODELOAD record the node lists, added to its load case.
-void SumNodeLoads(const ViewNode& node, double (*sums)[6], int caseCount);
+void SumNodeLoads(const PostaModelStore& m, const ViewNode& node, double (*sums)[6], int caseCount);

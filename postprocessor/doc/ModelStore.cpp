@@ -1,7 +1,8 @@
-// postprocessor/doc/ModelStore: the process-wide tables and their clearing.
+// postprocessor/doc/ModelStore: the process-wide tables, the report over them, and their clearing.
 #include "doc/ModelStore.h"
 
 #include "doc/PostaKinds.h"
+#include "doc/PostaObjects.h"
 #include "doc/ReportModel.h"
 
 #include <climits>
@@ -9,6 +10,12 @@
 PostaModelStore& ModelStore() {
   static PostaModelStore store;
   return store;
+}
+
+// The report of the process's store and results (cleared with the store).
+ReportModel& TheReportModel() {
+  static ReportModel model(ModelStore(), TheResult());
+  return model;
 }
 
 long long PostaModelStore::ElementCount() const {
@@ -68,25 +75,9 @@ void ClearModelStore() {
   s.nodes.RemoveAll();
   s.nodeMasses.RemoveAll();
   s.nodeLoads.RemoveAll();
-  s.sframeSects.RemoveAll();
-  s.sframeLoads.RemoveAll();
-  s.frameSects.RemoveAll();
-  s.frameLoads.RemoveAll();
-  s.trussSects.RemoveAll();
-  s.cframeSects.RemoveAll();
-  s.cframeLoads.RemoveAll();
-  s.vframeSects.RemoveAll();
-  s.vframeLoads.RemoveAll();
-  s.pipeSects.RemoveAll();
-  s.planeLoads.RemoveAll();
-  s.threedLoads.RemoveAll();
-  s.sol21Loads.RemoveAll();
-  s.sol8rLoads.RemoveAll();
-  s.s16Loads.RemoveAll();
-  s.shellLoads.RemoveAll();
-  s.wallLoads.RemoveAll();
-  // Each kind's records (its sections and loads are cleared above).
+  // Each kind's records, sections and loads.
   for (const PostaKind& k : kPostaKinds) WithKindTable(s, k.type, [](auto& table) { table.RemoveAll(); });
+  ForEachSideTable(s.sides, [](const char*, auto& table) { table.RemoveAll(); });
   s.integrals.RemoveAll();
   s.specDirs.RemoveAll();
   s.specCurves.RemoveAll();

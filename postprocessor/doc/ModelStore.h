@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "doc/IntegralItem.h"
@@ -16,22 +17,9 @@
 #include "doc/ViewRecords.h"
 #include "kavellib/blockvector.h"
 
-// The area and solid kinds.
-#include "kinds/plane/Plane.h"
-#include "kinds/shell/Shell.h"
-#include "kinds/wall/Wall.h"
-#include "kinds/threed/Threed.h"
-#include "kinds/sol21/Sol21.h"
-#include "kinds/sol8r/Sol8r.h"
-#include "kinds/s16/S16.h"
-
-// The member kinds.
-#include "kinds/cframe/Cframe.h"
-#include "kinds/frame/Frame.h"
-#include "kinds/pipe/Pipe.h"
-#include "kinds/sframe/Sframe.h"
-#include "kinds/truss/Truss.h"
-#include "kinds/vframe/Vframe.h"
+// Every kind's record class, with its tables and readers (the header of each folder under
+// postprocessor/kinds, gathered by the build).
+#include "kinds/PostaKindHeaders.h"
 
 // The storeys, towers and construction stages a table's reader met, noted as each record arrives:
 // the highest storey and tower and the earliest stage. A record without such a field leaves its
@@ -90,8 +78,8 @@ class StoreTable final : public CSortedIDVector<T> {
 };
 
 // The element tables, made from the kinds' lines: one for each line with an element file, of the
-// record class declared with the line's group code (ViewRecords.h, or the header of the kind's own
-// folder, included above), in the loader's table order. The order is free otherwise: every walk over
+// record class declared with the line's group code (in the header of the kind's own folder), in
+// the loader's table order. The order is free otherwise: every walk over
 // the kinds goes through WithKindTable, which finds a kind's table by its group code and walks the
 // kinds' lines, and the library file's sections are found by their tags.
 template <int Code>
@@ -103,10 +91,46 @@ struct KindTablesOf;
 template <size_t... I>
 struct KindTablesOf<std::index_sequence<I...>> {
   static_assert((KindRecordDeclared<kPlKindType[I]> && ...),
-                "a kind's line without a record class here: include its folder's header above");
+                "a kind's line without a record class: its folder under postprocessor/kinds declares it");
   using type = std::tuple<StoreTable<typename PostaKindRecord<kPlKindType[I]>::type>...>;
 };
 using PostaKindTables = KindTablesOf<std::make_index_sequence<kPlKinds>>::type;
+
+// A kind's section and element-load tables (KindTables, in its folder's header): a table it does
+// not have takes no room.
+struct NoKindTable {
+  explicit NoKindTable(int) {}
+};
+template <class T>
+using KindSideTable = std::conditional_t<std::is_void_v<T>, NoKindTable, StoreTable<T>>;
+template <class R>
+struct KindSideTables {
+  using Record = R;
+  [[no_unique_address]] KindSideTable<typename KindTables<R>::Section> sections{128};
+  [[no_unique_address]] KindSideTable<typename KindTables<R>::Load> loads{128};
+};
+template <class Tables>
+struct SideTablesOf;
+template <class... T>
+struct SideTablesOf<std::tuple<StoreTable<T>...>> {
+  using type = std::tuple<KindSideTables<T>...>;
+};
+using PostaKindSideTables = SideTablesOf<PostaKindTables>::type;
+
+// f(tag, table) for every section and load table of the kinds.
+template <class Sides, class F>
+void ForEachSideTable(Sides& sides, F&& f) {
+  std::apply(
+      [&](auto&... s) {
+        const auto one = [&](auto& side) {
+          using T = KindTables<typename std::remove_cvref_t<decltype(side)>::Record>;
+          if constexpr (!std::is_void_v<typename T::Section>) f(T::kSectionTag, side.sections);
+          if constexpr (!std::is_void_v<typename T::Load>) f(T::kLoadTag, side.loads);
+        };
+        (one(s), ...);
+      },
+      sides);
+}
 
 struct PostaModelStore {
   StoreTable<DLayerBase> layers{128};             //  0 LAYERINF
@@ -117,23 +141,7 @@ struct PostaModelStore {
   StoreTable<DNodeMass> nodeMasses{128};          //  5 NODEMASS
   StoreTable<DNodeLoad> nodeLoads{128};           //  6 NODELOAD
   PostaKindTables kinds;                          //    the element tables
-  StoreTable<ViewSframeSect> sframeSects{128};    //  8 SFRAMSEC
-  StoreTable<DFrameLoad> sframeLoads{128};        //  9 SFRAMLOA
-  StoreTable<ViewFrameSect> frameSects{128};      // 11 FRAMESEC
-  StoreTable<DFrameLoad> frameLoads{128};         // 12 FRAMELOA
-  StoreTable<ViewTrussSect> trussSects{128};      // 14 TRUSSSEC
-  StoreTable<ViewCframeSect> cframeSects{128};    // 16 CFRAMSEC
-  StoreTable<DCframeLoad> cframeLoads{128};       // 17 CFRAMLOA
-  StoreTable<ViewVframeSect> vframeSects{128};    // 19 VFRAMSEC
-  StoreTable<DFrameLoad> vframeLoads{128};        // 20 VFRAMLOA
-  StoreTable<ViewPipeSect> pipeSects{128};        // 22 PIPESECT
-  StoreTable<DPlaneLoad> planeLoads{128};         // 24 PLANELOA
-  StoreTable<DSol21Load> threedLoads{128};        // 26 THREELOA
-  StoreTable<DSol21Load> sol21Loads{128};         // 28 SOL21LOA
-  StoreTable<DSol21Load> sol8rLoads{128};         // 30 SOL8RLOA
-  StoreTable<DSol21Load> s16Loads{128};           // 32 S16LOADE
-  StoreTable<DShellLoad> shellLoads{128};         // 34 SHELLLOA
-  StoreTable<DWallLoad> wallLoads{128};           // 36 WALLLOAD
+  PostaKindSideTables sides;                      //    each kind's section and load tables
   StoreTable<IntegralItem> integrals{128};        // 37 integration lines and rectangles
   StoreTable<DSpectrumCurve> specCurves{128};     // 38 SPECCURV
   COrderedVector<DSpectrumDir> specDirs{0, 128};  // 39 SPECTDIR, in reading order
@@ -172,6 +180,16 @@ struct PostaModelStore {
   // view's business.)
   bool UnpickAll();
 };
+
+// A kind's section and load tables in store m, by its record class.
+template <class R, class Store>
+auto& SectionTable(Store& m) {
+  return std::get<KindSideTables<R>>(m.sides).sections;
+}
+template <class R, class Store>
+auto& LoadTable(Store& m) {
+  return std::get<KindSideTables<R>>(m.sides).loads;
+}
 
 // The store of the process.
 PostaModelStore& ModelStore();

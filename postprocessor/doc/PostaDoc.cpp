@@ -182,16 +182,15 @@ bool CPostaDoc::LoadJob(const CString& path) {
   }
 
   PostaModelStore& m = ModelStore();
-  int unit = PostaSettings().options.unit;
-  for (int i = 0; i < m.sframeSects.GetCount(); ++i)
-    m.sframeSects.GetAt(i)->area = m.sframeSects.GetAt(i)->GetSectArea(unit);
-  for (int i = 0; i < m.frameSects.GetCount(); ++i) m.frameSects.GetAt(i)->area = m.frameSects.GetAt(i)->GetSectArea();
-  for (int i = 0; i < m.trussSects.GetCount(); ++i) m.trussSects.GetAt(i)->area = m.trussSects.GetAt(i)->GetSectArea();
-  for (int i = 0; i < m.cframeSects.GetCount(); ++i)
-    m.cframeSects.GetAt(i)->area = m.cframeSects.GetAt(i)->GetSectArea();
-  for (int i = 0; i < m.vframeSects.GetCount(); ++i)
-    m.vframeSects.GetAt(i)->area = m.vframeSects.GetAt(i)->GetSectArea();
-  for (int i = 0; i < m.pipeSects.GetCount(); ++i) m.pipeSects.GetAt(i)->area = m.pipeSects.GetAt(i)->GetSectArea();
+  // The section areas in the job's units.
+  const int unit = PostaSettings().options.unit;
+  ForEachSideTable(m.sides, [unit](const char*, auto& table) {
+    using R = std::remove_cvref_t<decltype(*table.GetAt(0))>;
+    if constexpr (requires(R s, int u) { s.area = s.GetSectArea(u); })
+      for (int i = 0; i < table.GetCount(); ++i) table.GetAt(i)->area = table.GetAt(i)->GetSectArea(unit);
+    else if constexpr (requires(R s) { s.area = s.GetSectArea(); })
+      for (int i = 0; i < table.GetCount(); ++i) table.GetAt(i)->area = table.GetAt(i)->GetSectArea();
+  });
 
   // The result reader was bound to the job beside the tables by either path.
   DResult& r = TheResult();
@@ -273,23 +272,8 @@ bool CPostaDoc::ReadLibraryFile(const CString& base, DResult* bound) {
   std::apply([&reader](auto&... table) { (AddTable(reader, RecordTag(table), table), ...); }, m.kinds);
   AddTable(reader, "NODEMASS", m.nodeMasses);
   AddTable(reader, "NODELOAD", m.nodeLoads);
-  AddTable(reader, "SFRAMSEC", m.sframeSects);
-  AddTable(reader, "SFRAMLOA", m.sframeLoads);
-  AddTable(reader, "FRAMESEC", m.frameSects);
-  AddTable(reader, "FRAMELOA", m.frameLoads);
-  AddTable(reader, "TRUSSSEC", m.trussSects);
-  AddTable(reader, "CFRAMSEC", m.cframeSects);
-  AddTable(reader, "CFRAMLOA", m.cframeLoads);
-  AddTable(reader, "VFRAMSEC", m.vframeSects);
-  AddTable(reader, "VFRAMLOA", m.vframeLoads);
-  AddTable(reader, "PIPESECT", m.pipeSects);
-  AddTable(reader, "PLANELOA", m.planeLoads);
-  AddTable(reader, "THREELOA", m.threedLoads);
-  AddTable(reader, "SOL21LOA", m.sol21Loads);
-  AddTable(reader, "SOL8RLOA", m.sol8rLoads);
-  AddTable(reader, "S16LOADE", m.s16Loads);
-  AddTable(reader, "SHELLLOA", m.shellLoads);
-  AddTable(reader, "WALLLOAD", m.wallLoads);
+  // Each kind's section and load tables under their tags.
+  ForEachSideTable(m.sides, [&reader](const char* tag, auto& table) { AddTable(reader, tag, table); });
   AddRecord(reader, "COMMDATA", common, &commonSeen);
   AddRecord(reader, "SPECDATA", m.spectrum, nullptr);
   AddTable(reader, "SPECTDIR", m.specDirs);

@@ -14,12 +14,14 @@
 // What the line's place gives is not written: its bit in the pick masks, its number range, its boxes'
 // places and flags, and the index of its saved show flags and colour (the settings hold them in
 // arrays in the lines' order). A new kind is one line here and its own folder under
-// postprocessor/kinds/: its record (POSTA_ELEMENT_RECORD: code, file section, block), its
-// information text (KindInfoText), weight (GetWeight), display test and drawing (IsShown, Draw; an
-// area kind's ElementOutline), each found by the record's type wherever a list of kinds is walked
-// (a solid kind's faces and edges, ShapeOf; doc/SolidKind.h declares what a solid kind gives).
-// The store makes the kind's table from its line (ModelStore.h, which includes the folder's header),
-// and the folder's posta_kind line adds its files to the libraries.
+// postprocessor/kinds/: its record (POSTA_ELEMENT_RECORD: code, file section, block), its section
+// and load tables in the library file (POSTA_KIND_TABLES) and its results in the pictures
+// (POSTA_KIND_FORCES or POSTA_KIND_STRESSES, doc/KindReaders.h), its information text
+// (KindInfoText), weight and load sums (GetWeight, GetGravityLoad), display test and drawing
+// (IsShown, Draw; an area kind's ElementOutline), each found by the record's type wherever a list
+// of kinds is walked (a solid kind's faces and edges, ShapeOf; doc/SolidKind.h declares what a
+// solid kind gives). The store makes the kind's tables from its line and the folder's header, which
+// the build gathers with the folder's sources (postprocessor/kinds/CMakeLists.txt).
 // The integration lines and rectangles are Posta's own kind, with no group code.
 //
 // What Posta does with a kind's records (show, draw, weigh, pick, describe) is reached through the
@@ -284,4 +286,14 @@ void WithKindTable(Store& m, int type, F&& f) {
       m.kinds);
   static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(m.kinds)>> == kPlKinds,
                 "one table for each line with an element file");
+}
+
+// The record class of a store table.
+template <class Table>
+using KindRecordOf = std::remove_cvref_t<decltype(*std::declval<Table&>().GetAt(0))>;
+
+// f(table) for each of the store's element tables (in the loader's table order).
+template <class Store, class F>
+void ForEachKindTable(Store& m, F&& f) {
+  std::apply([&](auto&... table) { (f(table), ...); }, m.kinds);
 }

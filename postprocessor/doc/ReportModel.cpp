@@ -20,11 +20,8 @@ bool StoreyWeight::IsEmpty() const {
   return true;
 }
 
-ReportModel::ReportModel() { DefaultFactors(gravityFactors); }
-
-ReportModel& TheReportModel() {
-  static ReportModel model;
-  return model;
+ReportModel::ReportModel(PostaModelStore& store, DResult& results) : m_store(&store), m_results(&results) {
+  DefaultFactors(gravityFactors);
 }
 
 ReportTower* ReportModel::GetTower(int number, bool create) {

@@ -24,6 +24,9 @@
 #include "doc/PostaKinds.h"
 #include "kavellib/records.h"
 
+class DResult;
+struct PostaModelStore;
+
 // Record lists of a storey: the nodes' (0), then each kind's from its line (PostaKind::report); the
 // weights per kind leave out the node list (weight index = list index - 1). The names are for the
 // code that speaks of one kind.
@@ -60,7 +63,8 @@ struct ReportTower {
 
 class ReportModel {
  public:
-  ReportModel();
+  // The report of the model in `store` with the results of `results`.
+  ReportModel(PostaModelStore& store, DResult& results);
 
   // Structure totals.
   double weight = 0, mass = 0, gravity = 0;
@@ -109,8 +113,12 @@ class ReportModel {
   void WriteDisplacements(FILE* f, const double* disp, int nodeCount, bool history);
 
   // More than two level records.
-  static bool IsStoreyed();
+  bool IsStoreyed() const;
   int LoadCaseCount() const { return static_cast<int>(loads.size()); }
+
+ private:
+  PostaModelStore* m_store;
+  DResult* m_results;
 };
 
 ReportModel& TheReportModel();

@@ -34,21 +34,21 @@ void AddBlock(LoadBlock& to, const LoadBlock& from) {
 // The weight and load operations each element kind offers. A kind picks up its operation as soon as
 // one is declared for it; until then it weighs nothing and carries no element loads.
 template <class R>
-void ElementWeight(const R& e, double& w, double& m, double c[3]) {
+void ElementWeight(PostaModelStore& store, const R& e, double& w, double& m, double c[3]) {
   w = m = 0, c[0] = c[1] = c[2] = 0;
-  if constexpr (requires { GetWeight(e); }) {
-    const auto r = GetWeight(e);
+  if constexpr (requires { GetWeight(store, e); }) {
+    const auto r = GetWeight(store, e);
     w = r.weight, m = r.mass;
     for (int i = 0; i < 3; ++i) c[i] = r.centre[i];
   }
 }
 
 template <class R>
-void ElementLoads(const R& e, double (*sums)[6], int n) {
-  if constexpr (requires { GetGravityLoad(e, sums, n); })
-    GetGravityLoad(e, sums, n);
-  else if constexpr (requires { GetLoadPoints(e, sums, n); })
-    GetLoadPoints(e, sums, n);
+void ElementLoads(PostaModelStore& store, const R& e, double (*sums)[6], int n) {
+  if constexpr (requires { GetGravityLoad(store, e, sums, n); })
+    GetGravityLoad(store, e, sums, n);
+  else if constexpr (requires { GetLoadPoints(store, e, sums, n); })
+    GetLoadPoints(store, e, sums, n);
 }
 
 // Nodes of an element with a node list, as the tower rule and the activation steps read them.
@@ -66,8 +66,7 @@ int ElementNodes(const R& e, const int*& nodes) {
 // Applies f(table, list index) to every element table of the store, in the order of the storey
 // lists: the weights are summed in it, and another order would change their last bits.
 template <class F>
-void ForEachElementTable(F f) {
-  PostaModelStore& m = ModelStore();
+void ForEachElementTable(PostaModelStore& m, F f) {
   for (int list = 1; list < kReportListCount; ++list)
     WithKindTable(m, kReportListType[static_cast<size_t>(list - 1)], [&](auto& table) { f(table, list); });
 }
@@ -144,13 +143,13 @@ void LowerSteps(const R& e, NodeFactTable& nodes, int16_t initial) {
 
 }  // namespace
 
-bool ReportModel::IsStoreyed() { return ModelStore().levels.GetCount() > 2; }
+bool ReportModel::IsStoreyed() const { return m_store->levels.GetCount() > 2; }
 
-void ReportModel::BuildStoreys() { BuildStoreys(TheResult().GetConstrStepNum()); }
+void ReportModel::BuildStoreys() { BuildStoreys(m_results->GetConstrStepNum()); }
 
 void ReportModel::BuildStoreys(int steps) {
   towers.clear();
-  PostaModelStore& m = ModelStore();
+  PostaModelStore& m = *m_store;
   // Without storeys everything belongs to storey 1 of tower 1, also the records that carry no tower
   // or storey number (a model read from the job files alone has none); with storeys such records
   // join no storey. Records come in runs of one storey: the last storey found is kept.
@@ -168,7 +167,7 @@ void ReportModel::BuildStoreys(int steps) {
   if (single) {
     StoreyWeight* s = GetStorey(1, 1, true);
     s->lists[kReportNodes].reserve(size_t(m.nodes.GetCount()));
-    ForEachElementTable([s](auto& table, int list) { s->lists[list].reserve(size_t(table.GetCount())); });
+    ForEachElementTable(m, [s](auto& table, int list) { s->lists[list].reserve(size_t(table.GetCount())); });
   }
   const int16_t initial = static_cast<int16_t>(steps);
   // A model with no levels and every record in storey 0 or 1 of tower 0 or 1 at stage 1 or later
@@ -203,7 +202,7 @@ void ReportModel::BuildStoreys(int steps) {
       listNumbers(m.nodes, s->lists[kReportNodes]);
       if (initial != 1 && !stepsGiven) m.nodes.ForEachInOrder([initial](ViewNode& v) { v.firstStep = initial; });
     });
-    ForEachElementTable([&](auto& table, int list) {
+    ForEachElementTable(m, [&](auto& table, int list) {
       if (table.GetCount() == 0) return;
       numbers += table.GetCount();
       lists.push_back([&table, &listNumbers, s, list] { listNumbers(table, s->lists[list]); });
@@ -242,7 +241,7 @@ void ReportModel::BuildStoreys(int steps) {
   // Without storeys and with no node in a tower above 1 every element's tower comes out as 0 or
   // 1, and both join tower 1: the tower rules need not look at the element's nodes.
   const bool oneTower = single && highestTower <= 1;
-  ForEachElementTable([&](auto& table, int list) {
+  ForEachElementTable(m, [&](auto& table, int list) {
     table.ForEachInOrder([&](const auto& e) {
       if (StoreyWeight* s = storeyOf(oneTower ? 1 : RecordTower(e, facts), e.storey))
         s->lists[list].push_back(e.number);
@@ -252,7 +251,7 @@ void ReportModel::BuildStoreys(int steps) {
   if (facts.lowered) m.nodes.ForEachInOrder([&](ViewNode& v) { v.firstStep = facts.FirstStep(v.number); });
 }
 
-void ReportModel::PrepareLoads() { PrepareLoads(TheResult().GetCondNum()); }
+void ReportModel::PrepareLoads() { PrepareLoads(m_results->GetCondNum()); }
 
 void ReportModel::PrepareLoads(int n) {
   if (gravityFactors.Entries() == 0 && n > 0) gravityFactors.Insert(1, 1.0, 0);
@@ -264,7 +263,7 @@ void ReportModel::PrepareLoads(int n) {
 }
 
 void ReportModel::ComputeWeights() {
-  PostaModelStore& m = ModelStore();
+  PostaModelStore& m = *m_store;
   const int L = LoadCaseCount();
   weight = mass = gravity = 0;
   std::fill(std::begin(kindWeight), std::end(kindWeight), 0.0);
@@ -274,7 +273,7 @@ void ReportModel::ComputeWeights() {
   const bool noMaterial = m.materials.GetCount() == 0;
   std::vector<double> nodeMass;
   if (noMaterial) {
-    DResult& r = TheResult();
+    DResult& r = *m_results;
     nodeMass.assign(size_t(std::max(r.GetNodeNum(), 0)) * 6, 0.0);
     if (nodeMass.empty() || !r.GetAllNodeMass(nodeMass.data())) std::fill(nodeMass.begin(), nodeMass.end(), 0.0);
   }
@@ -296,7 +295,7 @@ void ReportModel::ComputeWeights() {
         const ViewNode* v = m.nodes.Lookup(n);
         if (!v) continue;
         ZeroBlock(sums, L);
-        SumNodeLoads(*v, reinterpret_cast<double(*)[6]>(sums.data()), L);
+        SumNodeLoads(m, *v, reinterpret_cast<double(*)[6]>(sums.data()), L);
         const double g = addLoads();
         G += g;
         if (byGravity)
@@ -307,7 +306,7 @@ void ReportModel::ComputeWeights() {
           M += nm->value[2];
         }
       }
-      ForEachElementTable([&](auto& table, int list) {
+      ForEachElementTable(m, [&](auto& table, int list) {
         const bool loaded = list != kReportTrusses && list != kReportPipes;
         for (int n : s.lists[list]) {
           const auto* e = table.Lookup(n);
@@ -315,11 +314,11 @@ void ReportModel::ComputeWeights() {
           double g = 0;
           if (loaded) {
             ZeroBlock(sums, L);
-            ElementLoads(*e, reinterpret_cast<double(*)[6]>(sums.data()), L);
+            ElementLoads(m, *e, reinterpret_cast<double(*)[6]>(sums.data()), L);
             g = addLoads();
           }
           double w, mm, c[3];
-          ElementWeight(*e, w, mm, c);
+          ElementWeight(m, *e, w, mm, c);
           W += w;
           kindWeight[list - 1] += w;
           G += g + w;
@@ -401,7 +400,7 @@ void ReportModel::WriteWeights(FILE* f) const {
     }
   }
 
-  const PostaModelStore& m = ModelStore();
+  const PostaModelStore& m = *m_store;
   const int solids = m.threeds.GetCount() + m.sol21s.GetCount() + m.sol8rs.GetCount() + m.s16s.GetCount();
   const double solidWeight = kindWeight[kReportBricks - 1] + kindWeight[kReportSol21s - 1] +
                              kindWeight[kReportSol8rs - 1] + kindWeight[kReportS16s - 1];

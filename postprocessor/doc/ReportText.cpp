@@ -22,9 +22,9 @@ const char* const kOrdinals[] = {"一、",   "二、",   "三、",   "四、",  
                                  "十三、", "十四、", "十五、", "十六、", "十七、", "十八、"};
 
 // Displacement blocks of the reader: nodes x 6 doubles, node n at 6 (n - 1).
-std::vector<double> Block() { return std::vector<double>(size_t(std::max(TheResult().GetNodeNum(), 0)) * 6, 0.0); }
+std::vector<double> Block(DResult& r) { return std::vector<double>(size_t(std::max(r.GetNodeNum(), 0)) * 6, 0.0); }
 
-void WriteGeneralInfo(FILE* f) {
+void WriteGeneralInfo(const PostaModelStore& m, DResult& r, FILE* f) {
   static const char* const kUnits[5][3] = {{"米", "千牛", "吨"},
                                            {"厘米", "千牛", "百吨"},
                                            {"米", "牛顿", "千克"},
@@ -34,10 +34,8 @@ void WriteGeneralInfo(FILE* f) {
   if (unit <= 4)
     std::fprintf(f, "     计算过程采用的单位制——长度单位:%s   重量和力的单位:%s   质量单位:%s\n\n", kUnits[unit][0],
                  kUnits[unit][1], kUnits[unit][2]);
-  const PostaModelStore& m = ModelStore();
-  DResult& r = TheResult();
   const ReportModel& model = TheReportModel();
-  const bool storeyed = ReportModel::IsStoreyed();
+  const bool storeyed = model.IsStoreyed();
   if (!storeyed)
     std::fprintf(f, "      结构为不分层结构");
   else
@@ -59,18 +57,16 @@ void WriteGeneralInfo(FILE* f) {
   }
 }
 
-void WriteMaximaLine(FILE* f, char axis, double u, int node) {
-  const ViewNode* v = ModelStore().nodes.Lookup(node);
+void WriteMaximaLine(const PostaModelStore& m, FILE* f, char axis, double u, int node) {
+  const ViewNode* v = m.nodes.Lookup(node);
   std::fprintf(f, "      U%c=%-10.3f  %5d      x=%-10.3f y=%-10.3f z=%-10.3f\n", axis, u * 1000, node,
                v ? v->xyz[0] : 0.0, v ? v->xyz[1] : 0.0, v ? v->xyz[2] : 0.0);
 }
 
 // Construction step i reports the reader's construction result i, the displacements accumulated at
 // the end of that step, over the nodes that exist by then.
-void WriteConstructionMaxima(FILE* f) {
-  DResult& r = TheResult();
-  const PostaModelStore& m = ModelStore();
-  std::vector<double> disp = Block();
+void WriteConstructionMaxima(const PostaModelStore& m, DResult& r, FILE* f) {
+  std::vector<double> disp = Block(r);
   const int count = r.GetNodeNum();
   bool headed = false;
   for (int i = 1; i <= r.GetConstrStepNum() && !disp.empty(); ++i) {
@@ -87,7 +83,7 @@ void WriteConstructionMaxima(FILE* f) {
     }
     if (!headed) std::fprintf(f, "\n    最大位移(*1000)  所在节点号        相应的坐标\n"), headed = true;
     std::fprintf(f, "    第%d步施工模拟:\n", i);
-    for (int d = 0; d < 3; ++d) WriteMaximaLine(f, "xyz"[d], big[d], node[d]);
+    for (int d = 0; d < 3; ++d) WriteMaximaLine(m, f, "xyz"[d], big[d], node[d]);
   }
 }
 
@@ -97,11 +93,11 @@ struct StoreyMode {
   double mean[3] = {0, 0, 0}, rotation = 0, torsion = 0;
 };
 
-StoreyMode ModeOfStorey(const StoreyWeight& s, const std::vector<double>& v, int count) {
+StoreyMode ModeOfStorey(const PostaModelStore& m, const StoreyWeight& s, const std::vector<double>& v, int count) {
   StoreyMode r;
   std::vector<const ViewNode*> nodes;
   for (int n : s.lists[kReportNodes])
-    if (const ViewNode* p = ModelStore().nodes.Lookup(n)) nodes.push_back(p);
+    if (const ViewNode* p = m.nodes.Lookup(n)) nodes.push_back(p);
   if (nodes.empty()) return r;
   auto u = [&](const ViewNode* p, int d) {
     return p->number <= count ? v[6 * size_t(p->number - 1) + size_t(d)] : 0.0;
@@ -123,12 +119,11 @@ StoreyMode ModeOfStorey(const StoreyWeight& s, const std::vector<double>& v, int
   return r;
 }
 
-void WriteModes(FILE* f) {
-  DResult& r = TheResult();
+void WriteModes(const PostaModelStore& m, DResult& r, FILE* f) {
   const ReportModel& model = TheReportModel();
   const int modes = r.GetModeNum(), count = r.GetNodeNum();
-  const bool storeyed = ReportModel::IsStoreyed();
-  std::vector<double> v[2] = {Block(), Block()};
+  const bool storeyed = model.IsStoreyed();
+  std::vector<double> v[2] = {Block(r), Block(r)};
   if (v[0].empty()) return;
   for (int i = 1; i <= modes; i += 2) {
     const int n = i < modes ? 2 : 1;
@@ -142,7 +137,7 @@ void WriteModes(FILE* f) {
       double ind[4] = {0, 0, 0, 0};
       for (const auto& [tn, t] : model.towers)
         for (const auto& [sn, s] : t.storeys) {
-          const StoreyMode sm = ModeOfStorey(s, v[k], count);
+          const StoreyMode sm = ModeOfStorey(m, s, v[k], count);
           rows[k].push_back(sm);
           for (int d = 0; d < 3; ++d) ind[d] += std::fabs(sm.mean[d]);
           ind[3] += std::fabs(sm.torsion);
@@ -182,8 +177,7 @@ void WriteModes(FILE* f) {
   }
 }
 
-void WriteBucklingFactors(FILE* f) {
-  DResult& r = TheResult();
+void WriteBucklingFactors(DResult& r, FILE* f) {
   std::vector<double> lam(size_t(std::max<int>(r.GetBuckleNum(), 0)));
   if (lam.empty() || !r.GetBuckleFactor(lam.data())) return;
   std::fprintf(f, "\t荷载组合数 荷载比例因子λ1  荷载比例因子λ2  结构不失稳时荷载因子的有效取值范围\n");
@@ -204,7 +198,7 @@ void WriteBucklingFactors(FILE* f) {
 
 // The heading of the storey displacement tables, for a storeyed structure with details.
 void WriteTableHeading(FILE* f) {
-  if (!ReportModel::IsStoreyed() || !TheReportModel().detail) return;
+  if (!TheReportModel().IsStoreyed() || !TheReportModel().detail) return;
   std::fprintf(
       f, "%s%s%s",
       TheReportModel().driftMethod == 0 ? "          层间位移取上下两层节点位移平均值的差，角度单位为度\n"
@@ -219,8 +213,7 @@ void WriteTableHeading(FILE* f) {
 
 const char* ReportOrdinal(int k) { return k >= 1 && k <= 18 ? kOrdinals[k - 1] : ""; }
 
-void WriteReportSections(FILE* f) {
-  DResult& r = TheResult();
+void WriteReportSections(const PostaModelStore& m, DResult& r, FILE* f) {
   ReportModel& model = TheReportModel();
   int section = 0;
   auto heading = [f, &section](const char* fmt) { std::fprintf(f, fmt, ReportOrdinal(++section)); };
@@ -229,7 +222,7 @@ void WriteReportSections(FILE* f) {
   std::fprintf(f, "\n      [注：如果打印为******表示该数值大于999999，(*1000)表示相应数值为实际数值放大1000]\n");
 
   heading("\n\n%s总体信息\n\n");
-  WriteGeneralInfo(f);
+  WriteGeneralInfo(m, r, f);
 
   heading("\n\n%s单元重量、质量(含荷载转化成的质量)、重力荷载和重心");
   std::fprintf(f, model.centreMethod == 1 ? "(按重力荷载计算)\n" : "(按单元重量计算)\n");
@@ -241,7 +234,7 @@ void WriteReportSections(FILE* f) {
     model.WriteLoads(f);
   }
 
-  std::vector<double> disp = Block();
+  std::vector<double> disp = Block(r);
   const int count = r.GetNodeNum();
   // One displacement table for each of n cases: get(i, disp) fills case i's node displacements and
   // says whether it could; a case it cannot read is left out, titled or not.
@@ -259,7 +252,7 @@ void WriteReportSections(FILE* f) {
 
   if (r.GetConstrStepNum() > 1) {
     heading("\n\n%s各步施工模拟的最大位移结果\n");
-    WriteConstructionMaxima(f);
+    WriteConstructionMaxima(m, r, f);
   }
 
   if (r.GetHistStepNum() > 0 && (r.GetHistKind() & 1)) {
@@ -270,11 +263,11 @@ void WriteReportSections(FILE* f) {
 
   if (r.GetModeNum() > 0) {
     heading("\n\n%s振型与周期\n");
-    WriteModes(f);
+    WriteModes(m, r, f);
   }
 
   if (r.GetSpecDirNum() > 0) {
-    const auto& dirs = ModelStore().specDirs;
+    const auto& dirs = m.specDirs;
     std::vector<double> ratio(size_t(std::max(dirs.GetCount(), 1)), 0.0);
     if (dirs.GetCount() > 0 && r.GetSpecMassPartRatio(dirs, nullptr, ratio.data())) {
       heading("\n\n%s地震反应谱计算的振型参与质量系数\n");
@@ -289,13 +282,13 @@ void WriteReportSections(FILE* f) {
 
   if (r.GetBuckleNum() > 0) {
     heading("\n\n%s结构整体失稳计算\n");
-    WriteBucklingFactors(f);
+    WriteBucklingFactors(r, f);
   }
 }
 
-int WriteCalculationReport(const std::function<bool(ReportOptionData&)>& options) {
+int WriteCalculationReport(const PostaModelStore& m, DResult& r,
+                           const std::function<bool(ReportOptionData&)>& options) {
   ReportModel& model = TheReportModel();
-  DResult& r = TheResult();
   model.PrepareLoads();
   char base[260];
   r.GetFileName(base, "");
@@ -319,7 +312,7 @@ int WriteCalculationReport(const std::function<bool(ReportOptionData&)>& options
   PostaUi& ui = ThePostaUi();
   ui.SetStatusText("正在形成计算报告......");
   model.ComputeWeights();
-  WriteReportSections(f);
+  WriteReportSections(m, r, f);
   const bool written = std::fclose(f) == 0;
   model.FreeLoads();
   ui.SetStatusText("报告形成完毕.");

@@ -13,14 +13,17 @@
 
 #include "doc/ReportOptions.h"
 
-// Runs the command: prepares the load blocks, asks for the options (`options` returns false for
-// Cancel), writes the file and opens it in the desktop's program for text files. Returns 1 when
-// the report was written.
-int WriteCalculationReport(const std::function<bool(ReportOptionData&)>& options);
+class DResult;
+struct PostaModelStore;
+
+// Runs the command over the model in m and the results in r: prepares the load blocks, asks for the options (`options`
+// returns false for Cancel), writes the file and opens it in the desktop's program for text files. Returns 1 when the
+// report was written.
+int WriteCalculationReport(const PostaModelStore& m, DResult& r, const std::function<bool(ReportOptionData&)>& options);
 
 // The report's text into an open stream (the command without its dialog, file and editor; the
 // load blocks must be prepared). Exposed for tests.
-void WriteReportSections(FILE* f);
+void WriteReportSections(const PostaModelStore& m, DResult& r, FILE* f);
 
 // Section ordinal k (from 1): "一、" .. "十八、".
 const char* ReportOrdinal(int k);

@@ -9,8 +9,10 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
+#include "doc/KindReaders.h"
 #include "doc/ModelStore.h"
 #include "doc/PostaKinds.h"
 #include "doc/PostaObjects.h"
@@ -22,8 +24,8 @@
 
 const char* const kResultReadFailed = "结果文件读取失败，可能是因为不存在相应的结果文件！";
 
-void NodeResultReadFailed() {
-  const DResultFault& f = TheResult().LastFault();
+void NodeResultReadFailed(const DResult& results) {
+  const DResultFault& f = results.LastFault();
   ThePostaUi().MessageBox(f.kind == DResultFault::kNone ? CString(kResultReadFailed)
                                                         : CString(ResultFaultText(f, Utf8ToGbk(f.file))));
 }
@@ -38,7 +40,7 @@ DisplayOptions& Opt() { return PostaSettings().options; }
 void ReadFailed() { ThePostaUi().MessageBox(kResultReadFailed); }
 
 // Nodes answered by the result reader (the arrays' length / 6).
-int ResultNodes() { return TheResult().IsBound() ? TheResult().GetNodeNum() : 0; }
+int ResultNodes(DResult& R) { return R.IsBound() ? R.GetNodeNum() : 0; }
 
 double Span() {
   const double* b = PostaSettings().view.box;
@@ -51,17 +53,16 @@ double Span() {
 // f(record) with a member's record in the store (nullptr when it has none), by member kind (the
 // member dialogs' buttons 1-7).
 template <class F>
-bool WithMember(int kind, int member, F&& f) {
+bool WithMember(PostaModelStore& m, int kind, int member, F&& f) {
   bool out = false;
   const PostaKind* k = KindOfButton(kind);
-  if (k && k->type != kIntegrationItems)
-    WithKindTable(ModelStore(), k->type, [&](auto& table) { out = f(table.Lookup(member)); });
+  if (k && k->type != kIntegrationItems) WithKindTable(m, k->type, [&](auto& table) { out = f(table.Lookup(member)); });
   return out;
 }
 
 // The member's nodes in the store, by diagram kind.
-bool MemberNodes(int kind, int member, int& I, int& J) {
-  return WithMember(kind, member, [&](const auto* r) {
+bool MemberNodes(PostaModelStore& m, int kind, int member, int& I, int& J) {
+  return WithMember(m, kind, member, [&](const auto* r) {
     if constexpr (requires { r->nodeJ; }) {
       if (!r) return false;
       I = r->nodeI, J = r->nodeJ;
@@ -71,84 +72,77 @@ bool MemberNodes(int kind, int member, int& I, int& J) {
   });
 }
 
-// A reader of one combination's records of a kind.
+// f(KindResults<R>{}) for the record class R of member kind `kind` (the member dialogs' buttons);
+// 0 for a kind without member forces.
 template <class F>
-using ReadCombination = int (DResult::*)(int, CSortedIDVector<F>&);
+int WithMemberResults(PostaModelStore& m, int kind, F&& f) {
+  int out = 0;
+  const PostaKind* k = KindOfButton(kind);
+  if (k && k->type != kIntegrationItems)
+    WithKindTable(m, k->type, [&](auto& table) {
+      using R = std::remove_cvref_t<decltype(*table.GetAt(0))>;
+      if constexpr (requires { KindResults<R>::kMembers; }) out = f(KindResults<R>{});
+    });
+  return out;
+}
 
 // One combination of a kind as frame-shaped records keyed by member. withLength: stations of the
 // converted kinds at their true positions (diagrams); otherwise all at 0 (texts).
-int FetchCombination(int kind, int c, CSortedIDVector<DFrameForce>& out, bool withLength) {
-  DResult& R = TheResult();
+int FetchCombination(PostaModelStore& m, DResult& R, int kind, int c, CSortedIDVector<DFrameForce>& out,
+                     bool withLength) {
   out.RemoveAll();
-  const auto fetch = [&]<class F>(ReadCombination<F> read) -> int {
-    CSortedIDVector<F> table;
-    if (!(R.*read)(c, table)) return 0;
-    for (int p = 0; p < table.GetCount(); ++p) {
-      const F* r = table.GetAt(p);
-      DFrameForce f;
-      const double L = withLength ? MemberLength(kind, r->number) : 0.0;
-      if (f.CopyFrom(*r, L)) out.Add(f);
+  return WithMemberResults(m, kind, [&]<class K>(K) -> int {
+    using F = typename K::Force;
+    if constexpr (std::is_same_v<F, DFrameForce>) {
+      return (R.*K::kCombination)(c, out);
+    } else {
+      CSortedIDVector<F> table;
+      if (!(R.*K::kCombination)(c, table)) return 0;
+      for (int p = 0; p < table.GetCount(); ++p) {
+        const F* r = table.GetAt(p);
+        DFrameForce f;
+        const double L = withLength ? MemberLength(m, kind, r->number) : 0.0;
+        if (f.CopyFrom(*r, L)) out.Add(f);
+      }
+      return 1;
     }
-    return 1;
-  };
-  switch (kind) {
-    case 1: return R.GetOneCombAllFrameForce(c, out);
-    case 2: return R.GetOneCombAllSframeForce(c, out);
-    case 5: return R.GetOneCombAllVframeForce(c, out);
-    case 3: return fetch(ReadCombination<DTrussForce>{&DResult::GetOneCombAllTrussForce});
-    case 4: return fetch(ReadCombination<DCframeForce>{&DResult::GetOneCombAllCframeForce});
-    case 6: return fetch(ReadCombination<DPipeForce>{&DResult::GetOneCombAllPipeForce});
-    // A wall with an opening gives no record.
-    case 7: return fetch(ReadCombination<DWallForce>{&DResult::GetOneCombAllWallForce});
-  }
-  return 0;
+  });
 }
 
 // One member's records over all combinations: (combination, stations) in table order.
 using MemberRecords = std::vector<std::pair<int, DFrameForce>>;
 
-// A reader of one member's records of a kind over all combinations.
-template <class F>
-using ReadMember = int (DResult::*)(bifstream&, int&, CSortedIDVector<F>&);
-
-// Reads member after member of a kind from one stream; fn gets each member (walls without a
-// converted record are passed over). Returns the number of members read, or -1 when fn refused one.
-int ForEachMember(int kind, bool withLength, const std::function<bool(int, MemberRecords&)>& fn) {
-  DResult& R = TheResult();
-  bifstream in;
-  int member = 0, count = 0;
-  MemberRecords recs;
-  auto run = [&]<class F>(ReadMember<F> read) -> int {
+// Reads member after member of a kind from one stream; fn gets each member (a member of a converted
+// kind without a converted record, a wall with an opening, is passed over). Returns the number of
+// members read, or -1 when fn refused one.
+int ForEachMember(PostaModelStore& m, DResult& R, int kind, bool withLength,
+                  const std::function<bool(int, MemberRecords&)>& fn) {
+  return WithMemberResults(m, kind, [&]<class K>(K) -> int {
+    using F = typename K::Force;
+    constexpr bool converted = !std::is_same_v<F, DFrameForce>;
+    bifstream in;
+    int member = 0, count = 0;
+    MemberRecords recs;
     CSortedIDVector<F> table;
-    while ((R.*read)(in, member, table)) {
+    while ((R.*K::kMembers)(in, member, table)) {
       recs.clear();
-      const double L = withLength ? MemberLength(kind, member) : 0.0;
+      const double L = withLength ? MemberLength(m, kind, member) : 0.0;
       for (int p = 0; p < table.GetCount(); ++p) {
-        const auto* r = table.GetAt(p);
+        const F* r = table.GetAt(p);
         DFrameForce f;
-        if constexpr (std::is_same_v<std::decay_t<decltype(*r)>, DFrameForce>) {
-          f = *r;
-        } else {
+        if constexpr (converted) {
           if (!f.CopyFrom(*r, L)) continue;
+        } else {
+          f = *r;
         }
         recs.emplace_back(r->number, std::move(f));
       }
-      if (kind == 7 && recs.empty()) continue;
+      if (converted && recs.empty()) continue;
       if (!fn(member, recs)) return -1;
       ++count;
     }
     return count;
-  };
-  switch (kind) {
-    case 1: return run(ReadMember<DFrameForce>{&DResult::RecycleGetOneFrameForce});
-    case 2: return run(ReadMember<DFrameForce>{&DResult::RecycleGetOneSframeForce});
-    case 5: return run(ReadMember<DFrameForce>{&DResult::RecycleGetOneVframeForce});
-    case 3: return run(ReadMember<DTrussForce>{&DResult::RecycleGetOneTrussForce});
-    case 4: return run(ReadMember<DCframeForce>{&DResult::RecycleGetOneCframeForce});
-    case 6: return run(ReadMember<DPipeForce>{&DResult::RecycleGetOnePipeForce});
-    case 7: return run(ReadMember<DWallForce>{&DResult::RecycleGetOneWallForce});
-  }
-  return 0;
+  });
 }
 
 }  // namespace
@@ -157,14 +151,14 @@ ResultView& TheResultView() { return *g_view; }
 void SetResultView(ResultView* view) { g_view = view ? view : &g_nullView; }
 
 ResultDisplay& TheResultDisplay() {
-  static ResultDisplay d;
+  static ResultDisplay d(ModelStore(), TheResult());
   return d;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The registry
 
-ResultDisplay::ResultDisplay() {
+ResultDisplay::ResultDisplay(PostaModelStore& tables, DResult& results) : m_tables(tables), m_results(results) {
   // The caption is written in this order (the stress contour and the principal stresses have no
   // text). The stress contour comes first so that, of the pictures remade for a new combination,
   // it is the one kept should a rival be on beside it.
@@ -173,7 +167,10 @@ ResultDisplay::ResultDisplay() {
     Register(*p);
 }
 
-void ResultDisplay::Register(ResultPicture& picture) { m_pictures.push_back(&picture); }
+void ResultDisplay::Register(ResultPicture& picture) {
+  picture.Attach(m_tables, m_results, *this);
+  m_pictures.push_back(&picture);
+}
 
 void ResultDisplay::SwitchOffRivals(const ResultPicture& shown) {
   const unsigned groups = shown.ExclusionGroups();
@@ -288,11 +285,11 @@ const char* MemberKindName(int kind) {
   return kind >= 1 && kind <= 8 ? kNames[kind - 1] : "";
 }
 
-double MemberLength(int kind, int member) {
+double MemberLength(PostaModelStore& m, int kind, int member) {
   int I = 0, J = 0;
-  if (!MemberNodes(kind, member, I, J)) return 0.0;
-  const ViewNode* a = ModelStore().nodes.Lookup(I);
-  const ViewNode* b = ModelStore().nodes.Lookup(J);
+  if (!MemberNodes(m, kind, member, I, J)) return 0.0;
+  const ViewNode* a = m.nodes.Lookup(I);
+  const ViewNode* b = m.nodes.Lookup(J);
   if (!a || !b) return 0.0;
   return GetDistance(a->xyz.data(), b->xyz.data());
 }
@@ -346,7 +343,7 @@ void ResultFilter::SetValues(const ResultFilter& e) {
 void DeformedShape::Clear() {
   if ((mode >= 1 && mode <= 9) || (mode >= 11 && mode <= 19)) {
     scale = 0;
-    PostaModelStore& m = ModelStore();
+    PostaModelStore& m = Tables();
     for (int p = 0; p < m.nodes.GetCount(); ++p) {
       ViewNode* n = m.nodes.GetAt(p);
       n->disp[0] = n->disp[1] = n->disp[2] = 0;
@@ -412,7 +409,7 @@ void DeformedShape::Store(const std::vector<double>& v) {
   rotations.assign(3 * size_t(n), 0.0);
   for (int i = 0; i < n; ++i)
     for (int d = 0; d < 3; ++d) rotations[3 * size_t(i) + d] = v[6 * size_t(i) + 3 + d];
-  PostaModelStore& m = ModelStore();
+  PostaModelStore& m = Tables();
   for (int p = 0; p < m.nodes.GetCount(); ++p) {
     ViewNode* node = m.nodes.GetAt(p);
     const int i = node->number - 1;
@@ -431,7 +428,7 @@ std::string DeformedShape::FramePath(int k) {
 }
 
 void DeformedShape::Apply(const std::vector<double>& values, bool animate) {
-  TheResultDisplay().SwitchOffRivals(*this);
+  Display().SwitchOffRivals(*this);
   maxAbs = FieldMaximum(values, 1e-20);
   Store(values);
   if (!animate) {
@@ -458,8 +455,7 @@ void DeformedShape::Apply(const std::vector<double>& values, bool animate) {
 
 namespace {
 // One output step of a time history: 1 displacements, 2 velocities, 3 accelerations.
-int FetchStep(int kind, int i, double* v, double& t) {
-  DResult& R = TheResult();
+int FetchStep(DResult& R, int kind, int i, double* v, double& t) {
   if (kind == 1) return R.GetOneHistResDisp(i, v, t);
   if (kind == 2) return R.GetOneHistResVel(i, v, t);
   return R.GetOneHistResAcc(i, v, t);
@@ -467,8 +463,7 @@ int FetchStep(int kind, int i, double* v, double& t) {
 
 // The node displacements (6 per result node) of the current load case, displacement combination,
 // spectrum direction or construction step; 0 when they cannot be read.
-int ReadDisplacements(ResultSource source, double* v) {
-  DResult& R = TheResult();
+int ReadDisplacements(DResult& R, ResultSource source, double* v) {
   const DisplayOptions& o = Opt();
   switch (source) {
     case ResultSource::kLoadCase: return R.GetOneCondDisp(o.curLoadCase, v);
@@ -482,19 +477,19 @@ int ReadDisplacements(ResultSource source, double* v) {
 
 int DeformedShape::Show(int source, bool animate) {
   Clear();
-  DResult& R = TheResult();
-  const int n = ResultNodes();
+  DResult& R = Results();
+  const int n = ResultNodes(R);
   std::vector<double> v(6 * size_t(n));
   const DisplayOptions& o = Opt();
   int ok = 0;
   if (n > 0) switch (source) {
-      case 1: ok = ReadDisplacements(ResultSource::kLoadCase, v.data()); break;
-      case 2: ok = ReadDisplacements(ResultSource::kDisplacementCombination, v.data()); break;
+      case 1: ok = ReadDisplacements(R, ResultSource::kLoadCase, v.data()); break;
+      case 2: ok = ReadDisplacements(R, ResultSource::kDisplacementCombination, v.data()); break;
       case 3: ok = R.GetEigenDisp(o.curMode, v.data(), time); break;
-      case 4: ok = ReadDisplacements(ResultSource::kSpectrumDirection, v.data()); break;
+      case 4: ok = ReadDisplacements(R, ResultSource::kSpectrumDirection, v.data()); break;
       case 5:
       case 6:
-      case 7: ok = FetchStep(source - 4, o.curHistStep, v.data(), time); break;
+      case 7: ok = FetchStep(R, source - 4, o.curHistStep, v.data(), time); break;
       case 8: {
         ok = R.GetOneBuckleDisp(o.curBuckle, v.data());
         const int count = R.GetBuckleNum(), g = o.curBuckle;
@@ -505,10 +500,10 @@ int DeformedShape::Show(int source, bool animate) {
         if (ok) lambda[0] = f[size_t(first)], lambda[1] = f[size_t(first) + 1];
         break;
       }
-      case 9: ok = ReadDisplacements(ResultSource::kConstructionStep, v.data()); break;
+      case 9: ok = ReadDisplacements(R, ResultSource::kConstructionStep, v.data()); break;
     }
   if (!ok) {
-    NodeResultReadFailed();
+    NodeResultReadFailed(Results());
     return 0;
   }
   mode = static_cast<int16_t>(source + (animate ? 10 : 0));
@@ -516,9 +511,9 @@ int DeformedShape::Show(int source, bool animate) {
   return 1;
 }
 
-int DeformedShape::TimeHistoryMaxima(int kind, std::vector<double>& stepMax, double& M) {
-  DResult& R = TheResult();
-  const int n = ResultNodes(), steps = std::min<int>(R.GetHistStepNum(), std::numeric_limits<int16_t>::max());
+int DeformedShape::TimeHistoryMaxima(int kind, std::vector<double>& stepMax, double& M) const {
+  DResult& R = Results();
+  const int n = ResultNodes(R), steps = std::min<int>(R.GetHistStepNum(), std::numeric_limits<int16_t>::max());
   stepMax.assign(size_t(std::max(steps, 0)), 0.0);
   M = 0;
   if (n <= 0 || steps <= 0) return 0;
@@ -526,7 +521,7 @@ int DeformedShape::TimeHistoryMaxima(int kind, std::vector<double>& stepMax, dou
   double t = 0;
   // Each step's largest value comes from that step's field alone.
   for (int i = 1; i <= steps; ++i) {
-    if (!FetchStep(kind, i, v.data(), t)) return 0;
+    if (!FetchStep(R, kind, i, v.data(), t)) return 0;
     stepMax[size_t(i) - 1] = FieldMaximum(v, 1e-20);
     M = std::max(M, stepMax[size_t(i) - 1]);
   }
@@ -534,18 +529,19 @@ int DeformedShape::TimeHistoryMaxima(int kind, std::vector<double>& stepMax, dou
 }
 
 int DeformedShape::AnimateTimeHistory(int kind) {
-  TheResultDisplay().SwitchOffRivals(*this);
+  DResult& R = Results();
+  Display().SwitchOffRivals(*this);
   Clear();
   std::vector<double> stepMax;
   double M = 0;
   if (!TimeHistoryMaxima(kind, stepMax, M)) {
-    NodeResultReadFailed();
+    NodeResultReadFailed(Results());
     return 0;
   }
   const int steps = static_cast<int>(stepMax.size());
-  std::vector<double> v(6 * size_t(ResultNodes()));
+  std::vector<double> v(6 * size_t(ResultNodes(R)));
   double t = 0;
-  auto fetch = [&](int i) { return FetchStep(kind, i, v.data(), t); };
+  auto fetch = [&](int i) { return FetchStep(R, kind, i, v.data(), t); };
   maxAbs = M;
   mode = static_cast<int16_t>(14 + kind);
   DisplayOptions& o = Opt();
@@ -553,7 +549,7 @@ int DeformedShape::AnimateTimeHistory(int kind) {
   const int16_t savedStep = o.curHistStep;
   for (int i = 1; i <= steps; ++i) {
     if (!fetch(i)) {
-      NodeResultReadFailed();
+      NodeResultReadFailed(Results());
       break;
     }
     Store(v);
@@ -635,17 +631,18 @@ std::string DeformedShape::Describe() const {
 // Node displacement contour and principal stresses
 
 int NodeDisplacementContour::Compute() {
-  TheResultDisplay().SwitchOffRivals(*this);
+  DResult& R = Results();
+  Display().SwitchOffRivals(*this);
   values.clear();
   extreme = 0;
   if (source == 0) return 0;
   static constexpr ResultSource kSources[4] = {ResultSource::kLoadCase, ResultSource::kDisplacementCombination,
                                                ResultSource::kSpectrumDirection, ResultSource::kConstructionStep};
-  const int n = ResultNodes();
+  const int n = ResultNodes(R);
   std::vector<double> v(6 * size_t(n));
-  if (n <= 0 || source > 4 || !ReadDisplacements(kSources[source - 1], v.data())) {
+  if (n <= 0 || source > 4 || !ReadDisplacements(R, kSources[source - 1], v.data())) {
     source = 0;
-    NodeResultReadFailed();
+    NodeResultReadFailed(Results());
     return 0;
   }
   values.reserve(size_t(n));
@@ -672,7 +669,7 @@ bool NodeDisplacementContour::SourceChanged(ResultSource s) {
 void NodeDisplacementContour::AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const {
   const size_t i = size_t(object.number) - 1;
   if (object.type != PictureObject::kNode || object.number < 1 || i >= values.size() ||
-      !TheResultDisplay().filter.Passes(values[i], extreme))
+      !Display().filter.Passes(values[i], extreme))
     return;
   char text[64];
   std::snprintf(text, sizeof text, "%.3g", values[i]);
@@ -690,17 +687,18 @@ bool PrincipalStressField::SourceChanged(ResultSource s) {
 }
 
 int PrincipalStressField::Compute() {
+  DResult& R = Results();
   points.clear();
   largest = 0;
   if (Opt().planeKind >= 3) {
     on = 0;
     return 0;
   }
-  const int n = ResultNodes();
+  const int n = ResultNodes(R);
   std::vector<double> v(9 * size_t(n));
-  if (n <= 0 || !TheResult().GetOneCombPlaneStress(Opt().curLoadComb, v.data())) {
+  if (n <= 0 || !R.GetOneCombPlaneStress(Opt().curLoadComb, v.data())) {
     on = 0;
-    NodeResultReadFailed();
+    NodeResultReadFailed(Results());
     return 0;
   }
   points.reserve(3 * size_t(n));
@@ -723,13 +721,13 @@ bool MemberForceDiagram::SourceChanged(ResultSource s) {
 }
 
 int MemberForceDiagram::Show() {
-  TheResultDisplay().SwitchOffRivals(*this);
+  Display().SwitchOffRivals(*this);
   entries.clear();
   const int k = std::min<int>(component, 5) + 1;  // the component's place in a station
   bool ok = kind >= 1 && kind <= 6;
   if (ok && envelope == 0) {
     CSortedIDVector<DFrameForce> table;
-    ok = FetchCombination(kind, Opt().curLoadComb, table, true);
+    ok = FetchCombination(Tables(), Results(), kind, Opt().curLoadComb, table, true);
     for (int p = 0; ok && p < table.GetCount(); ++p) {
       const DFrameForce* f = table.GetAt(p);
       DiagramEntry& e = entries[f->number];
@@ -737,7 +735,7 @@ int MemberForceDiagram::Show() {
       for (const auto& s : f->sections) e.stations.push_back({s[0], s[k], s[k]});
     }
   } else if (ok) {
-    ok = ForEachMember(kind, true, [&](int member, MemberRecords& recs) {
+    ok = ForEachMember(Tables(), Results(), kind, true, [&](int member, MemberRecords& recs) {
            DiagramEntry e;
            e.number = member;
            for (size_t c = 0; c < recs.size(); ++c) {
@@ -812,18 +810,18 @@ bool ForceTextSet::SourceChanged(ResultSource s) {
 }
 
 int ForceTextSet::Show() {
-  TheResultDisplay().SwitchOffRivals(*this);
+  Display().SwitchOffRivals(*this);
   forces.RemoveAll();
   largest = 0;
   bool ok = kind >= 1 && kind <= 7;
   if (ok && mode == 0) {
-    ok = FetchCombination(kind, Opt().curLoadComb, forces, false);
+    ok = FetchCombination(Tables(), Results(), kind, Opt().curLoadComb, forces, false);
   } else if (ok) {
     const size_t a = size_t(std::min<int>(componentA, 5)) + 1, b = size_t(std::min<int>(componentB, 5)) + 1;
     auto measure = [&](const std::array<double, 7>& s) {
       return mode == 1 ? std::fabs(s[a]) : std::fabs(s[a]) + std::fabs(s[b]);
     };
-    ok = ForEachMember(kind, false, [&](int member, MemberRecords& recs) {
+    ok = ForEachMember(Tables(), Results(), kind, false, [&](int member, MemberRecords& recs) {
            if (recs.empty() || recs[0].second.sections.empty()) return false;
            std::array<double, 7> best = recs[0].second.sections[0];
            best[0] = 1;
@@ -860,7 +858,7 @@ void ForceTextSet::DrawMemberForceText(int member, std::vector<std::string>& lin
   if (!forces.IsValidID(member)) return;
   const DFrameForce& f = *const_cast<CSortedIDVector<DFrameForce>&>(forces).GetByID(member);
   const int values = kind == 3 ? 1 : 6;
-  const ResultFilter& filter = TheResultDisplay().filter;
+  const ResultFilter& filter = Display().filter;
   bool any = false;
   for (size_t j = f.sections.size(); j-- > 0;) {
     const auto& s = f.sections[j];
@@ -890,8 +888,8 @@ std::string ForceTextSet::Describe() const {
 
 namespace {
 // The shown flag of a member of a force-text kind.
-bool MemberShown(int kind, int member) {
-  return WithMember(kind, member, [](const auto* r) { return r && r->mode != 0; });
+bool MemberShown(PostaModelStore& m, int kind, int member) {
+  return WithMember(m, kind, member, [](const auto* r) { return r && r->mode != 0; });
 }
 }  // namespace
 
@@ -923,11 +921,11 @@ int ForceTextSet::WriteFile(const char* path, bool onlyShown) const {
   std::string order = "内力输出顺序为:";
   for (int k = 0; k < 6; ++k) order += std::string(k ? " " : "") + ForceComponentName(kind, k);
   put(order + "\n");
-  const ResultFilter& filter = TheResultDisplay().filter;
+  const ResultFilter& filter = Display().filter;
   auto& table = const_cast<CSortedIDVector<DFrameForce>&>(forces);
   for (int p = 0; p < table.GetCount(); ++p) {
     const DFrameForce& f = *table.GetAt(p);
-    if (onlyShown && !MemberShown(kind, f.number)) continue;
+    if (onlyShown && !MemberShown(Tables(), kind, f.number)) continue;
     if (mode != 0 && filter.enabled && !filter.Passes(Governing(f), largest)) continue;
     put(FormatC("%d号对象", f.number));
     if (mode != 0)

@@ -50,7 +50,7 @@ extern const char* const kResultReadFailed;
 // The message box after a failed read of node values (displacements, mode shapes, histories,
 // stresses): the file and what it holds when the reader met values no analysis produces (not a
 // number, infinite, absurdly large), else message 143.
-void NodeResultReadFailed();
+void NodeResultReadFailed(const DResult& results);
 
 // The data filter: which values of a display are drawn.
 struct ResultFilter {
@@ -96,7 +96,7 @@ struct DeformedShape : ResultPicture {
   int AnimateTimeHistory(int kind);
   // First pass of the animation: each output step's largest value and the largest M over all
   // steps, one step in memory at a time. 0 when a step cannot be read.
-  static int TimeHistoryMaxima(int kind, std::vector<double>& stepMax, double& M);
+  int TimeHistoryMaxima(int kind, std::vector<double>& stepMax, double& M) const;
   void DeleteFrames();
   void UpdateScale();
   std::string Describe() const override;
@@ -207,7 +207,8 @@ struct ForceTextSet : ResultPicture {
 
 class ResultDisplay {
  public:
-  ResultDisplay();
+  // The display of the results of `results` over the model in `tables`.
+  ResultDisplay(PostaModelStore& tables, DResult& results);
   ResultDisplay(const ResultDisplay&) = delete;
   ResultDisplay& operator=(const ResultDisplay&) = delete;
 
@@ -221,8 +222,8 @@ class ResultDisplay {
   ResultFilter filter;
   std::string tempFolder;  // frames' folder with its trailing separator; empty: the system's
 
-  // A picture made by another part of the program joins the registry; it stays registered for the
-  // life of the process.
+  // A picture made by another part of the program joins the registry, reading this display's
+  // tables and results; it stays registered for the life of the process.
   void Register(ResultPicture& picture);
   const std::vector<ResultPicture*>& Pictures() const { return m_pictures; }
   // Every other picture that shares an exclusion group with `shown` is switched off.
@@ -260,6 +261,8 @@ class ResultDisplay {
   void DrawOn(PictureCanvas& canvas, const PictureObject& object, const PicturePlace& place) const;
 
  private:
+  PostaModelStore& m_tables;
+  DResult& m_results;
   std::vector<ResultPicture*> m_pictures;
 };
 
@@ -272,7 +275,7 @@ void DisplacedPosition(const ViewNode& n, double* p);
 // Names of the six member force components (walls: their own names) and of member kinds 1..8.
 const char* ForceComponentName(int kind, int component);
 const char* MemberKindName(int kind);
-// Length of a member of a diagram kind from its two nodes (0 when either is missing).
-double MemberLength(int kind, int member);
+// Length of a member of a diagram kind from its two nodes in m (0 when either is missing).
+double MemberLength(PostaModelStore& m, int kind, int member);
 // A number of a member force text: three, two, one or no decimals by magnitude, shortened.
 std::string ForceValueText(double v);

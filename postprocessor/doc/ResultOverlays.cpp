@@ -18,19 +18,19 @@ const DisplayOptions& Opt() { return PostaSettings().options; }
 const ElevationFilter& Elev() { return PostaSettings().elevation; }
 const ColorSettings& Colours() { return PostaSettings().colors; }
 
-// Means of a plane element's principal stresses over its nine node slots (0: empty): first and
+// Means of a plane element's principal stresses in field f over its nine node slots (nodes of m) (0: empty): first and
 // second principal stress, angle of the first principal direction with the Y axis in degrees (each
 // node's angle brought within 90 degrees of the first node's by adding or subtracting 180 before
 // averaging), and the mean of the nodes' displaced positions. 0 when the principal-stress field has
 // no value for any of the element's nodes.
-int PrincipalMeans(const int* slots, double& s1, double& s2, double& angle, double* centre) {
-  const PrincipalStressField& f = TheResultDisplay().principal;
+int PrincipalMeans(const PrincipalStressField& f, const PostaModelStore& m, const int* slots, double& s1, double& s2,
+                   double& angle, double* centre) {
   s1 = s2 = angle = 0;
   double first = 0;
   int n = 0;
   double c[3] = {0, 0, 0};
   for (int slot = 0; slot < 9; ++slot) {
-    const ViewNode* v = slots[slot] > 0 ? ModelStore().nodes.Lookup(slots[slot]) : nullptr;
+    const ViewNode* v = slots[slot] > 0 ? m.nodes.Lookup(slots[slot]) : nullptr;
     const size_t i = v ? size_t(v->number) - 1 : 0;
     if (!v || 3 * i + 2 >= f.points.size()) continue;
     const double* p = &f.points[3 * i];
@@ -61,7 +61,9 @@ int PrincipalMeans(const int* slots, double& s1, double& s2, double& angle, doub
 // tension and towards it for compression.
 void PrincipalStressField::DrawOn(PictureCanvas& canvas, const PictureObject& object, const PicturePlace& place) const {
   double s1, s2, a, C[3];
-  if (object.type != PictureObject::kPlane || !on || largest <= 0 || !PrincipalMeans(place.nodes, s1, s2, a, C)) return;
+  if (object.type != PictureObject::kPlane || !on || largest <= 0 ||
+      !PrincipalMeans(*this, Tables(), place.nodes, s1, s2, a, C))
+    return;
   const double L = Opt().charSize / largest * 2, th = a * M_PI / 180;
   const double dir[2][3] = {{0, std::cos(th), std::sin(th)}, {0, -std::sin(th), std::cos(th)}};
   const double stress[2] = {s1, s2};
@@ -98,7 +100,7 @@ void MemberForceDiagram::DrawOn(PictureCanvas& canvas, const PictureObject& obje
   if (found == entries.end()) return;
   const DiagramEntry& e = found->second;
   if (Elev().active && place.mode == 2) return;
-  const ResultFilter& filter = TheResultDisplay().filter;
+  const ResultFilter& filter = Display().filter;
   const bool envelope1 = envelope == 1;
   const size_t n = e.stations.size();
   if (n == 0) return;

@@ -21,6 +21,9 @@
 #include "base/afxtypes.h"
 
 class ViewNode;
+class DResult;
+class ResultDisplay;
+struct PostaModelStore;
 
 // The exclusion groups, as bits; a picture may belong to several.
 enum ResultGroup : unsigned {
@@ -110,7 +113,16 @@ class PictureCanvas {
 
 class ResultPicture {
  public:
+  ResultPicture() = default;
+  ResultPicture(const ResultPicture&) = default;
+  // A picture given the values of another keeps its own tables, results and display.
+  ResultPicture& operator=(const ResultPicture&) { return *this; }
   virtual ~ResultPicture() = default;
+  // What the picture reads, the model's tables and the job's results, and the display it belongs
+  // to (its rivals, the data filter, the frames' folder): given by the display that registers it.
+  void Attach(PostaModelStore& tables, DResult& results, ResultDisplay& display) {
+    m_tables = &tables, m_results = &results, m_display = &display;
+  }
   virtual bool IsShown() const = 0;
   // Off, with the data fetched for it released.
   virtual void Clear() = 0;
@@ -172,4 +184,14 @@ class ResultPicture {
   virtual void DrawOn(PictureCanvas& canvas, const PictureObject& object, const PicturePlace& place) const {
     (void)canvas, (void)object, (void)place;
   }
+
+ protected:
+  PostaModelStore& Tables() const { return *m_tables; }
+  DResult& Results() const { return *m_results; }
+  ResultDisplay& Display() const { return *m_display; }
+
+ private:
+  PostaModelStore* m_tables = nullptr;
+  DResult* m_results = nullptr;
+  ResultDisplay* m_display = nullptr;
 };

@@ -10,8 +10,8 @@
 struct MemberWeight;
 struct SolidFaces;
 
-#define POSTA_SOLID_KIND(C)                                         \
-  MemberWeight GetWeight(const C& e);                               \
-  void GetGravityLoad(const C& e, double(*sums)[6], int caseCount); \
-  int IsShown(const C& e); /* the mode: 0 hidden, 1 shown */        \
+#define POSTA_SOLID_KIND(C)                                                             \
+  MemberWeight GetWeight(PostaModelStore& m, const C& e);                               \
+  void GetGravityLoad(PostaModelStore& m, const C& e, double(*sums)[6], int caseCount); \
+  int IsShown(const C& e); /* the mode: 0 hidden, 1 shown */                            \
   SolidFaces ShapeOf(const C& e);

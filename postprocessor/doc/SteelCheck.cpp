@@ -46,7 +46,7 @@ void SummarizeSteelCheck(CSortedIDVector<DSframeCheck>& records, double ratios[7
 }
 
 void SteelCheckDisplay::Read() {
-  TheResultDisplay().SwitchOffRivals(*this);
+  Display().SwitchOffRivals(*this);
   values.clear();
   if (kind == 0 || quantity > 6) return;
   largest = 0;
@@ -57,7 +57,7 @@ void SteelCheckDisplay::Read() {
   int member = 0;
   CSortedIDVector<DSframeCheck> records;
   double ratios[7], maxima[7];
-  while (TheResult().RecycleGetOneSframeCheck(in, member, records)) {
+  while (Results().RecycleGetOneSframeCheck(in, member, records)) {
     SummarizeSteelCheck(records, ratios, maxima);
     const double v = kind == 1 ? maxima[quantity] : ratios[quantity];
     largest = std::max(largest, v);
@@ -70,8 +70,7 @@ void SteelCheckDisplay::Read() {
 void SteelCheckDisplay::AppendLabel(const PictureObject& object, std::vector<std::string>& lines) const {
   if (object.type != PictureObject::kMember || object.kind != 2) return;
   auto it = values.find(object.number);
-  if (it != values.end() && TheResultDisplay().filter.Passes(it->second, largest))
-    lines.push_back(FormatC("%.3f", it->second));
+  if (it != values.end() && Display().filter.Passes(it->second, largest)) lines.push_back(FormatC("%.3f", it->second));
 }
 
 std::string SteelCheckDisplay::Describe() const {
@@ -139,8 +138,7 @@ void SteelSelection::SetValues(double v1, double v2) {
   val2 = std::max(v1, v2);
 }
 
-int SteelSelection::Select() {
-  PostaModelStore& m = ModelStore();
+int SteelSelection::Select(PostaModelStore& m, DResult& results) {
   if (pickedMode == 1) m.UnpickAll();
   PostaUi& ui = ThePostaUi();
   const CString saved = ui.GetStatusText();
@@ -150,7 +148,7 @@ int SteelSelection::Select() {
   int member = 0, picked = 0;
   const double eps = 0.000001;
   double ratios[7], maxima[7];
-  while (TheResult().RecycleGetOneSframeCheck(in, member, records)) {
+  while (results.RecycleGetOneSframeCheck(in, member, records)) {
     ViewSframe* s = m.sframes.Lookup(member);
     if (!s) continue;
     SummarizeSteelCheck(records, ratios, maxima);

@@ -55,6 +55,7 @@ struct SteelSelection {
   double val1 = -0.05, val2 = 1.0;
   // The dialog's values: val1 > val2 are swapped.
   void SetValues(double v1, double v2);
-  // Returns the number of members picked by this run.
-  int Select();
+  // Picks the steel members of m by their ratios in `results`; returns the number picked by this
+  // run.
+  int Select(PostaModelStore& m, DResult& results);
 };

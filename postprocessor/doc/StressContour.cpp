@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doc/InfoText.h"
+#include "doc/KindReaders.h"
 #include "doc/ModelStore.h"
 #include "doc/PostaObjects.h"
 #include "doc/ResultDisplay.h"
@@ -18,14 +19,6 @@ namespace {
 const DisplayOptions& Opt() { return PostaSettings().options; }
 
 uint32_t Rgb(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
-
-// Thickness used for a shell's surface stresses.
-double ShellThickness(const DShellBase& s) {
-  if (s.surfaceThick > 0) return s.surfaceThick;
-  double t1 = 0, t2 = 0;
-  s.GetAverageThick(t1, t2);
-  return s.type == 1 ? t1 : s.type == 0 ? 0.5 * (t1 + t2) : t2;
-}
 
 }  // namespace
 
@@ -68,9 +61,9 @@ double StressContour::NodeValue(const double* v) const {
 namespace {
 
 // One combination's corner values of every shell, in shell-table order.
-bool ShellCorners(const StressContour& sc, CSortedIDVector<DShellForce>& table, std::map<int, DiagramValue>& out) {
+bool ShellCorners(const PostaModelStore& m, const StressContour& sc, CSortedIDVector<DShellForce>& table,
+                  std::map<int, DiagramValue>& out) {
   const int c = sc.LimitedComponent();
-  PostaModelStore& m = ModelStore();
   out.clear();
   for (int p = 0; p < m.shells.GetCount(); ++p) {
     const ViewShell* s = m.shells.GetAt(p);
@@ -78,7 +71,7 @@ bool ShellCorners(const StressContour& sc, CSortedIDVector<DShellForce>& table, 
     const DShellForce& f = *table.GetByID(s->number);
     DiagramValue d;
     d.number = s->number;
-    const double t = ShellThickness(*s);
+    const double t = ShellThick(*s);
     const int n = std::min(f.GetCornerCount(), 4);
     for (int k = 0; k < 4; ++k) {
       const auto& v = f.corners[size_t(std::min(k, n - 1))];
@@ -98,16 +91,15 @@ bool ShellCorners(const StressContour& sc, CSortedIDVector<DShellForce>& table, 
   return true;
 }
 
-int FetchNodeStress(int kind, int c, double* v) {
-  DResult& R = TheResult();
-  switch (kind) {
-    case 1: return R.GetOneCombPlaneStress(c, v);
-    case 2: return R.GetOneCombShellStress(c, v);
-    case 4: return R.GetOneCombSol21Stress(c, v);
-    case 5: return R.GetOneCombSol8rStress(c, v);
-    case 6: return R.GetOneCombS16Stress(c, v);
-  }
-  return 0;
+// One combination's node stresses of the kind whose button in the contour dialog is `kind`.
+int FetchNodeStress(PostaModelStore& m, DResult& R, int kind, int c, double* v) {
+  int ok = 0;
+  ForEachKindTable(m, [&](auto& table) {
+    using K = KindResults<KindRecordOf<decltype(table)>>;
+    if constexpr (requires { K::kContour; })
+      if (K::kContour == kind) ok = (R.*K::kCombination)(c, v);
+  });
+  return ok;
 }
 
 }  // namespace
@@ -118,13 +110,13 @@ int StressContour::BuildCurrent() {
   const int c = Opt().curLoadComb;
   if (kind == 3) {
     CSortedIDVector<DShellForce> table;
-    if (!TheResult().GetOneCombAllShellForce(c, table)) return kind = 0;
-    ShellCorners(*this, table, elementValues);
+    if (!Results().GetOneCombAllShellForce(c, table)) return kind = 0;
+    ShellCorners(Tables(), *this, table, elementValues);
     return 1;
   }
-  const int n = TheResult().IsBound() ? TheResult().GetNodeNum() : 0;
+  const int n = Results().IsBound() ? Results().GetNodeNum() : 0;
   std::vector<double> v(9 * size_t(n));
-  if (n <= 0 || !FetchNodeStress(kind, c, v.data())) return kind = 0;
+  if (n <= 0 || !FetchNodeStress(Tables(), Results(), kind, c, v.data())) return kind = 0;
   nodeValues.resize(size_t(n));
   const int comp = LimitedComponent(), planeKind = Opt().planeKind;
   for (int i = 0; i < n; ++i) nodeValues[size_t(i)] = ContourValue(&v[9 * size_t(i)], kind, comp, planeKind);
@@ -142,8 +134,8 @@ int StressContour::BuildEnvelope() {
     bool first = true;
     CSortedIDVector<DShellForce> table;
     std::map<int, DiagramValue> one;
-    while (TheResult().RecycleGetAllShellForce(in, comb, table)) {
-      ShellCorners(*this, table, one);
+    while (Results().RecycleGetAllShellForce(in, comb, table)) {
+      ShellCorners(Tables(), *this, table, one);
       if (first) {
         elementValues = std::move(one);
         first = false;
@@ -160,14 +152,14 @@ int StressContour::BuildEnvelope() {
     if (elementValues.empty()) return kind = 0;
     return 1;
   }
-  const int n = TheResult().IsBound() ? TheResult().GetNodeNum() : 0;
-  const int combs = TheResult().GetLoadCombNum();
+  const int n = Results().IsBound() ? Results().GetNodeNum() : 0;
+  const int combs = Results().GetLoadCombNum();
   std::vector<double> v(9 * size_t(n));
   if (n <= 0 || combs <= 0) return kind = 0;
   nodeValues.resize(size_t(n));
   const int comp = LimitedComponent(), planeKind = Opt().planeKind;
   for (int c = 1; c <= combs; ++c) {
-    if (!FetchNodeStress(kind, c, v.data())) {
+    if (!FetchNodeStress(Tables(), Results(), kind, c, v.data())) {
       nodeValues.clear();
       return kind = 0;
     }
@@ -262,7 +254,7 @@ std::vector<uint32_t> ContourPalette(int n) {
 }
 
 int StressContour::Show() {
-  TheResultDisplay().SwitchOffRivals(*this);
+  Display().SwitchOffRivals(*this);
   const uint8_t shown = kind;
   const int ok = envelope == 0 ? BuildCurrent() : BuildEnvelope();
   if (!ok || kind == 0) {
@@ -270,7 +262,7 @@ int StressContour::Show() {
     const bool nodeValues = shown != 3;
     kind = 0;
     if (nodeValues)
-      NodeResultReadFailed();
+      NodeResultReadFailed(Results());
     else
       ThePostaUi().MessageBox(kResultReadFailed);
     return 0;

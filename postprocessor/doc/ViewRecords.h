@@ -12,6 +12,8 @@
 
 #include "kavellib/records.h"
 
+struct PostaModelStore;
+
 // Fields every member and element record adds after its library base.
 // mode: 0 hidden, 1 shown, 2 shown as a section symbol in a plan (for solids: a face mask).
 struct ElementViewFields {

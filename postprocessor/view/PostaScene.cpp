@@ -31,12 +31,12 @@ namespace {
 DisplayOptions& Opt() { return PostaSettings().options; }
 
 // What the shown pictures ask of the frame.
-bool Needs(unsigned need) { return (TheResultDisplay().FrameNeeds() & need) != 0; }
-bool FacesColoured() { return Needs(kNeedsColouredFaces); }
-bool WireFrameNeeded() { return Needs(kNeedsWireFrame); }
-bool NodesDisplaced() { return Needs(kNeedsDisplacedNodes); }
+bool Needs(const ResultDisplay& rd, unsigned need) { return (rd.FrameNeeds() & need) != 0; }
+bool FacesColoured(const ResultDisplay& rd) { return Needs(rd, kNeedsColouredFaces); }
+bool WireFrameNeeded(const ResultDisplay& rd) { return Needs(rd, kNeedsWireFrame); }
+bool NodesDisplaced(const ResultDisplay& rd) { return Needs(rd, kNeedsDisplacedNodes); }
 // How far the shown pictures stand out of the model (model length).
-double PicturesReach() { return TheResultDisplay().Reach(); }
+double PicturesReach(const ResultDisplay& rd) { return rd.Reach(); }
 
 // Every k-th record of a table while dragging (k = count / divisor when above 1), else all.
 int ThinningStep(int count, int divisor, bool fast) {
@@ -45,7 +45,7 @@ int ThinningStep(int count, int divisor, bool fast) {
 }
 
 template <class Table>
-void DrawMembers(Table& table, int step) {
+void DrawMembers(PostaModelStore& store, Table& table, int step) {
   const int right = PostaSettings().view.viewport[2], bottom = PostaSettings().view.viewport[3];
   for (int p = 0; p < table.GetCount(); p += step) {
     auto* m = table.GetAt(p);
@@ -58,7 +58,7 @@ void DrawMembers(Table& table, int step) {
     ScreenBoundsOfNodes(nodes, 2, right, bottom, DxfWriting(), visible, x, y, depth);
     m->winX = x, m->winY = y, m->depth = depth;
     for (int n : nodes)
-      if (ViewNode* node = ModelStore().nodes.Lookup(n)) node->used = 1;
+      if (ViewNode* node = store.nodes.Lookup(n)) node->used = 1;
     Draw(*m);
   }
 }
@@ -68,7 +68,7 @@ void DrawMembers(Table& table, int step) {
 // nodesOf gives the nodes that bound an element (into nodes[9]) and their number: its kind's
 // ElementOutline.
 template <class Table, class Nodes>
-void DrawElements(Table& table, int step, Nodes nodesOf) {
+void DrawElements(PostaModelStore& store, Table& table, int step, Nodes nodesOf) {
   const int right = PostaSettings().view.viewport[2], bottom = PostaSettings().view.viewport[3];
   for (int p = 0; p < table.GetCount(); p += step) {
     auto* e = table.GetAt(p);
@@ -83,7 +83,7 @@ void DrawElements(Table& table, int step, Nodes nodesOf) {
     e->winX = x, e->winY = y, e->depth = depth;
     if (!visible) continue;
     for (int k = 0; k < n; ++k)
-      if (ViewNode* node = ModelStore().nodes.Lookup(nodes[k])) node->used = 1;
+      if (ViewNode* node = store.nodes.Lookup(nodes[k])) node->used = 1;
     Draw(*e);
   }
 }
@@ -124,7 +124,7 @@ void StretchOnto(const CDib& from, CDib& page) {
 
 }  // namespace
 
-PostaScene::PostaScene() {
+PostaScene::PostaScene(PostaModelStore& store, ResultDisplay& display) : m_store(store), m_display(display) {
   m_bitmap.Create(10, 10);
   m_dc.Attach(&m_bitmap);
 }
@@ -204,9 +204,9 @@ bool PostaScene::Render(int width, int height) {
   DisplayOptions& o = Opt();
   const uint8_t savedHide = o.hide;
   // A force diagram and a DXF drawing need the wire frame: every stroke then goes through GDI.
-  if (WireFrameNeeded() || DxfWriting())
+  if (WireFrameNeeded(m_display) || DxfWriting())
     o.hide = 0;
-  else if (FacesColoured())
+  else if (FacesColoured(m_display))
     o.hide = 1;
   const bool hide = o.hide != 0;
 
@@ -214,12 +214,12 @@ bool PostaScene::Render(int width, int height) {
   m_bitmap.Create(width, height);
   m_dc.Attach(&m_bitmap);
   ViewState& vs = PostaSettings().view;
-  ComputeSceneMatrices(vs, width, height, NodesDisplaced(), o.maxD, m_matrices, PicturesReach());
+  ComputeSceneMatrices(vs, width, height, NodesDisplaced(m_display), o.maxD, m_matrices, PicturesReach(m_display));
   if (!wglMakeCurrent(&m_dc, m_context)) {
     o.hide = savedHide;
     return false;
   }
-  SetupGLState(hide, FacesColoured());
+  SetupGLState(hide, FacesColoured(m_display));
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   ScenePainter& sp = TheScenePainter();
@@ -232,8 +232,8 @@ bool PostaScene::Render(int width, int height) {
     glFinish();
     wglMakeCurrent(nullptr, nullptr);
   }
-  ResultDisplay& rd = TheResultDisplay();
-  if (NodesDisplaced() && o.orgStruct) {
+  ResultDisplay& rd = m_display;
+  if (NodesDisplaced(m_display) && o.orgStruct) {
     rd.FitToFrame(false);
     DrawWholeModel(false, false);
   }
@@ -244,7 +244,7 @@ bool PostaScene::Render(int width, int height) {
     glFinish();
     // The renderer writes its colour buffer back on every finish, so the contour's colours are
     // put in once the OpenGL scene is complete (walls and members carry no pure green codes).
-    if (FacesColoured()) {
+    if (FacesColoured(m_display)) {
       const std::vector<uint32_t> palette = ContourPalette(o.colornum == 10 || o.colornum == 191 ? o.colornum : 20);
       RemapContourColours(m_bitmap, palette);
       DrawLegend(palette);
@@ -280,7 +280,7 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
   sp.fontHeight = h;
   sp.Capture(right, bottom, m_matrices.modelview, m_matrices.projection, s);
 
-  PostaModelStore& m = ModelStore();
+  PostaModelStore& m = m_store;
   for (int p = 0; p < m.nodes.GetCount(); ++p) {
     ViewNode* n = m.nodes.GetAt(p);
     double q[3];
@@ -302,9 +302,9 @@ void PostaScene::DrawWholeModel(bool rebuild, bool fast) {
           const int step = k.thinning ? ThinningStep(table.GetCount(), k.thinning, fast) : 1;
           using R = std::remove_cvref_t<decltype(*table.GetAt(0))>;
           if constexpr (requires(const R& e, int* nodes) { ElementOutline(e, nodes); })
-            DrawElements(table, step, [](const R& e, int* nodes) { return ElementOutline(e, nodes); });
+            DrawElements(m, table, step, [](const R& e, int* nodes) { return ElementOutline(e, nodes); });
           else if constexpr (requires(const R& e) { e.nodeJ; })
-            DrawMembers(table, step);
+            DrawMembers(m, table, step);
         });
   DrawIntegralItems();
 
@@ -327,7 +327,7 @@ void PostaScene::DrawLegend(const std::vector<uint32_t>& palette) {
   // The first shown picture with a legend draws it (the stress contour is the one coloured).
   ResultLegend legend;
   bool found = false;
-  for (const ResultPicture* p : TheResultDisplay().Pictures())
+  for (const ResultPicture* p : m_display.Pictures())
     if (p->IsShown() && p->Legend(palette, m_width, m_height, h, legend)) {
       found = true;
       break;
@@ -353,7 +353,7 @@ void PostaScene::DrawLegend(const std::vector<uint32_t>& palette) {
 }
 
 void PostaScene::DrawCaption() {
-  const std::string caption = TheResultDisplay().Caption();
+  const std::string caption = m_display.Caption();
   if (caption.empty()) return;
   // Points of the context drawn on: a printed page or metafile has its own resolution.
   const CDC* target = TheScenePainter().dc ? TheScenePainter().dc : &m_dc;
@@ -364,7 +364,7 @@ void PostaScene::DrawCaption() {
 
 void PostaScene::DrawAxisGlyph() {
   const DisplayOptions& o = Opt();
-  if (o.legend && o.hide && FacesColoured()) return;
+  if (o.legend && o.hide && FacesColoured(m_display)) return;
   ScenePainter& sp = TheScenePainter();
   const double s = sp.pixelScale;
   const int a = m_height / 16;
@@ -398,9 +398,9 @@ void PostaScene::DrawGdiFrame(CDC* dc, int width, int height) {
   o.hide = 0;
   const int savedWidth = m_width, savedHeight = m_height;
   m_width = width, m_height = height;
-  ResultDisplay& rd = TheResultDisplay();
-  const bool deformed = NodesDisplaced();
-  ComputeSceneMatrices(PostaSettings().view, m_width, m_height, deformed, o.maxD, m_matrices, PicturesReach());
+  ResultDisplay& rd = m_display;
+  const bool deformed = NodesDisplaced(m_display);
+  ComputeSceneMatrices(PostaSettings().view, m_width, m_height, deformed, o.maxD, m_matrices, PicturesReach(m_display));
   ScenePainter& sp = TheScenePainter();
   CDC* const savedDc = sp.dc;
   const bool savedGl = sp.gl;
@@ -428,7 +428,7 @@ bool PostaScene::PrintPage(CDC* dc, const PagePrint& page) {
   ColorSettings& colors = PostaSettings().colors;
   // This frame's hidden-line drawing (a force diagram and a DXF drawing are wire frames, a
   // contour is filled) decides whether the print goes black.
-  const bool hide = WireFrameNeeded() || DxfWriting() ? false : FacesColoured() ? true : o.hide != 0;
+  const bool hide = WireFrameNeeded(m_display) || DxfWriting() ? false : FacesColoured(m_display) ? true : o.hide != 0;
 
   // maxD is in pixels of the window: the page keeps the window's proportion of deflection to
   // structure. The product is truncated, and held to the 16-bit range (a high-resolution page
@@ -494,10 +494,10 @@ bool SavePicture(const CDib& dib, const std::string& path) {
   return WritePicture(dib, path, format ? format : kPictureGif);
 }
 
-bool IsIntegralItemShown(const IntegralItem& item) {
+bool IsIntegralItemShown(const PostaModelStore& m, const IntegralItem& item) {
   if (!PostaSettings().show.Of(kIntegrationItems)) return false;
   const ElevationFilter& e = PostaSettings().elevation;
-  if (!e.active) return ModelStore().IsLevelShown(item.level);
+  if (!e.active) return m.IsLevelShown(item.level);
   // On an elevation: a line with both ends on the plane, a rectangle with two corners or more.
   int on = 0;
   for (int k = 0; k < item.PointCount(); ++k) on += e.IsPointOnPlane(item.Point(k)) ? 1 : 0;
@@ -505,12 +505,12 @@ bool IsIntegralItemShown(const IntegralItem& item) {
 }
 
 void PostaScene::DrawIntegralItems() {
-  PostaModelStore& m = ModelStore();
+  PostaModelStore& m = m_store;
   ScenePainter& sp = TheScenePainter();
   const ColorSettings& c = PostaSettings().colors;
   for (int p = 0; p < m.integrals.GetCount(); ++p) {
     IntegralItem& item = *m.integrals.GetAt(p);
-    item.visible = IsIntegralItemShown(item) ? 1 : 0;
+    item.visible = IsIntegralItemShown(m, item) ? 1 : 0;
     // The handle: the mean of the projected points (and of their depths).
     int sx = 0, sy = 0;
     float sd = 0;

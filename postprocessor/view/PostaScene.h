@@ -34,9 +34,12 @@ struct PagePrint {
   uint64_t physicalMemory = 0;            // bytes; 0: the machine's
 };
 
+struct PostaModelStore;
+
 class PostaScene : public ResultView {
  public:
-  PostaScene();
+  // The scene of the model in `store` with the pictures of `display`.
+  PostaScene(PostaModelStore& store, ResultDisplay& display);
   ~PostaScene() override;
   PostaScene(const PostaScene&) = delete;
   PostaScene& operator=(const PostaScene&) = delete;
@@ -94,6 +97,8 @@ class PostaScene : public ResultView {
   void DrawCaption();
   void DrawLegend(const std::vector<uint32_t>& palette);
 
+  PostaModelStore& m_store;
+  ResultDisplay& m_display;
   CDib m_bitmap;
   CDC m_dc;
   HGLRC m_context = nullptr;
@@ -106,7 +111,7 @@ class PostaScene : public ResultView {
 class IntegralItem;
 // An integration item is drawn when integration items are shown and, without an elevation, its
 // storey is shown; on an elevation a line needs both ends on the plane, a rectangle two corners.
-bool IsIntegralItemShown(const IntegralItem& item);
+bool IsIntegralItemShown(const PostaModelStore& m, const IntegralItem& item);
 
 // Saves a 32-bit picture as a BMP, GIF, PNG or JPG file by the path's extension (GIF when none
 // fits); false when the coder or the file refuses.

@@ -542,14 +542,14 @@ TEST_F(PostaWindow, BuildingThroughMenusPanelAndClicks) {
   const std::string storeyTable = "     层号          层高         标高";
   const std::string byColumns = "层间位移取柱和墙上下位移差的最大值";
   const std::string detailed = writeReport(1, 1), brief = writeReport(0, 0);
-  if (ReportModel::IsStoreyed()) {
+  if (TheReportModel().IsStoreyed()) {
     EXPECT_NE(text.find(storeyTable), std::string::npos);
     EXPECT_EQ(text.find(byColumns), std::string::npos);
     EXPECT_NE(detailed.find(byColumns), std::string::npos);
     EXPECT_EQ(brief.find(storeyTable), std::string::npos);
     EXPECT_EQ(brief.find(byColumns), std::string::npos);
   }
-  EXPECT_LT(brief.size(), detailed.size() + (ReportModel::IsStoreyed() ? 0 : 1));
+  EXPECT_LT(brief.size(), detailed.size() + (TheReportModel().IsStoreyed() ? 0 : 1));
   // Cancel writes nothing.
   fs::remove(report);
   hooks.m_dialogScripts.push_back([](CDialog*) { return IDCANCEL; });

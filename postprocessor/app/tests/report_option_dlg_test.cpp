@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
 #include "doc/ReportModel.h"
 #include "app/ReportOptionDlg.h"
 #include "app/tests/profilefixture.h"
@@ -133,7 +134,7 @@ TEST_F(ReportOptionDialog, OkStoresCancelKeepsAndTheGridIsBounded) {
   EXPECT_EQ(d.detail, 0);
   // Into the model of a three-case job: case 0 and case 4 dropped, -0.5 made 0.5, the empty
   // factor of case 3 kept as 0.
-  ReportModel model;
+  ReportModel model(ModelStore(), TheResult());
   d.Save(model, 3);
   ASSERT_EQ(model.gravityFactors.Entries(), 3);
   const std::pair<int, double> expect[] = {{1, 1.0}, {2, 0.5}, {3, 0.0}};

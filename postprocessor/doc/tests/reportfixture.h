@@ -12,6 +12,7 @@
 #pragma once
 
 #include "doc/ModelStore.h"
+#include "doc/PostaObjects.h"
 #include "doc/ReportModel.h"
 #include "doc/Settings.h"
 
@@ -30,7 +31,7 @@ inline constexpr double kSway[8][3] = {{0, 0, 0},
 
 inline void BuildReportFixture() {
   ClearModelStore();
-  TheReportModel() = ReportModel();
+  TheReportModel() = ReportModel(ModelStore(), TheResult());
   PostaSettings().options.unit = 0;
   PostaModelStore& m = ModelStore();
   for (int l = 2; l <= 4; ++l) {
@@ -54,7 +55,7 @@ inline void BuildReportFixture() {
   m.materials.Add(mat);
   ViewFrameSect fs;
   fs.number = 1, fs.area = 0.1;
-  m.frameSects.Add(fs);
+  SectionTable<ViewFrame>(m).Add(fs);
   const struct {
     int i, j, storey, stage;
   } frames[] = {{1, 3, 3, 1}, {2, 4, 3, 1}, {3, 5, 4, 2}, {4, 6, 4, 1},
@@ -71,7 +72,7 @@ inline void BuildReportFixture() {
   fl.number = 1;
   fl.List(DFrameLoad::kDistributed, 2).pos = {-0.0f, -1.0f};
   fl.List(DFrameLoad::kDistributed, 2).val = {-2, -2};
-  m.frameLoads.Add(fl);
+  LoadTable<ViewFrame>(m).Add(fl);
   m.frames.Lookup(6)->loads.Insert(1, 1);
   const struct {
     int node, loadCase;

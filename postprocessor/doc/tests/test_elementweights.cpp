@@ -43,9 +43,9 @@ TEST_F(ElementWeights, AreaElementsWeighThicknessTimesArea) {
   pl.number = 1, pl.material = 1, pl.thick = 0;  // thickness 0 counts as 1
   pl.nodes.fill(0);
   pl.nodes[0] = 1, pl.nodes[2] = 2, pl.nodes[8] = 3, pl.nodes[6] = 4;
-  Expect(GetWeight(pl), 150, 15, 0, 1, 1.5);
+  Expect(GetWeight(ModelStore(), pl), 150, 15, 0, 1, 1.5);
   pl.thick = 0.2f;
-  Expect(GetWeight(pl), 25 * 0.2f * 6, 2.5 * 0.2f * 6, 0, 1, 1.5);
+  Expect(GetWeight(ModelStore(), pl), 25 * 0.2f * 6, 2.5 * 0.2f * 6, 0, 1, 1.5);
 
   // Shell kinds: 0 the mean of the thicknesses, 1 the first, 2 the second; a triangle is half.
   ViewShell sh;
@@ -57,12 +57,12 @@ TEST_F(ElementWeights, AreaElementsWeighThicknessTimesArea) {
   } kinds[] = {{0, 0.25}, {1, 0.2}, {2, 0.3}};
   for (const auto& k : kinds) {
     sh.type = k.kind;
-    Expect(GetWeight(sh), 25 * k.t * 6, 2.5 * k.t * 6, 0, 1, 1.5);
+    Expect(GetWeight(ModelStore(), sh), 25 * k.t * 6, 2.5 * k.t * 6, 0, 1, 1.5);
   }
   sh.type = 1, sh.nodes = {1, 2, 3, 0};
-  Expect(GetWeight(sh), 25 * 0.2 * 3, 2.5 * 0.2 * 3, 0, 4.0 / 3, 1);
+  Expect(GetWeight(ModelStore(), sh), 25 * 0.2 * 3, 2.5 * 0.2 * 3, 0, 4.0 / 3, 1);
   sh.material = 7;  // no such material: nothing, but the centre
-  Expect(GetWeight(sh), 0, 0, 0, 4.0 / 3, 1);
+  Expect(GetWeight(ModelStore(), sh), 0, 0, 0, 4.0 / 3, 1);
 }
 
 TEST_F(ElementWeights, WallLessItsOpening) {
@@ -70,11 +70,11 @@ TEST_F(ElementWeights, WallLessItsOpening) {
   ViewWall w;
   w.number = 1, w.material = 1, w.nodes = {1, 2, 3, 4}, w.thick = {0.2f, 0.4f};
   w.thickKind = 1, w.openingKind = 2, w.opening = {1, 2, 0.9f, 2.5f};
-  Expect(GetWeight(w), 80, 8, 3, 0, 1.5);  // 25 x 0.2 x (18 - 2)
-  w.openingKind = 1, w.thickKind = 0;      // no opening; mean thickness 0.3
-  Expect(GetWeight(w), 25 * 0.3f * 18, 2.5 * 0.3f * 18, 3, 0, 1.5);
+  Expect(GetWeight(ModelStore(), w), 80, 8, 3, 0, 1.5);  // 25 x 0.2 x (18 - 2)
+  w.openingKind = 1, w.thickKind = 0;                    // no opening; mean thickness 0.3
+  Expect(GetWeight(ModelStore(), w), 25 * 0.3f * 18, 2.5 * 0.3f * 18, 3, 0, 1.5);
   w.thickKind = 2;
-  EXPECT_NEAR(GetWeight(w).weight, 25 * 0.4 * 18, 1e-5);
+  EXPECT_NEAR(GetWeight(ModelStore(), w).weight, 25 * 0.4 * 18, 1e-5);
 }
 
 TEST_F(ElementWeights, SolidsWeighTheirVolume) {
@@ -83,25 +83,25 @@ TEST_F(ElementWeights, SolidsWeighTheirVolume) {
   for (int i = 0; i < 8; ++i) fx::AddNode(i + 1, b[i][0], b[i][1], b[i][2]);
   ViewSol8r h;
   h.number = 1, h.material = 1, h.kind = 1, h.nodes = {1, 2, 3, 4, 5, 6, 7, 8};
-  Expect(GetWeight(h), 25 * 6, 2.5 * 6, 0.5, 1, 1.5);
+  Expect(GetWeight(ModelStore(), h), 25 * 6, 2.5 * 6, 0.5, 1, 1.5);
   h.kind = 3, h.nodes = {1, 2, 3, 5, 6, 7, 0, 0};  // the wedge over the triangle 1 2 3: half the box
-  Expect(GetWeight(h), 25 * 3, 2.5 * 3, 2.0 / 3, 2.0 / 3, 1.5);
+  Expect(GetWeight(ModelStore(), h), 25 * 3, 2.5 * 3, 2.0 / 3, 2.0 / 3, 1.5);
   h.kind = 2, h.nodes = {1, 2, 4, 5, 0, 0, 0, 0};  // tetrahedron: a sixth of the box
-  Expect(GetWeight(h), 25, 2.5, 0.25, 0.5, 0.75);
+  Expect(GetWeight(ModelStore(), h), 25, 2.5, 0.25, 0.5, 0.75);
 
   ViewSol21 s;  // 20 nodes: mid nodes do not change the corners' volume
   s.number = 1, s.material = 1;
   int list[20];
   for (int i = 0; i < 20; ++i) list[i] = i < 8 ? i + 1 : 100 + i;
   s.SetNodes(list, 20, 1);
-  Expect(GetWeight(s), 150, 15, 0.5, 1, 1.5);
+  Expect(GetWeight(ModelStore(), s), 150, 15, 0.5, 1, 1.5);
   ViewThreed t;
   t.number = 1, t.material = 1, t.nodes = {1, 2, 3, 4, 5, 6, 7, 8};
-  Expect(GetWeight(t), 150, 15, 0.5, 1, 1.5);
+  Expect(GetWeight(ModelStore(), t), 150, 15, 0.5, 1, 1.5);
   ViewS16 q;
   q.number = 1, q.material = 2;  // missing material
   for (int i = 0; i < 16; ++i) q.nodes[size_t(i)] = i < 8 ? i + 1 : 0;
-  Expect(GetWeight(q), 0, 0, 0.5, 1, 1.5);
+  Expect(GetWeight(ModelStore(), q), 0, 0, 0.5, 1, 1.5);
 }
 
 TEST_F(ElementWeights, LoadSumsOfAreaElements) {
@@ -118,8 +118,8 @@ TEST_F(ElementWeights, LoadSumsOfAreaElements) {
   DPlaneLoad l;
   l.number = 1, l.pressure[0] = l.pressure[1] = 5, l.hydro[3] = 1, l.gamma = 10;
   l.S = {0, 0, 3}, l.D = {0, 0, 0};
-  ModelStore().planeLoads.Add(l);
-  GetGravityLoad(pl, sums, 2);
+  LoadTable<ViewPlane>(ModelStore()).Add(l);
+  GetGravityLoad(ModelStore(), pl, sums, 2);
   const double plane[6] = {0, 45, 10, 0, 0, 0};
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(sums[1][k], plane[k], 1e-9) << k;
   for (double v : sums[0]) EXPECT_EQ(v, 0);
@@ -133,9 +133,9 @@ TEST_F(ElementWeights, LoadSumsOfAreaElements) {
   sh.loads.Insert(1, 1);
   DShellLoad s;
   s.number = 1, s.P = {3, 3, 3, 3}, s.PD = {2, 2, 2, 2}, s.dir = {0, 0, -1}, s.B[0] = s.B[1] = 1;
-  ModelStore().shellLoads.Add(s);
+  LoadTable<ViewShell>(ModelStore()).Add(s);
   double shell[1][6] = {};
-  GetGravityLoad(sh, shell, 1);
+  GetGravityLoad(ModelStore(), sh, shell, 1);
   // Pressure 3 x 4 along -z, directional 2 x 4 along -z (a force: it belongs to the gravity
   // load), edge moment 1 x 2 about +x.
   const double expect[6] = {0, 0, -20, 2, 0, 0};
@@ -149,9 +149,9 @@ TEST_F(ElementWeights, LoadSumsOfWallsAndSolids) {
   w.loads.Insert(1, 1);
   DWallLoad l;
   l.number = 1, l.pressure = 2, l.edge = {0, 0, 4, 4, 0, 0};  // pairs for edges 2-3, 3-4, 4-1: 4 down on the top
-  ModelStore().wallLoads.Add(l);
+  LoadTable<ViewWall>(ModelStore()).Add(l);
   double sums[1][6] = {};
-  GetGravityLoad(w, sums, 1);
+  GetGravityLoad(ModelStore(), w, sums, 1);
   EXPECT_NEAR(sums[0][1], 2 * 18, 1e-9);  // the opening is not deducted
   EXPECT_NEAR(sums[0][2], -4 * 6, 1e-9);
   EXPECT_NEAR(sums[0][0], 0, 1e-9);
@@ -168,9 +168,9 @@ TEST_F(ElementWeights, LoadSumsOfWallsAndSolids) {
   p.number = 1;
   for (int i = 0; i < 4; ++i) p.P[size_t(16 + i)] = 10;
   p.water[2] = 1, p.G = 10, p.C = {0, 0, 1}, p.N = {0, 0, 0};
-  ModelStore().sol8rLoads.Add(p);
+  LoadTable<ViewSol8r>(ModelStore()).Add(p);
   double solid[1][6] = {};
-  GetGravityLoad(h, solid, 1);
+  GetGravityLoad(ModelStore(), h, solid, 1);
   EXPECT_NEAR(solid[0][2], -10, 1e-9);
   EXPECT_NEAR(std::fabs(solid[0][1]), 5, 1e-9);
   EXPECT_NEAR(solid[0][0], 0, 1e-9);

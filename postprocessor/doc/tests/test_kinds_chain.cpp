@@ -111,6 +111,7 @@ void CheckNodeContour(const fs::path& job, const std::string& name, const std::s
   ASSERT_GE(combs, 1);
   ASSERT_EQ(file.size(), size_t(8) * jobNodes * 9 * combs);
   StressContour sc;
+  sc.Attach(ModelStore(), TheResult(), TheResultDisplay());
   sc.kind = static_cast<uint8_t>(kind);
   PostaSettings().options.curLoadComb = 1;
   for (int comp = 0; comp <= 8; ++comp) {

@@ -580,7 +580,7 @@ std::string ModelSnapshot(const std::string& path) {
     WriteTableSection(s, "MATERIAL", m.materials);
     WriteTableSection(s, "NODEELEM", m.nodes);
     WriteTableSection(s, "SFRAMELE", m.sframes);
-    WriteTableSection(s, "SFRAMSEC", m.sframeSects);
+    WriteTableSection(s, "SFRAMSEC", SectionTable<ViewSframe>(m));
     WriteTableSection(s, "FRAMEELE", m.frames);
     WriteTableSection(s, "SHELLELE", m.shells);
     WriteTableSection(s, "PLANEELE", m.planes);

@@ -27,12 +27,12 @@ void BuildFixture(int unit = 0, double scale = 1) {
   AddMaterial(1, 0, 0), AddMaterial(2, 25, 2.5);
   ViewSframeSect ss;
   ss.number = 1, ss.area = 0.01 * scale * scale;
-  ModelStore().sframeSects.Add(ss);
+  SectionTable<ViewSframe>(ModelStore()).Add(ss);
   ViewFrameSect fs;
   fs.number = 1, fs.area = 0.01;
-  ModelStore().frameSects.Add(fs);
+  SectionTable<ViewFrame>(ModelStore()).Add(fs);
   fs.number = 2, fs.area = 0.1;
-  ModelStore().frameSects.Add(fs);
+  SectionTable<ViewFrame>(ModelStore()).Add(fs);
 }
 
 template <class R>
@@ -52,33 +52,33 @@ void SetList(DLoadPoints& p, std::initializer_list<float> pos, std::initializer_
 TEST(MemberWeight, SteelDefaultsAndPlainMembers) {
   BuildFixture();
   // Steel column without unit weight: 76.9 kN/m3 x 0.01 m2 x 2 m, 7.847 t/m3 x 0.01 x 2.
-  MemberWeight w = GetWeight(Member<ViewSframe>(1, 2, 1, 1));
+  MemberWeight w = GetWeight(ModelStore(), Member<ViewSframe>(1, 2, 1, 1));
   EXPECT_NEAR(w.weight, 1.538, 1e-12);
   EXPECT_NEAR(w.mass, 0.15694, 1e-12);
   EXPECT_DOUBLE_EQ(w.centre[2], 1);
   // A missing material gets the steel defaults as well.
-  EXPECT_NEAR(GetWeight(Member<ViewSframe>(1, 2, 1, 9)).weight, 1.538, 1e-12);
+  EXPECT_NEAR(GetWeight(ModelStore(), Member<ViewSframe>(1, 2, 1, 9)).weight, 1.538, 1e-12);
   // The same data on a frame member weighs nothing: no default for other kinds.
-  w = GetWeight(Member<ViewFrame>(1, 2, 1, 1));
+  w = GetWeight(ModelStore(), Member<ViewFrame>(1, 2, 1, 1));
   EXPECT_EQ(w.weight, 0);
   EXPECT_EQ(w.mass, 0);
   // Concrete beam 0.1 m2 x 4 m: 10 kN and 1 t, centre at mid-span.
-  w = GetWeight(Member<ViewFrame>(2, 3, 2, 2));
+  w = GetWeight(ModelStore(), Member<ViewFrame>(2, 3, 2, 2));
   EXPECT_NEAR(w.weight, 10, 1e-6);
   EXPECT_NEAR(w.mass, 1, 1e-6);
   EXPECT_DOUBLE_EQ(w.centre[0], 2);
   EXPECT_DOUBLE_EQ(w.centre[2], 2);
   // No section record: nothing, but the centre is still given.
-  w = GetWeight(Member<ViewFrame>(2, 3, 7, 2));
+  w = GetWeight(ModelStore(), Member<ViewFrame>(2, 3, 7, 2));
   EXPECT_EQ(w.weight, 0);
   EXPECT_DOUBLE_EQ(w.centre[0], 2);
-  EXPECT_EQ(GetWeight(Member<ViewTruss>(2, 3, 3, 2)).weight, 0);  // truss table is empty
+  EXPECT_EQ(GetWeight(ModelStore(), Member<ViewTruss>(2, 3, 3, 2)).weight, 0);  // truss table is empty
 }
 
 TEST(MemberWeight, SteelDefaultInNewtonMillimetre) {
   // N-mm-t: 76.9 x 1000 / 1000^3 = 7.69e-5 N/mm3; column 2000 mm, area 1e4 mm2 -> 1538 N, 0.15694 t.
   BuildFixture(4, 1000);
-  const MemberWeight w = GetWeight(Member<ViewSframe>(1, 2, 1, 1));
+  const MemberWeight w = GetWeight(ModelStore(), Member<ViewSframe>(1, 2, 1, 1));
   EXPECT_NEAR(w.weight, 1538, 1e-6);
   EXPECT_NEAR(w.mass, 0.15694, 1e-9);
   PostaSettings().options.unit = 0;
@@ -95,7 +95,7 @@ TEST(LoadSums, FrameMemberCurvedBeamAndNodes) {
   SetList(l.List(DFrameLoad::kForces, 4), {-0.5f}, {-5});                    // local 2 force
   SetList(l.List(DFrameLoad::kMoments, 5), {-0.5f}, {2});                    // local 3 moment
   SetList(l.List(DFrameLoad::kMoments, 1), {1, 2}, {1.5f, 0.5f});            // global Y moments
-  ModelStore().frameLoads.Add(l);
+  LoadTable<ViewFrame>(ModelStore()).Add(l);
   ViewFrame beam = Member<ViewFrame>(2, 3, 2, 2);
   beam.axis = {0, 0, 3};  // normalised
   beam.loads.Insert(1, 1);
@@ -104,7 +104,7 @@ TEST(LoadSums, FrameMemberCurvedBeamAndNodes) {
   beam.loads.Insert(2, 1);
   beam.loads.Insert(5, 1);  // beyond the caller's cases: ignored
   double sums[2][6] = {{100, 0, 0, 0, 0, 0}, {}};
-  GetGravityLoad(beam, sums, 2);
+  GetGravityLoad(ModelStore(), beam, sums, 2);
   const double expect[6] = {7 + 3, 0, -40 - 5, 0, 2 - 2, 0};
   for (int k = 0; k < 6; ++k) {
     EXPECT_NEAR(sums[0][k], expect[k] + (k == 0 ? 100 : 0), 1e-9) << k;
@@ -114,7 +114,7 @@ TEST(LoadSums, FrameMemberCurvedBeamAndNodes) {
   double none[2][6] = {};
   ViewSframe s;
   s.nodeI = 2, s.nodeJ = 3, s.axis = {0, 0, 1}, s.loads = beam.loads;
-  GetGravityLoad(s, none, 2);
+  GetGravityLoad(ModelStore(), s, none, 2);
   for (int k = 0; k < 6; ++k) EXPECT_EQ(none[0][k], 0);
 
   // Curved beam on the same chord: uniform local 2 of -1 over the 4 m chord, a local 1 force of 7
@@ -124,12 +124,12 @@ TEST(LoadSums, FrameMemberCurvedBeamAndNodes) {
   cl.uniform = {0, -1, 0};
   SetList(cl.second[0], {-0.5f}, {7});
   SetList(cl.first[1], {-0.5f}, {1});
-  ModelStore().cframeLoads.Add(cl);
+  LoadTable<ViewCframe>(ModelStore()).Add(cl);
   ViewCframe cb;
   cb.nodeI = 2, cb.nodeJ = 3, cb.axis = {0, 0, 1};
   cb.loads.Insert(1, 1);
   double cs[1][6] = {};
-  GetLoadPoints(cb, cs, 1);
+  GetLoadPoints(ModelStore(), cb, cs, 1);
   const double cexpect[6] = {7, 0, -4, 0, 0, 1};
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(cs[0][k], cexpect[k], 1e-9) << k;
 
@@ -142,7 +142,7 @@ TEST(LoadSums, FrameMemberCurvedBeamAndNodes) {
   ViewNode n;
   n.loads.Insert(1, 1), n.loads.Insert(1, 2), n.loads.Insert(2, 2), n.loads.Insert(0, 1), n.loads.Insert(1, 9);
   double ns[2][6] = {};
-  SumNodeLoads(n, ns, 2);
+  SumNodeLoads(ModelStore(), n, ns, 2);
   const double n1[6] = {1, 2, -35, 1, 0, 4}, n2[6] = {0, 0, -5, 1, 0, 0};
   for (int k = 0; k < 6; ++k) {
     EXPECT_DOUBLE_EQ(ns[0][k], n1[k]);

@@ -131,7 +131,7 @@ class ReportText : public ::testing::Test {
   // Runs the command with the options left as they are and the report in the job folder.
   std::string Report(int* result = nullptr) {
     const std::string path = job.dir() + "/report.txt";
-    const int r = WriteCalculationReport([&](ReportOptionData& d) {
+    const int r = WriteCalculationReport(ModelStore(), TheResult(), [&](ReportOptionData& d) {
       d.path = path.c_str();
       return true;
     });
@@ -239,26 +239,27 @@ TEST_F(ReportText, OptionsRulesAndAnUnwritableFile) {
   EXPECT_EQ(m.centreMethod, 0);
   EXPECT_EQ(m.detail, 0);
   // Cancel writes nothing; a report in a folder that does not exist gives the message.
-  EXPECT_EQ(WriteCalculationReport([](ReportOptionData&) { return false; }), 0);
+  EXPECT_EQ(WriteCalculationReport(ModelStore(), TheResult(), [](ReportOptionData&) { return false; }), 0);
   EXPECT_TRUE(ThePostaUi().messages.empty());
-  EXPECT_EQ(WriteCalculationReport([&](ReportOptionData& o) {
-              o.path = (job.dir() + "/missing/report.txt").c_str();
-              return true;
-            }),
+  EXPECT_EQ(WriteCalculationReport(ModelStore(), TheResult(),
+                                   [&](ReportOptionData& o) {
+                                     o.path = (job.dir() + "/missing/report.txt").c_str();
+                                     return true;
+                                   }),
             0);
   ASSERT_EQ(ThePostaUi().messages.size(), 1u);
   EXPECT_EQ(ThePostaUi().messages[0], "无法创建计算报告文件！");
   EXPECT_TRUE(m.loads.empty());
   // The default name is the job's base path and "的计算报告.txt".
   CString seen;
-  WriteCalculationReport([&](ReportOptionData& o) {
+  WriteCalculationReport(ModelStore(), TheResult(), [&](ReportOptionData& o) {
     seen = o.path;
     return false;
   });
   EXPECT_EQ(seen, CString((job.path("") + "的计算报告.txt").c_str()));
   // Written under that name, the file carries it in the file system's encoding (UTF-8 here), not
   // in the GBK bytes of the system's texts; its contents stay GBK.
-  ASSERT_EQ(WriteCalculationReport([](ReportOptionData&) { return true; }), 1);
+  ASSERT_EQ(WriteCalculationReport(ModelStore(), TheResult(), [](ReportOptionData&) { return true; }), 1);
   const std::string native = GbkToUtf8((job.path("") + "的计算报告.txt").c_str());
   EXPECT_NE(native, job.path("") + "的计算报告.txt");
   EXPECT_NE(ReadAll(native).find("KAVEL计算结果报告"), std::string::npos);

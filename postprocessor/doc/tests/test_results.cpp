@@ -54,6 +54,7 @@ TEST(ResultFilter, BandsIntervalsAndEditing) {
 TEST(StressContourCodes, GreenCodePaletteAndLegend) {
   ResetPostaSettings();
   StressContour sc;
+  sc.Attach(ModelStore(), TheResult(), TheResultDisplay());
   EXPECT_EQ(sc.ValueColour(0.0), Rgb(0, 10, 0));
   EXPECT_EQ(sc.ValueColour(1.0), Rgb(0, 255, 0));
   EXPECT_EQ(sc.ValueColour(0.5), Rgb(0, 132, 0));
@@ -108,6 +109,7 @@ TEST(StressContourCodes, GreenCodePaletteAndLegend) {
 TEST(StressContourCodes, RangesAndStressMeasures) {
   ResetPostaSettings();
   StressContour sc;
+  sc.Attach(ModelStore(), TheResult(), TheResultDisplay());
   sc.kind = 1;
   sc.nodeValues = {0.0, 5.0, -3.0, 0.0};
   sc.ComputeRange();
@@ -366,6 +368,7 @@ TEST_F(ForceTexts, DeformedShapeMaximaAndCaptions) {
   } view;
   SetResultView(&view);
   DeformedShape z;
+  z.Attach(ModelStore(), TheResult(), TheResultDisplay());
   z.mode = 1, z.maxAbs = 0;
   z.UpdateScale();
   EXPECT_EQ(z.scale, 0.0);
@@ -376,6 +379,8 @@ TEST_F(ForceTexts, DeformedShapeMaximaAndCaptions) {
   PostaSettings().view.box[1] = 20;
 
   DeformedShape d;
+
+  d.Attach(ModelStore(), TheResult(), TheResultDisplay());
   d.mode = 8, d.lambda[0] = 2.5, d.lambda[1] = -1.5;
   PostaSettings().options.curBuckle = 3;
   EXPECT_EQ(d.Describe(), "荷载组合2的第1个荷载比例因子λ=2.5，取值范围:-1.5<λ<2.5");

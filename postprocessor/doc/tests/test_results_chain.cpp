@@ -393,19 +393,19 @@ TEST_F(ResultChain, SteelChecksEqualTheCheckerPrint) {
   // Picking by the strength ratio: members at 0.2 or more (condition 0 over [0.2, 5]); the
   // defaults pick nothing on this design, and every member with pickedMode 1 and condition 1 from 0.
   SteelSelection sel;
-  EXPECT_EQ(sel.Select(), 0);
+  EXPECT_EQ(sel.Select(ModelStore(), TheResult()), 0);
   sel.condition = 0;
   sel.SetValues(5, 0.2);
   EXPECT_EQ(sel.val1, 0.2);
   // Ratios within the print's rounding of 0.2 could go either way; leave them out.
-  sel.Select();
+  sel.Select(ModelStore(), TheResult());
   for (const auto& [m, byItem] : sgv) {
     const double r = byItem.at("强度正应力").second;
     if (std::fabs(r - 0.2) < 0.001) continue;
     EXPECT_EQ(ModelStore().sframes.Lookup(m)->picked, strengthAbove.count(m) ? 1 : 0) << m;
   }
   sel.pickedMode = 0, sel.condition = 1, sel.SetValues(-1, -0.5);
-  EXPECT_EQ(sel.Select(), static_cast<int>(sgv.size()));  // every ratio >= -0.5
+  EXPECT_EQ(sel.Select(ModelStore(), TheResult()), static_cast<int>(sgv.size()));  // every ratio >= -0.5
 }
 
 // Mode shapes and periods against NAME.RIZ; the simulated animation of a mode shape.
@@ -620,10 +620,11 @@ TEST_F(ResultChain, ReportListsTheEigenPeriodsAndTheReadersMassParticipation) {
   ReadJointTables(job / "BUILD3.RIZ", &periods, "PERIOD   <SEC>");
   ASSERT_EQ(periods.size(), 12u);
   const std::string path = (dir / "report.txt").string();
-  ASSERT_EQ(WriteCalculationReport([&](ReportOptionData& d) {
-              d.path = path.c_str();
-              return true;
-            }),
+  ASSERT_EQ(WriteCalculationReport(ModelStore(), TheResult(),
+                                   [&](ReportOptionData& d) {
+                                     d.path = path.c_str();
+                                     return true;
+                                   }),
             1);
   const std::string text = ReadAll(path);
   std::vector<double> listed;

@@ -1,6 +1,9 @@
 // The model store: numbering, replacement, clearing, lookups that do not crash, screen bounds.
+#include <algorithm>
+#include <string>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "doc/tests/fixtures.h"
 #include "kavellib/tests/fill.h"
@@ -88,6 +91,52 @@ TEST_F(StoreTest, ClearEmptiesEveryTableAndInvalidatesTheSpectrum) {
   ClearModelStore();  // clearing an empty store keeps it empty and usable
   m.nodes.Add(n);
   EXPECT_EQ(m.nodes.LastID(), 1);
+}
+
+// The library file's section and load sections: each tag has one table in the store (the frames,
+// trusses and curved beams share a section record but not a table), and clearing empties them.
+TEST_F(StoreTest, EachSectionAndLoadTagOfTheLibraryFileHasOneTable) {
+  PostaModelStore& m = ModelStore();
+  std::vector<std::string> tags;
+  ForEachSideTable(m.sides, [&](const char* tag, auto& table) {
+    tags.push_back(tag);
+    table.Add(typename std::remove_cvref_t<decltype(*table.GetAt(0))>{});
+  });
+  std::ranges::sort(tags);
+  const std::vector<std::string> expected = {"CFRAMLOA", "CFRAMSEC", "FRAMELOA", "FRAMESEC", "PIPESECT", "PLANELOA",
+                                             "S16LOADE", "SFRAMLOA", "SFRAMSEC", "SHELLLOA", "SOL21LOA", "SOL8RLOA",
+                                             "THREELOA", "TRUSSSEC", "VFRAMLOA", "VFRAMSEC", "WALLLOAD"};
+  EXPECT_EQ(tags, expected);
+  EXPECT_EQ(SectionTable<ViewTruss>(m).GetCount(), 1);
+  EXPECT_NE(static_cast<void*>(&SectionTable<ViewTruss>(m)), static_cast<void*>(&SectionTable<ViewCframe>(m)));
+  ClearModelStore();
+  int left = 0;
+  ForEachSideTable(m.sides, [&](const char*, auto& table) { left += table.GetCount(); });
+  EXPECT_EQ(left, 0);
+}
+
+// Every button of the member force dialogs but the integration items' reads a kind's member
+// forces, and each button of the stress contour dialog a kind's stresses, one kind a button.
+TEST_F(StoreTest, EveryResultButtonHasOneKindWithItsReaders) {
+  PostaModelStore& m = ModelStore();
+  std::vector<int> contour;
+  ForEachKindTable(m, [&](auto& table) {
+    using K = KindResults<KindRecordOf<decltype(table)>>;
+    if constexpr (requires { K::kContour; }) {
+      contour.push_back(K::kContour);
+      if (K::kElementContour) contour.push_back(K::kElementContour);
+    }
+  });
+  std::ranges::sort(contour);
+  EXPECT_EQ(contour, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  for (const PostaKind& k : kPostaKinds) {
+    if (k.button <= 0) continue;
+    bool forces = false;
+    WithKindTable(m, k.type, [&](auto& table) {
+      forces = requires { KindResults<KindRecordOf<decltype(table)>>::kMembers; };
+    });
+    EXPECT_EQ(forces, k.type != kIntegrationItems) << k.button;
+  }
 }
 
 TEST_F(StoreTest, MissingLayersAndStoreysCountAsShownAndUnpickReports) {

@@ -16,16 +16,18 @@ std::string KindInfoText(const ViewCframe& e) {
       });
 }
 
-MemberWeight GetWeight(const ViewCframe& e) { return WeighMember(e, ModelStore().cframeSects, false); }
+MemberWeight GetWeight(PostaModelStore& m, const ViewCframe& e) {
+  return WeighMember(m, e, SectionTable<ViewCframe>(m), false);
+}
 
-void GetLoadPoints(const ViewCframe& e, double (*sums)[6], int caseCount) {
+void GetLoadPoints(PostaModelStore& m, const ViewCframe& e, double (*sums)[6], int caseCount) {
   if (e.loads.Entries() == 0) return;
   double ax[3][3];
-  const double chord = LocalAxes(e.nodeI, e.nodeJ, e.axis.data(), ax);
+  const double chord = LocalAxes(m, e.nodeI, e.nodeJ, e.axis.data(), ax);
   for (int i = 0; i < e.loads.Entries(); ++i) {
     const int c = e.loads[i].loadCase, r = e.loads[i].number;
     if (c < 1 || r < 1 || c > caseCount) continue;
-    const DCframeLoad* l = ModelStore().cframeLoads.Lookup(r);
+    const DCframeLoad* l = LoadTable<ViewCframe>(m).Lookup(r);
     if (!l) continue;
     double local[2][3];
     for (int k = 0; k < 3; ++k) {

@@ -7,8 +7,10 @@
 
 std::string KindInfoText(const ViewFrame& e) { return FrameText(kPickFrame, e); }
 
-MemberWeight GetWeight(const ViewFrame& e) { return WeighMember(e, ModelStore().frameSects, false); }
+MemberWeight GetWeight(PostaModelStore& m, const ViewFrame& e) {
+  return WeighMember(m, e, SectionTable<ViewFrame>(m), false);
+}
 
-void GetGravityLoad(const ViewFrame& e, double (*sums)[6], int n) {
-  SumMemberGravityLoad(e.nodeI, e.nodeJ, e.axis.data(), e.loads, 1, sums, n);
+void GetGravityLoad(PostaModelStore& m, const ViewFrame& e, double (*sums)[6], int n) {
+  SumMemberGravityLoad(m, e.nodeI, e.nodeJ, e.axis.data(), e.loads, LoadTable<ViewFrame>(m), sums, n);
 }

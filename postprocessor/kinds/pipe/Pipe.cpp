@@ -21,4 +21,6 @@ std::string KindInfoText(const ViewPipe& e) {
       });
 }
 
-MemberWeight GetWeight(const ViewPipe& e) { return WeighMember(e, ModelStore().pipeSects, false); }
+MemberWeight GetWeight(PostaModelStore& m, const ViewPipe& e) {
+  return WeighMember(m, e, SectionTable<ViewPipe>(m), false);
+}

@@ -5,10 +5,10 @@
 #include "doc/ModelGeometry.h"
 #include "doc/SolidSection.h"
 
-MemberWeight GetWeight(const ViewS16& e) {
-  return Weigh(e.material, GetSolidVolume(kSolidHexa, e.nodes.data()), e.nodes.data(), 8);
+MemberWeight GetWeight(PostaModelStore& m, const ViewS16& e) {
+  return Weigh(m, e.material, GetSolidVolume(kSolidHexa, e.nodes.data()), e.nodes.data(), 8);
 }
 
-void GetGravityLoad(const ViewS16& e, double (*sums)[6], int n) {
-  SolidFaceLoadResultant(kSolidHexa, e.nodes.data(), e.loads, ModelStore().s16Loads, false, sums, n);
+void GetGravityLoad(PostaModelStore& m, const ViewS16& e, double (*sums)[6], int n) {
+  SolidFaceLoadResultant(m, kSolidHexa, e.nodes.data(), e.loads, LoadTable<ViewS16>(m), false, sums, n);
 }

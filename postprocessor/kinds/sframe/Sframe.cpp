@@ -7,8 +7,10 @@
 
 std::string KindInfoText(const ViewSframe& e) { return FrameText(kPickSframe, e); }
 
-MemberWeight GetWeight(const ViewSframe& e) { return WeighMember(e, ModelStore().sframeSects, true); }
+MemberWeight GetWeight(PostaModelStore& m, const ViewSframe& e) {
+  return WeighMember(m, e, SectionTable<ViewSframe>(m), true);
+}
 
-void GetGravityLoad(const ViewSframe& e, double (*sums)[6], int n) {
-  SumMemberGravityLoad(e.nodeI, e.nodeJ, e.axis.data(), e.loads, 0, sums, n);
+void GetGravityLoad(PostaModelStore& m, const ViewSframe& e, double (*sums)[6], int n) {
+  SumMemberGravityLoad(m, e.nodeI, e.nodeJ, e.axis.data(), e.loads, LoadTable<ViewSframe>(m), sums, n);
 }

@@ -3,8 +3,14 @@
 // element loads from SFRAMLOA.
 #pragma once
 
+#include "doc/KindReaders.h"
 #include "doc/MemberKind.h"
 
 POSTA_MEMBER_KIND(ViewSframe, DSframeBase, 30, "SFRAMELE", 1300)
 POSTA_SECTION_RECORD(ViewSframeSect, DSframeSect)  // SFRAMSEC
-void GetGravityLoad(const ViewSframe& e, double (*sums)[6], int caseCount);
+
+// Its section and element-load tables in the library file, and its results.
+POSTA_KIND_TABLES(ViewSframe, ViewSframeSect, "SFRAMSEC", DFrameLoad, "SFRAMLOA")
+POSTA_KIND_FORCES(ViewSframe, DFrameForce, Sframe)
+
+void GetGravityLoad(PostaModelStore& m, const ViewSframe& e, double (*sums)[6], int caseCount);

@@ -63,25 +63,25 @@ std::string KindInfoText(const ViewShell& e) {
   return TheResult().IsBound() ? ShellText(e) : NodeList(e.nodes.data(), 4);
 }
 
-MemberWeight GetWeight(const ViewShell& e) {
+MemberWeight GetWeight(PostaModelStore& m, const ViewShell& e) {
   const int n = e.GetNodeNum();
   double t1 = 0, t2 = 0;
   e.GetAverageThick(t1, t2);
   const double t = e.type == 1 ? t1 : e.type == 0 ? (t1 + t2) / 2 : t2;
-  return Weigh(e.material, t * GetFaceArea(e.nodes.data(), n), e.nodes.data(), n);
+  return Weigh(m, e.material, t * GetFaceArea(e.nodes.data(), n), e.nodes.data(), n);
 }
 
-void GetGravityLoad(const ViewShell& e, double (*sums)[6], int caseCount) {
+void GetGravityLoad(PostaModelStore& m, const ViewShell& e, double (*sums)[6], int caseCount) {
   if (e.loads.Entries() == 0) return;
   const int n = e.GetNodeNum();
   V3 P[4], edge[4], dir[4];
-  for (int i = 0; i < n; ++i) P[i] = At(e.nodes[size_t(i)]);
+  for (int i = 0; i < n; ++i) P[i] = At(m, e.nodes[size_t(i)]);
   for (int i = 0; i < n; ++i) edge[i] = P[(i + 1) % n] - P[i], dir[i] = edge[i].Unit();
   const V3 normal = edge[1].Cross(edge[0]).Unit();
   double area = edge[0].Cross(edge[1]).Length() / 2;
   if (n == 4) area += edge[2].Cross(edge[3]).Length() / 2;
   ForEachLoad(e.loads, caseCount, [&](int c, int r) {
-    const DShellLoad* l = ModelStore().shellLoads.Lookup(r);
+    const DShellLoad* l = LoadTable<ViewShell>(m).Lookup(r);
     if (!l) return;
     double* first = sums[c - 1];
     double* second = sums[c - 1] + 3;

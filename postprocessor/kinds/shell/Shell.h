@@ -4,11 +4,16 @@
 #include <array>
 #include <string>
 
+#include "doc/KindReaders.h"
 #include "doc/ViewRecords.h"
 
 // clang-format off
 POSTA_ELEMENT_RECORD(ViewShell, DShellBase, 14, "SHELLELE", 1300)
 // clang-format on
+
+// Its section and element-load tables in the library file, and its results.
+POSTA_KIND_TABLES(ViewShell, void, nullptr, DShellLoad, "SHELLLOA")
+POSTA_KIND_STRESSES(ViewShell, Shell, 2, 3)
 
 struct MemberWeight;
 
@@ -27,8 +32,8 @@ void SurfaceStresses(const std::array<double, 8>& v, double t, double out[6]);
 // and the directional surface load along its direction, as mean value times area; edge loads per
 // unit length: normal in-plane (S), along the edge (T), transverse (Q, against the normal) as
 // forces, and the edge moment (B) about the edge as a moment.
-MemberWeight GetWeight(const ViewShell& e);
-void GetGravityLoad(const ViewShell& e, double (*sums)[6], int caseCount);
+MemberWeight GetWeight(PostaModelStore& m, const ViewShell& e);
+void GetGravityLoad(PostaModelStore& m, const ViewShell& e, double (*sums)[6], int caseCount);
 
 // Display test (1 drawn, 0 not), drawing with the local axes, and the corner nodes bounding it.
 // (ShellDraw.cpp)

@@ -7,11 +7,11 @@
 
 int Sol21Shape(const ViewSol21& e) { return e.kind == 2 ? kSolidTetra : e.kind == 3 ? kSolidWedge : kSolidHexa; }
 
-MemberWeight GetWeight(const ViewSol21& e) {
+MemberWeight GetWeight(PostaModelStore& m, const ViewSol21& e) {
   const int shape = Sol21Shape(e);
-  return Weigh(e.material, GetSolidVolume(shape, e.nodes.data()), e.nodes.data(), CornerCount(shape));
+  return Weigh(m, e.material, GetSolidVolume(shape, e.nodes.data()), e.nodes.data(), CornerCount(shape));
 }
 
-void GetGravityLoad(const ViewSol21& e, double (*sums)[6], int n) {
-  SolidFaceLoadResultant(Sol21Shape(e), e.nodes.data(), e.loads, ModelStore().sol21Loads, false, sums, n);
+void GetGravityLoad(PostaModelStore& m, const ViewSol21& e, double (*sums)[6], int n) {
+  SolidFaceLoadResultant(m, Sol21Shape(e), e.nodes.data(), e.loads, LoadTable<ViewSol21>(m), false, sums, n);
 }

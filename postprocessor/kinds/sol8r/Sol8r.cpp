@@ -5,11 +5,11 @@
 #include "doc/ModelGeometry.h"
 #include "doc/SolidSection.h"
 
-MemberWeight GetWeight(const ViewSol8r& e) {
+MemberWeight GetWeight(PostaModelStore& m, const ViewSol8r& e) {
   const int shape = ShapeOfSol8r(e.kind);
-  return Weigh(e.material, GetSolidVolume(shape, e.nodes.data()), e.nodes.data(), CornerCount(shape));
+  return Weigh(m, e.material, GetSolidVolume(shape, e.nodes.data()), e.nodes.data(), CornerCount(shape));
 }
 
-void GetGravityLoad(const ViewSol8r& e, double (*sums)[6], int n) {
-  SolidFaceLoadResultant(ShapeOfSol8r(e.kind), e.nodes.data(), e.loads, ModelStore().sol8rLoads, false, sums, n);
+void GetGravityLoad(PostaModelStore& m, const ViewSol8r& e, double (*sums)[6], int n) {
+  SolidFaceLoadResultant(m, ShapeOfSol8r(e.kind), e.nodes.data(), e.loads, LoadTable<ViewSol8r>(m), false, sums, n);
 }

@@ -5,10 +5,10 @@
 #include "doc/ModelGeometry.h"
 #include "doc/SolidSection.h"
 
-MemberWeight GetWeight(const ViewThreed& e) {
-  return Weigh(e.material, GetSolidVolume(kSolidHexa, e.nodes.data()), e.nodes.data(), 8);
+MemberWeight GetWeight(PostaModelStore& m, const ViewThreed& e) {
+  return Weigh(m, e.material, GetSolidVolume(kSolidHexa, e.nodes.data()), e.nodes.data(), 8);
 }
 
-void GetGravityLoad(const ViewThreed& e, double (*sums)[6], int n) {
-  SolidFaceLoadResultant(kSolidHexa, e.nodes.data(), e.loads, ModelStore().threedLoads, true, sums, n);
+void GetGravityLoad(PostaModelStore& m, const ViewThreed& e, double (*sums)[6], int n) {
+  SolidFaceLoadResultant(m, kSolidHexa, e.nodes.data(), e.loads, LoadTable<ViewThreed>(m), true, sums, n);
 }

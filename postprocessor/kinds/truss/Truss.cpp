@@ -20,4 +20,6 @@ std::string KindInfoText(const ViewTruss& e) {
   return s + detail;
 }
 
-MemberWeight GetWeight(const ViewTruss& e) { return WeighMember(e, ModelStore().trussSects, false); }
+MemberWeight GetWeight(PostaModelStore& m, const ViewTruss& e) {
+  return WeighMember(m, e, SectionTable<ViewTruss>(m), false);
+}

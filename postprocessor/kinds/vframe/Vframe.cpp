@@ -7,8 +7,10 @@
 
 std::string KindInfoText(const ViewVframe& e) { return FrameText(kPickVframe, e); }
 
-MemberWeight GetWeight(const ViewVframe& e) { return WeighMember(e, ModelStore().vframeSects, false); }
+MemberWeight GetWeight(PostaModelStore& m, const ViewVframe& e) {
+  return WeighMember(m, e, SectionTable<ViewVframe>(m), false);
+}
 
-void GetGravityLoad(const ViewVframe& e, double (*sums)[6], int n) {
-  SumMemberGravityLoad(e.nodeI, e.nodeJ, e.axis.data(), e.loads, 2, sums, n);
+void GetGravityLoad(PostaModelStore& m, const ViewVframe& e, double (*sums)[6], int n) {
+  SumMemberGravityLoad(m, e.nodeI, e.nodeJ, e.axis.data(), e.loads, LoadTable<ViewVframe>(m), sums, n);
 }

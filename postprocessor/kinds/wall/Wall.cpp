@@ -63,22 +63,22 @@ std::string KindInfoText(const ViewWall& e) {
   return TheResult().IsBound() ? WallText(e) : NodeList(e.nodes.data(), 4);
 }
 
-MemberWeight GetWeight(const ViewWall& e) {
+MemberWeight GetWeight(PostaModelStore& m, const ViewWall& e) {
   const double t = e.thickKind == 1 ? e.thick[0] : e.thickKind == 2 ? e.thick[1] : (e.thick[0] + e.thick[1]) / 2.0;
   double area = GetFaceArea(e.nodes.data(), 4);
   if (e.openingKind == 2) area -= double(e.opening[0]) * e.opening[1];
-  return Weigh(e.material, t * area, e.nodes.data(), 4);
+  return Weigh(m, e.material, t * area, e.nodes.data(), 4);
 }
 
-void GetGravityLoad(const ViewWall& e, double (*sums)[6], int caseCount) {
+void GetGravityLoad(PostaModelStore& m, const ViewWall& e, double (*sums)[6], int caseCount) {
   if (e.loads.Entries() == 0) return;
   V3 P[4], edge[4];
-  for (int i = 0; i < 4; ++i) P[i] = At(e.nodes[size_t(i)]);
+  for (int i = 0; i < 4; ++i) P[i] = At(m, e.nodes[size_t(i)]);
   for (int i = 0; i < 4; ++i) edge[i] = P[(i + 1) % 4] - P[i];
   const V3 normal = edge[1].Cross(edge[0]).Unit();
   const double area = (edge[0].Cross(edge[1]).Length() + edge[2].Cross(edge[3]).Length()) / 2;
   ForEachLoad(e.loads, caseCount, [&](int c, int r) {
-    const DWallLoad* l = ModelStore().wallLoads.Lookup(r);
+    const DWallLoad* l = LoadTable<ViewWall>(m).Lookup(r);
     if (!l) return;
     if (std::fabs(l->pressure) > 1e-7) Add(sums[c - 1], normal * (l->pressure * area));
     for (int k = 1; k <= 3; ++k) {  // edges 2-3, 3-4, 4-1

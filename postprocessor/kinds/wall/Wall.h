@@ -3,11 +3,16 @@
 
 #include <string>
 
+#include "doc/KindReaders.h"
 #include "doc/ViewRecords.h"
 
 // clang-format off
 POSTA_ELEMENT_RECORD(ViewWall, DWallBase, 5, "WALLELEM", 1300)
 // clang-format on
+
+// Its section and element-load tables in the library file, and its results.
+POSTA_KIND_TABLES(ViewWall, void, nullptr, DWallLoad, "WALLLOAD")
+POSTA_KIND_FORCES(ViewWall, DWallForce, Wall)
 
 struct MemberWeight;
 
@@ -19,8 +24,8 @@ std::string KindInfoText(const ViewWall& e);
 // corners less the opening (width x height) when it has one. Load sums: the uniform pressure along
 // the normal times the face area (opening not deducted), and the edge loads of edges 2-3, 3-4 and
 // 4-1 along their in-plane edge normals.
-MemberWeight GetWeight(const ViewWall& e);
-void GetGravityLoad(const ViewWall& e, double (*sums)[6], int caseCount);
+MemberWeight GetWeight(PostaModelStore& m, const ViewWall& e);
+void GetGravityLoad(PostaModelStore& m, const ViewWall& e, double (*sums)[6], int caseCount);
 
 // Display test: 0 hidden, 1 face, 2 strip (edge-on in a horizontal elevation); drawing with the
 // opening; its four corners bound it. (WallDraw.cpp)

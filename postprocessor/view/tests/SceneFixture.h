@@ -98,7 +98,7 @@ class SceneTest : public ::testing::Test {
     return false;
   }
   fs::path dir;
-  PostaScene scene;
+  PostaScene scene{ModelStore(), TheResultDisplay()};
 };
 
 }  // namespace scenefx

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "posta_render: cannot open %s\n", argv[1]);
     return 1;
   }
-  PostaScene scene;
+  PostaScene scene(ModelStore(), TheResultDisplay());
   if (!scene.Create()) {
     std::fprintf(stderr, "posta_render: no rendering context\n");
     return 1;
