@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <analysislib/analysislib.h>
-#include <static_solve.h>
-#include <symbolic.h>
+#include "solver/static_solve.h"
+#include "symbolic/symbolic.h"
 
 #include <algorithm>
 #include <chrono>

@@ -37,7 +37,7 @@
 #include <analysislib/job_files.h>
 #include <analysislib/run_context.h>
 #include <analysislib/system_record.h>
-#include <static_solve.h>
+#include "solver/static_solve.h"
 
 #include <dlfcn.h>
 #include <sched.h>

@@ -2,8 +2,8 @@
 #include "kavelcore/core_run.h"
 
 #include <analysislib/analysislib.h>
-#include <static_solve.h>
-#include <symbolic.h>
+#include "solver/static_solve.h"
+#include "symbolic/symbolic.h"
 
 #include <cmath>
 #include <cstdio>

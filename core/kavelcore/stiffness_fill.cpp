@@ -12,7 +12,7 @@
 #include <vector>
 
 #include <analysislib/element_files.h>
-#include <sparse.h>
+#include "solver/sparse.h"
 
 #include "kavelcore/jobwrite.h"
 

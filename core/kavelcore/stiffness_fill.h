@@ -1,7 +1,7 @@
 // kavelcore/stiffness_fill: the element matrices of every group summed into the solver's stiffness.
 #pragma once
 
-#include <symbolic.h>
+#include "symbolic/symbolic.h"
 
 #include <cstddef>
 

@@ -33,8 +33,8 @@
 #include <string>
 #include <vector>
 
-#include <static_solve.h>
-#include <symbolic.h>
+#include "solver/static_solve.h"
+#include "symbolic/symbolic.h"
 
 #include "kavelcore/assemble.h"
 #include "kavelcore/datasegments.h"

@@ -44,7 +44,6 @@
 #include "desktop/valueeditdlg.h"
 #include "app/vekresources.h"
 #include "view/axisgrid.h"
-#include "view/bytestream.h"
 #include "view/depthdraw.h"
 #include "view/viewtransform.h"
 #include "ui/kitresources.h"

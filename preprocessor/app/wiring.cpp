@@ -47,7 +47,6 @@
 #include "app/standin.h"
 #include "app/vekresources.h"
 #include "view/axisgrid.h"
-#include "view/bytestream.h"
 #include "view/depthdraw.h"
 
 namespace {
@@ -201,22 +200,12 @@ void CloseBars() {
 // The project's view block is the view's own transform: saved as the engineer left it (pan
 // centre of each platform, zoom, rotation and direction) and read back, so that a project reopens
 // as it was saved; a change of units scales it with the model.
-void SaveViewTransform(PrjWriter& w) {
-  ByteWriter b;
-  VekView().transform.Save(b);
-  w.Bytes(b.Bytes().data(), b.Bytes().size());
-}
+void SaveViewTransform(PrjWriter& w) { VekView().transform.Save(w); }
 
 void LoadViewTransform(PrjReader& r, int version) {
-  // 272 and 256 bytes of old layouts the transform skips; 185 up to version 670 (one byte
-  // between the rows and the direction, no right vector); 208 since.
-  const size_t n = version < 400 ? 272 : version < 480 ? 256 : version <= 670 ? 185 : 208;
-  std::vector<unsigned char> block(n);
   g_storedView = false;
-  if (!r.Bytes(block.data(), n)) return;
-  ByteReader b(block);
   ViewTransform& t = VekView().transform;
-  if (!t.Load(b, version) || version < 480) return;
+  if (!t.Load(r, version) || version < 480) return;
   // A block with an empty model window was never written by a view (a project made without
   // one): the view is fitted to the model instead.
   bool window = false;

@@ -9,10 +9,28 @@
 #include "model/vekstore.h"
 #include "model/prjfields.h"
 
+namespace {
+// The section table and the clear and default hooks call their functions without arguments:
+// these adapters hand the routines of this file the model store, the one place here that
+// reaches for it.
+template <void (*F)(PrjWriter&, VekStore&)>
+void StoreWriter(PrjWriter& w) {
+  F(w, Model());
+}
+template <int (*F)(PrjReader&, int, VekStore&)>
+int StoreReader(PrjReader& r, int V) {
+  return F(r, V, Model());
+}
+template <void (*F)(VekStore&)>
+void StoreHook() {
+  F(Model());
+}
+}  // namespace
+
 const char* const kUnsupportedContentMessage = "此项目文件中含有本版本程序还不能处理的单元数据, 无法读取!";
 
-void RunViewRefresh() {
-  if (Model().hooks.viewRefresh) Model().hooks.viewRefresh();
+void RunViewRefresh(VekStore& m) {
+  if (m.hooks.viewRefresh) m.hooks.viewRefresh();
 }
 
 // Raw images of input records that the kinds own, kept as last read (newest form only).
@@ -26,7 +44,7 @@ struct PlaceholderRegionLoads {
   std::vector<std::pair<uint16_t, float>> loads;
 };
 }  // namespace
-static PlaceholderRegionLoads& RegionLoads() { return Model().part<PlaceholderRegionLoads>(); }
+static PlaceholderRegionLoads& RegionLoads(VekStore& m) { return m.part<PlaceholderRegionLoads>(); }
 
 // A table of a kind this build cannot keep yet must be empty.
 static bool RequireEmpty(PrjReader& r, int64_t count) {
@@ -78,7 +96,7 @@ static void ReadFrameLoadInput(PrjReader& r, int V) {
   if (V > 610) r.Skip(1 + 48 + 8);
 }
 
-static void WriteFrames(PrjWriter& w) {
+static void WriteFrames(PrjWriter& w, VekStore& m) {
   UI().ShowStatusText("正存入梁柱单元信息...");
   if (g_frameLoadInput.empty()) {
     w.Zeros(12 + 4);  // t1..t3, type, direction, basis, operation
@@ -88,8 +106,8 @@ static void WriteFrames(PrjWriter& w) {
     w.Bytes(g_frameLoadInput.data(), g_frameLoadInput.size());
   }
   w.I32(0);  // elements
-  SaveRecords(w, Model().sections);
-  SaveRecords(w, Model().varSections);
+  SaveRecords(w, m.sections);
+  SaveRecords(w, m.varSections);
   w.I32(0);  // loads
 }
 
@@ -164,28 +182,28 @@ static int ReadWalls(PrjReader& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // 6: rigid-floor and load-guide regions
 
-static void WriteRegions(PrjWriter& w) {
-  w.I32(RegionLoads().mode);
-  w.I16(static_cast<int16_t>(RegionLoads().loads.size()));
-  for (auto& e : RegionLoads().loads) {
+static void WriteRegions(PrjWriter& w, VekStore& m) {
+  w.I32(RegionLoads(m).mode);
+  w.I16(static_cast<int16_t>(RegionLoads(m).loads.size()));
+  for (auto& e : RegionLoads(m).loads) {
     w.U16(e.first);
     w.F32(e.second);
   }
   w.I32(0);  // regions
 }
 
-static int ReadRegions(PrjReader& r, int V) {
-  RegionLoads().loads.clear();
-  RegionLoads().mode = r.I32();
+static int ReadRegions(PrjReader& r, int V, VekStore& m) {
+  RegionLoads(m).loads.clear();
+  RegionLoads(m).mode = r.I32();
   if (V <= 610) {
     double a = r.F64(), b = r.F64();
-    if (a != 0) RegionLoads().loads.push_back({1, static_cast<float>(a)});
-    if (b != 0) RegionLoads().loads.push_back({2, static_cast<float>(b)});
+    if (a != 0) RegionLoads(m).loads.push_back({1, static_cast<float>(a)});
+    if (b != 0) RegionLoads(m).loads.push_back({2, static_cast<float>(b)});
   } else {
     int n = r.CheckCount(r.I16(), 6);
     for (int i = 0; i < n; ++i) {
       uint16_t c = r.U16();
-      RegionLoads().loads.push_back({c, r.F32()});
+      RegionLoads(m).loads.push_back({c, r.F32()});
     }
   }
   UI().ShowStatusText("正读入刚性区域和导载区域...");
@@ -304,12 +322,12 @@ static int ReadWind(PrjReader& r, int V) {
 // 12: axis grids (their count travels in the project options)
 
 static void WriteAxisGrids(PrjWriter&) {}
-static int ReadAxisGrids(PrjReader& r, int) {
-  if (Model().project.axisGridCount < 0 || Model().project.axisGridCount > 20) {
+static int ReadAxisGrids(PrjReader& r, int, VekStore& m) {
+  if (m.project.axisGridCount < 0 || m.project.axisGridCount > 20) {
     r.SetFail();
     return 0;
   }
-  return RequireEmpty(r, Model().project.axisGridCount) ? 1 : 0;
+  return RequireEmpty(r, m.project.axisGridCount) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -368,35 +386,35 @@ bool ElevationPlane::IsSame(const ElevationPlane& o) const {
   return true;
 }
 
-static void WriteElevations(PrjWriter& w) {
+static void WriteElevations(PrjWriter& w, VekStore& m) {
   double P[4];
-  Model().elevations.current.GetCoefs(P);
+  m.elevations.current.GetCoefs(P);
   for (double v : P) w.F64(v);
-  w.F64(Model().elevations.tolerance);
-  w.I32(static_cast<int32_t>(Model().elevations.named.size()));
-  for (auto& e : Model().elevations.named) {
+  w.F64(m.elevations.tolerance);
+  w.I32(static_cast<int32_t>(m.elevations.named.size()));
+  for (auto& e : m.elevations.named) {
     for (double v : e.plane) w.F64(v);
     w.Str(std::string(e.name, strnlen(e.name, sizeof e.name - 1)));
   }
 }
 
-static int ReadElevations(PrjReader& r, int V) {
-  ElevationPlane& P = Model().elevations.current;
+static int ReadElevations(PrjReader& r, int V, VekStore& m) {
+  ElevationPlane& P = m.elevations.current;
   P.a = r.F64(), P.b = r.F64(), P.c = r.F64(), P.d = r.F64();
   if (V >= 400) {
     if (V < 520) r.Skip(24);
-    Model().elevations.tolerance = r.F64();
+    m.elevations.tolerance = r.F64();
   }
   if (V >= 600) {
     int32_t n = r.Count(37);
-    Model().elevations.named.clear();
+    m.elevations.named.clear();
     for (int32_t i = 0; i < n && !r.Fail(); ++i) {
       ElevationRecord e;
       for (double& v : e.plane) v = r.F64();
       std::string name = r.Str(sizeof e.name);
       std::memset(e.name, 0, sizeof e.name);
       std::memcpy(e.name, name.c_str(), std::min(name.size(), sizeof e.name - 1));
-      Model().elevations.named.push_back(e);
+      m.elevations.named.push_back(e);
     }
   }
   return r.Fail() ? 0 : 1;
@@ -410,112 +428,98 @@ static int ReadElevations(PrjReader& r, int V) {
 // holds the grid-point switch after the perpendicular one. kSnapFileOrder[i] is the store's
 // byte of file byte i.
 static constexpr int kSnapFileOrder[8] = {0, 1, 3, 4, 2, 5, 6, 7};
-static void WriteSnap(PrjWriter& w) {
+static void WriteSnap(PrjWriter& w, VekStore& m) {
   char bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = Model().snapOptions[kSnapFileOrder[i]];
+  for (int i = 0; i < 8; ++i) bytes[i] = m.snapOptions[kSnapFileOrder[i]];
   w.Bytes(bytes, 8);
 }
-static int ReadSnap(PrjReader& r, int V) {
+static int ReadSnap(PrjReader& r, int V, VekStore& m) {
   if (V < 400) return 1;
   char bytes[8] = {'N', 'N', 'N', 'N', 'N', 'N', 'N', 'N'};
   r.Bytes(bytes, V >= 520 ? 8 : 6);
   if (r.Fail()) return 0;
-  for (int i = 0; i < 8; ++i) Model().snapOptions[kSnapFileOrder[i]] = bytes[i];
+  for (int i = 0; i < 8; ++i) m.snapOptions[kSnapFileOrder[i]] = bytes[i];
   return 1;
 }
 
-static void WriteCombination(PrjWriter& w, const Combination& c) {
-  w.I32(static_cast<int32_t>(c.items.items.size()));
-  for (auto& i : c.items.items) {
-    w.I16(i.first);
-    w.F32(i.second);
+template <class A>
+void Combination::Fields(A& a, int V) {
+  items.Fields(a, V);
+  a.Field(E);
+  if (V > 610)
+    a.Field(cact);
+  else if constexpr (A::kLoading)
+    cact = 0;
+}
+
+namespace {
+// Section 17: the load combinations (from version 460) and the displacement combinations (from
+// 600), each an int32 count and the combinations.
+struct CombinationLists {
+  std::vector<Combination>& loads;
+  std::vector<Combination>& displacements;
+  template <class A>
+  void Fields(A& a, int V) {
+    const size_t least = V < 520 ? 52 : 16;
+    if (V >= 460) RecordListField(a, V, loads, least);
+    if (V >= 600) RecordListField(a, V, displacements, least);
   }
-  for (float e : c.E) w.F32(e);
-  w.F32(c.cact);
+};
+}  // namespace
+
+static void WriteCombinations(PrjWriter& w, VekStore& m) {
+  SaveRecord(w, CombinationLists{m.loadCombinations, m.dispCombinations});
+}
+static int ReadCombinations(PrjReader& r, int V, VekStore& m) {
+  CombinationLists lists{m.loadCombinations, m.dispCombinations};
+  return LoadRecord(r, V, lists) ? 1 : 0;
 }
 
-static void ReadCombination(PrjReader& r, int V, Combination& c) {
-  c.items.items.clear();
-  if (V < 520) {
-    for (int16_t k = 1; k <= 10; ++k) c.items.AddItem(k, r.F32());
-  } else {
-    int32_t n = r.Count(6);
-    for (int32_t i = 0; i < n; ++i) {
-      int16_t k = r.I16();
-      c.items.AddItem(k, r.F32());
-    }
-  }
-  for (float& e : c.E) e = r.F32();
-  c.cact = V > 610 ? r.F32() : 0;
-}
-
-static void WriteCombinations(PrjWriter& w) {
-  for (auto* list : {&Model().loadCombinations, &Model().dispCombinations}) {
-    w.I32(static_cast<int32_t>(list->size()));
-    for (const Combination& c : *list) WriteCombination(w, c);
-  }
-}
-
-static int ReadCombinations(PrjReader& r, int V) {
-  auto readList = [&](std::vector<Combination>& list) {
-    list.clear();
-    int32_t n = r.Count(V < 520 ? 52 : 16);
-    for (int32_t i = 0; i < n && !r.Fail(); ++i) {
-      Combination c;
-      ReadCombination(r, V, c);
-      list.push_back(std::move(c));
-    }
-  };
-  if (V >= 460) readList(Model().loadCombinations);
-  if (V >= 600) readList(Model().dispCombinations);
-  return r.Fail() ? 0 : 1;
-}
-
-static void WriteEndRelease(PrjWriter& w) { w.Bytes(Model().endReleaseInput, 6); }
-static int ReadEndRelease(PrjReader& r, int V) {
+static void WriteEndRelease(PrjWriter& w, VekStore& m) { w.Bytes(m.endReleaseInput, 6); }
+static int ReadEndRelease(PrjReader& r, int V, VekStore& m) {
   if (V < 480)
-    std::memset(Model().endReleaseInput, 0, 6);
+    std::memset(m.endReleaseInput, 0, 6);
   else
-    r.Bytes(Model().endReleaseInput, 6);
+    r.Bytes(m.endReleaseInput, 6);
   return r.Fail() ? 0 : 1;
 }
 
-static void WriteEigen(PrjWriter& w) { SaveRecord(w, Model().eigen); }
-static int ReadEigen(PrjReader& r, int V) { return LoadRecord(r, V, Model().eigen) ? 1 : 0; }
+static void WriteEigen(PrjWriter& w, VekStore& m) { SaveRecord(w, m.eigen); }
+static int ReadEigen(PrjReader& r, int V, VekStore& m) { return LoadRecord(r, V, m.eigen) ? 1 : 0; }
 
 // ---------------------------------------------------------------------------------------------
 // 21 windward list, 23 reinforcement options, 24 meshing boundaries, 25 construction stages
 
-static void WriteWindward(PrjWriter& w) {
-  w.I32(static_cast<int32_t>(Model().windwardList.size()));
-  for (auto& f : Model().windwardList) w.Bytes(f.data(), 5);
-  w.Bytes(Model().currentWindFace.data(), 5);
+static void WriteWindward(PrjWriter& w, VekStore& m) {
+  w.I32(static_cast<int32_t>(m.windwardList.size()));
+  for (auto& f : m.windwardList) w.Bytes(f.data(), 5);
+  w.Bytes(m.currentWindFace.data(), 5);
 }
 
-static int ReadWindward(PrjReader& r, int V) {
+static int ReadWindward(PrjReader& r, int V, VekStore& m) {
   if (V < 520) return 1;
   int32_t n = r.Count(5);
-  Model().windwardList.clear();
+  m.windwardList.clear();
   for (int32_t i = 0; i < n; ++i) {
     std::array<uint8_t, 5> f{};
     r.Bytes(f.data(), 5);
-    Model().windwardList.push_back(f);
+    m.windwardList.push_back(f);
   }
-  r.Bytes(Model().currentWindFace.data(), 5);
+  r.Bytes(m.currentWindFace.data(), 5);
   return r.Fail() ? 0 : 1;
 }
 
-static void WriteWallOptions(PrjWriter& w) { SaveRecord(w, Model().reinforce); }
-static int ReadWallOptions(PrjReader& r, int V) {
-  LoadRecord(r, V, Model().reinforce);
+static void WriteWallOptions(PrjWriter& w, VekStore& m) { SaveRecord(w, m.reinforce); }
+static int ReadWallOptions(PrjReader& r, int V, VekStore& m) {
+  LoadRecord(r, V, m.reinforce);
   return r.Fail() ? 0 : 1;
 }
 
 // int32 count, then each boundary as a point list.
 struct MeshBoundaryList {
+  std::vector<std::vector<std::array<double, 3>>>& list;
   template <class A>
   void Fields(A& a, int) {
-    std::vector<std::vector<std::array<double, 3>>>& list = Model().meshBoundaries;
     int32_t n = static_cast<int32_t>(list.size());
     a.Count(n, 4);
     if constexpr (A::kLoading) list.clear();
@@ -526,49 +530,64 @@ struct MeshBoundaryList {
   }
 };
 
-void WriteMeshBoundaries(PrjWriter& w) { SaveRecord(w, MeshBoundaryList{}); }
-int ReadMeshBoundaries(PrjReader& r, int V) {
-  MeshBoundaryList list;
+static void WriteMeshBoundaries(PrjWriter& w, VekStore& m) { SaveRecord(w, MeshBoundaryList{m.meshBoundaries}); }
+static int ReadMeshBoundaries(PrjReader& r, int V, VekStore& m) {
+  MeshBoundaryList list{m.meshBoundaries};
   return LoadRecord(r, V, list) ? 1 : 0;
 }
 
-static int SaveStagesFile(FILE* fp, void*) { return Model().constructionStages.Save(fp); }
-static int LoadStagesFile(FILE* fp, void* v) { return Model().constructionStages.Load(fp, *static_cast<int*>(v)); }
-static void WriteStages(PrjWriter& w) { w.WithFile(SaveStagesFile, nullptr); }
-static int ReadStages(PrjReader& r, int V) { return r.WithFile(LoadStagesFile, &V); }
+// The stages write and read themselves through a FILE*; the context carries the store (and the
+// version being read).
+struct StagesContext {
+  VekStore& m;
+  int version;
+};
+static int SaveStagesFile(FILE* fp, void* c) { return static_cast<StagesContext*>(c)->m.constructionStages.Save(fp); }
+static int LoadStagesFile(FILE* fp, void* c) {
+  StagesContext& s = *static_cast<StagesContext*>(c);
+  return s.m.constructionStages.Load(fp, s.version);
+}
+static void WriteStages(PrjWriter& w, VekStore& m) {
+  StagesContext c{m, kProjectVersion};
+  w.WithFile(SaveStagesFile, &c);
+}
+static int ReadStages(PrjReader& r, int V, VekStore& m) {
+  StagesContext c{m, V};
+  return r.WithFile(LoadStagesFile, &c);
+}
 
 // ---------------------------------------------------------------------------------------------
 
-static void ClearLists() {
-  Model().loadCombinations.clear();
-  Model().dispCombinations.clear();
-  Model().meshBoundaries.clear();
+static void ClearLists(VekStore& m) {
+  m.loadCombinations.clear();
+  m.dispCombinations.clear();
+  m.meshBoundaries.clear();
 }
-static void ClearWindward() { Model().windwardList.clear(); }
-static void DefaultElevationTolerance() { Model().elevations.tolerance = 0.001; }
+static void ClearWindward(VekStore& m) { m.windwardList.clear(); }
+static void DefaultElevationTolerance(VekStore& m) { m.elevations.tolerance = 0.001; }
 
 void InstallOtherSections() {
   auto place = [](int n, ProjectSection sec) {
     if (!ProjectSectionSlot(n).write) ProjectSectionSlot(n) = sec;
   };
-  place(4, {"beam-columns", WriteFrames, ReadFrames});
+  place(4, {"beam-columns", StoreWriter<WriteFrames>, ReadFrames});
   place(5, {"walls", WriteWalls, ReadWalls});
-  place(6, {"regions", WriteRegions, ReadRegions});
+  place(6, {"regions", StoreWriter<WriteRegions>, StoreReader<ReadRegions>});
   place(7, {"plates and shells", WriteShells, ReadShells});
   place(8, {"solids", WriteSolids, ReadSolids});
   place(11, {"wind", WriteWind, ReadWind});
-  place(12, {"axis grids", WriteAxisGrids, ReadAxisGrids});
-  place(13, {"named elevations", WriteElevations, ReadElevations});
-  place(16, {"snap options", WriteSnap, ReadSnap});
-  place(17, {"combinations", WriteCombinations, ReadCombinations});
-  place(19, {"end-release input", WriteEndRelease, ReadEndRelease});
-  place(20, {"eigen options", WriteEigen, ReadEigen});
-  place(21, {"windward elements", WriteWindward, ReadWindward});
-  place(23, {"wall options", WriteWallOptions, ReadWallOptions, 600});
-  place(24, {"meshing boundaries", WriteMeshBoundaries, ReadMeshBoundaries});
-  place(25, {"construction stages", WriteStages, ReadStages});
-  RegisterClearHook(kClearWindward, ClearWindward);
+  place(12, {"axis grids", WriteAxisGrids, StoreReader<ReadAxisGrids>});
+  place(13, {"named elevations", StoreWriter<WriteElevations>, StoreReader<ReadElevations>});
+  place(16, {"snap options", StoreWriter<WriteSnap>, StoreReader<ReadSnap>});
+  place(17, {"combinations", StoreWriter<WriteCombinations>, StoreReader<ReadCombinations>});
+  place(19, {"end-release input", StoreWriter<WriteEndRelease>, StoreReader<ReadEndRelease>});
+  place(20, {"eigen options", StoreWriter<WriteEigen>, StoreReader<ReadEigen>});
+  place(21, {"windward elements", StoreWriter<WriteWindward>, StoreReader<ReadWindward>});
+  place(23, {"wall options", StoreWriter<WriteWallOptions>, StoreReader<ReadWallOptions>, 600});
+  place(24, {"meshing boundaries", StoreWriter<WriteMeshBoundaries>, StoreReader<ReadMeshBoundaries>});
+  place(25, {"construction stages", StoreWriter<WriteStages>, StoreReader<ReadStages>});
+  RegisterClearHook(kClearWindward, StoreHook<ClearWindward>);
   if (!ProjectSectionSlot(14).write) InstallTimeHistory();
-  RegisterClearHook(kClearLists, ClearLists);
-  RegisterDefaultSettingsHook(DefaultElevationTolerance);
+  RegisterClearHook(kClearLists, StoreHook<ClearLists>);
+  RegisterDefaultSettingsHook(StoreHook<DefaultElevationTolerance>);
 }

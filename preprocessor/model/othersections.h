@@ -27,11 +27,7 @@
 // lists kept here.
 void InstallOtherSections();
 // Refreshes the view transform over the model after reading an old file (the view sets it).
-void RunViewRefresh();
-
-// Section 24, the meshing boundaries: int32 count, then each boundary as a point list.
-void WriteMeshBoundaries(PrjWriter& w);
-int ReadMeshBoundaries(PrjReader& r, int version);
+void RunViewRefresh(class VekStore& m);
 
 // Shown when a section holds records of a kind this build cannot keep.
 extern const char* const kUnsupportedContentMessage;
@@ -119,6 +115,10 @@ struct Combination {
   CombItemArray items;
   float E[3] = {};
   float cact = 0;
+  // The project-file record: the item list, three float32 E, float32 cact (from version 611;
+  // older files read 0).
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 struct ReinforceOptions {

@@ -16,6 +16,8 @@
 //   AsInt32(x)         an integer stored as an int32 (its low bits kept when read);
 //   AsFloat64(x)       a float stored as a float64;
 //   LoadSlots(L, V)    the element load list before version 520: an int32 per load case.
+// Bytes(p, n) moves n bytes at p as they are (a text stored without its terminator, its length
+// given by a count before it).
 // Tag(t, n) heads an optional block with n fixed bytes: written as they are; a reader that does
 // not find them there goes back and gets false (the block is absent, the record keeps its values).
 //
@@ -95,6 +97,7 @@ class PrjSave {
   }
   void Unused(size_t n) { m_w.Zeros(n); }
   void Skipped(const void* p, size_t n) { m_w.Bytes(p, n); }
+  void Bytes(const void* p, size_t n) { m_w.Bytes(p, n); }
   template <class T>
   void AsInt32(const T& v) {
     m_w.I32(static_cast<int32_t>(v));
@@ -180,6 +183,7 @@ class PrjLoad {
   void LoadSlots(LoadCaseList& L, int version) { ReadLoadCaseSlots(m_r, version, L); }
   void Unused(size_t n) { m_r.Skip(n); }
   void Skipped(const void*, size_t n) { m_r.Skip(n); }
+  void Bytes(void* p, size_t n) { m_r.Bytes(p, n); }
   template <class T>
   void AsInt32(T& v) {
     v = static_cast<T>(m_r.I32());
@@ -228,6 +232,7 @@ class PrjSize {
   void LoadSlots(const LoadCaseList&, int version) { m_n += (version > 360 && version <= 400) ? 20 : 40; }
   void Unused(size_t n) { m_n += n; }
   void Skipped(const void*, size_t n) { m_n += n; }
+  void Bytes(const void*, size_t n) { m_n += n; }
   template <class T>
   void AsInt32(const T&) {
     m_n += 4;
@@ -248,6 +253,19 @@ void PointsField(A& a, std::vector<std::array<double, 3>>& points) {
   a.Count(n, 24);
   if constexpr (A::kLoading) points.assign(static_cast<size_t>(n), {});
   for (auto& p : points) a.Field(p);
+}
+
+// A list of records: int32 n, then the n records, each by its own field list and of at least
+// minBytes bytes. A reader's list holds the records read (default ones where a read failed).
+template <class A, class R>
+void RecordListField(A& a, int version, std::vector<R>& list, size_t minBytes) {
+  int32_t n = static_cast<int32_t>(list.size());
+  a.Count(n, minBytes);
+  if constexpr (A::kLoading) list.assign(static_cast<size_t>(n), R());
+  for (R& rec : list) {
+    if (a.Fail()) break;
+    rec.Fields(a, version);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,7 +34,7 @@ int ParseProjectVersion(const char v[3]) {
   return static_cast<int>(std::strtol(text, nullptr, 10));
 }
 
-int CheckProjectHeader(PrjReader& r) {
+int CheckProjectHeader(PrjReader& r, VekStore& m) {
   char magic[6];
   if (!r.Bytes(magic, 6) || std::memcmp(magic, "VEKPRJ", 6) != 0) {
     UI().ShowMessageBox("此文件并非VEK产生的项目文件!");
@@ -64,9 +64,11 @@ int CheckProjectHeader(PrjReader& r) {
     UI().ShowMessageBox("VEK无法识别产生此PRJ文件的VEK版本号!");
     return 0;
   }
-  Model().readVersion = static_cast<int16_t>(version);
+  m.readVersion = static_cast<int16_t>(version);
   return 1;
 }
+
+int CheckProjectHeader(PrjReader& r) { return CheckProjectHeader(r, Model()); }
 
 void SkipForceTmpBlock(PrjReader& r) {
   size_t at = r.Pos();
@@ -122,14 +124,16 @@ struct SaveImage {
 };
 }  // namespace
 
-int SaveProject(bool autosave) {
-  const char* job = Model().project.jobName;
+int SaveProject(bool autosave) { return SaveProject(autosave, Model()); }
+
+int SaveProject(bool autosave, VekStore& m) {
+  const char* job = m.project.jobName;
   if (!job[0]) return 0;
   CString name = CString(autosave ? "~" : "") + job + ".PRJ";
   // An existing file of the project in other letter case is the one replaced.
   CString existing = ResolvePathNoCase(name);
   std::string path = NativePath(existing.IsEmpty() ? name : existing);
-  PrjWriter& image = Model().part<SaveImage>().image;
+  PrjWriter& image = m.part<SaveImage>().image;
   BuildImage(image);
   if (!WriteFileAtomically(path, image.Begin(), image.Size())) {
     if (!autosave) UI().ShowMessageBox("项目文件" + name + "保存失败, 原有文件没有改变!", kMbIconStop);
@@ -173,40 +177,42 @@ class CountingInteraction : public Interaction {
   Interaction& m_inner;
 };
 
-static LoadOutcome BodyFailure(CountingInteraction& counter) {
+static LoadOutcome BodyFailure(CountingInteraction& counter, VekStore& m) {
   if (counter.boxes == 0) counter.ShowMessageBox("项目文件不完整或已经损坏, 无法读取!", kMbIconStop);
   // The job is unnamed before the model is emptied, so that ClearModel keeps the autosave
   // copy of the job that failed to load, and no save can put the empty model over its file.
   // The document, told by the outcome, empties its path and title.
-  std::memset(Model().project.jobName, 0, sizeof Model().project.jobName);
-  Model().viewSettings.projectNamed = 0;
+  std::memset(m.project.jobName, 0, sizeof m.project.jobName);
+  m.viewSettings.projectNamed = 0;
   ClearModel();
   SetDefaultSettings();
-  Model().readVersion = kProjectVersion;
+  m.readVersion = kProjectVersion;
   return LoadOutcome::BodyFailed;
 }
 
-static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter);
+static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter, VekStore& m);
 
 // The project read from r (an image in memory, or a file read on as the decoding goes).
-static LoadOutcome ReadProject(PrjReader& r) {
+static LoadOutcome ReadProject(PrjReader& r, VekStore& m) {
   Interaction& outer = UI();
   CountingInteraction counter(outer);
   SetInteraction(&counter);
-  LoadOutcome result = ReadProjectBody(r, counter);
+  LoadOutcome result = ReadProjectBody(r, counter, m);
   SetInteraction(&outer == &ScriptedUI() ? nullptr : &outer);
   return result;
 }
 
-LoadOutcome ReadProjectImage(const uint8_t* data, size_t size) {
+LoadOutcome ReadProjectImage(const uint8_t* data, size_t size) { return ReadProjectImage(data, size, Model()); }
+
+LoadOutcome ReadProjectImage(const uint8_t* data, size_t size, VekStore& m) {
   PrjReader r(data, size);
-  return ReadProject(r);
+  return ReadProject(r, m);
 }
 
-static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter) {
+static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter, VekStore& m) {
   InstallModelStore();
-  if (!CheckProjectHeader(r)) return LoadOutcome::Rejected;
-  const int V = Model().readVersion;
+  if (!CheckProjectHeader(r, m)) return LoadOutcome::Rejected;
+  const int V = m.readVersion;
   ClearModel();
   if (V > 350 && V < 600) r.Skip(4);
   bool ok = true;
@@ -220,17 +226,19 @@ static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter) {
     }
     if (V >= ProjectSectionSlot(n).since) ok = ReadSection(r, n, V);
   }
-  if (!ok || r.Fail()) return BodyFailure(counter);
+  if (!ok || r.Fail()) return BodyFailure(counter, m);
   if (V <= 610) RebuildStoreyLists();
-  if (V < 480) RunViewRefresh();
-  Model().viewSettings.projectNamed = Model().project.jobName[0] ? 1 : 0;
+  if (V < 480) RunViewRefresh(m);
+  m.viewSettings.projectNamed = m.project.jobName[0] ? 1 : 0;
   UI().ShowStatusText("文件装载成功!");
-  Model().readVersion = kProjectVersion;
+  m.readVersion = kProjectVersion;
   return LoadOutcome::Loaded;
 }
 
-LoadOutcome LoadProjectEx() {
-  CString name = CString(Model().project.jobName) + ".PRJ";
+LoadOutcome LoadProjectEx() { return LoadProjectEx(Model()); }
+
+LoadOutcome LoadProjectEx(VekStore& m) {
+  CString name = CString(m.project.jobName) + ".PRJ";
   CString found = ResolvePathNoCase(name);
   FILE* fp = found.IsEmpty() ? nullptr : OpenFileGbk(found, "rb");
   if (!fp) {
@@ -252,10 +260,10 @@ LoadOutcome LoadProjectEx() {
   if (readError) {
     // Taken as a file cut at its start.
     static const uint8_t none = 0;
-    result = ReadProjectImage(&none, 0);
+    result = ReadProjectImage(&none, 0, m);
   } else {
     PrjReader r(fp, window, static_cast<size_t>(size));
-    result = ReadProject(r);
+    result = ReadProject(r, m);
   }
   std::fclose(fp);
   return result;

@@ -30,9 +30,14 @@
 inline constexpr int kAcceptedVersions[] = {330, 340, 350, 360, 370, 371, 372, 400, 460, 470, 480,
                                             490, 500, 520, 600, 610, 650, 660, 670, 671, 680, 685};
 
+class VekStore;
+
+// The forms with a store work on that store; those without take the process's model store.
+
 // Writes ~JOB.PRJ (autosave) or JOB.PRJ in the current folder: 1 when written. Nothing is
 // written while the job has no name.
 int SaveProject(bool autosave);
+int SaveProject(bool autosave, VekStore& m);
 // Reads JOB.PRJ of the current folder into the model: 1 when read.
 int LoadProject();
 
@@ -42,9 +47,12 @@ enum class LoadOutcome {
   BodyFailed,  // a section failed: the model is empty, unnamed, with default settings
 };
 LoadOutcome LoadProjectEx();
+LoadOutcome LoadProjectEx(VekStore& m);
 
-// Reads and checks the 9-byte header; 1 when accepted (Model().readVersion set), 0 after a message.
+// Reads and checks the 9-byte header; 1 when accepted (the store's readVersion set), 0 after a
+// message.
 int CheckProjectHeader(PrjReader& r);
+int CheckProjectHeader(PrjReader& r, VekStore& m);
 // The version number of the three version characters ("685" -> 685, "3.5" -> 350).
 int ParseProjectVersion(const char v[3]);
 
@@ -52,6 +60,7 @@ int ParseProjectVersion(const char v[3]);
 std::vector<uint8_t> BuildProjectImage();
 // Reads a project image into the model (the body of LoadProject after the file is read).
 LoadOutcome ReadProjectImage(const uint8_t* data, size_t size);
+LoadOutcome ReadProjectImage(const uint8_t* data, size_t size, VekStore& m);
 
 // Skips the obsolete block of old files: "FORCE.TMP" and a NUL, then bytes up to and
 // including a '~', then one byte. Without the tag the position is kept.

@@ -167,23 +167,6 @@ ViewTransformIO& ViewTransformHooks() {
   return io;
 }
 
-// 6 float64 centre, float64 zoom, 9 float64 rows, (up to 670 one unused byte), 3 float64 view
-// direction, (from 671) 3 float64 right vector, 4 float64 model window. Before 480 a block of
-// 256 bytes (272 before 400) the view no longer reads.
-template <class A>
-void ViewTransformData::Fields(A& a, int V) {
-  if (V < 480) {
-    a.Unused(V < 400 ? 272 : 256);
-    return;
-  }
-  a.Field(centre), a.Field(zoom), a.Field(rows);
-  if (V <= 670) a.Unused(1);
-  a.Field(viewDir);
-  if (V > 670) a.Field(viewRight);
-  a.Field(window);
-}
-PRJ_RECORD_FIELDS(ViewTransformData)
-
 void StoreyConfig::Reset() {
   storeyCount = currentStorey = 0;
   std::fill(std::begin(storeyHeight), std::end(storeyHeight), 0.0);
@@ -396,31 +379,35 @@ double CombItemArray::FactorOf(int loadCase) const {
   return 0;
 }
 
-// "EIGEN" and its NUL, uint8 compute switch, uint8 method, the mass factors (int32 n and n x
-// (int16 load case, float32 factor) from 520, before a float32 per load case 1 .. 10), uint8
-// negative-z switch, uint8 Sturm check.
+template <class A>
+void CombItemArray::Fields(A& a, int V) {
+  std::vector<std::pair<int16_t, float>> list = items;
+  if (V >= 520) {
+    int32_t n = static_cast<int32_t>(list.size());
+    a.Count(n, 6);
+    if constexpr (A::kLoading) list.assign(static_cast<size_t>(n), {});
+    for (auto& i : list) a.Field(i.first), a.Field(i.second);
+  } else {
+    std::vector<std::pair<int16_t, float>> slots;
+    for (int16_t c = 1; c <= 10; ++c) slots.emplace_back(c, static_cast<float>(FactorOf(c)));
+    for (auto& i : slots) a.Field(i.second);
+    list = slots;
+  }
+  if constexpr (A::kLoading) {
+    items.clear();
+    for (auto& i : list) AddItem(i.first, i.second);
+  }
+}
+PRJ_RECORD_FIELDS(CombItemArray)
+
+// "EIGEN" and its NUL, uint8 compute switch, uint8 method, the mass factors (a combination item
+// list), uint8 negative-z switch, uint8 Sturm check.
 template <class A>
 void EigenOptions::Fields(A& a, int V) {
   if (!a.Tag("EIGEN", 6)) return;
   a.Field(computeModes);
   a.Field(method);
-  std::vector<std::pair<int16_t, float>> items = massFactors.items;
-  if (V >= 520) {
-    int32_t n = static_cast<int32_t>(items.size());
-    a.Count(n, 6);
-    if constexpr (A::kLoading) items.assign(static_cast<size_t>(n), {});
-    for (auto& i : items) a.Field(i.first), a.Field(i.second);
-  } else {
-    std::vector<std::pair<int16_t, float>> slots;
-    for (int16_t c = 1; c <= 10; ++c) slots.emplace_back(c, static_cast<float>(massFactors.FactorOf(c)));
-    for (auto& i : slots) a.Field(i.second);
-    items = slots;
-  }
-  // Read factors go in one by one, so a file's zero or repeated entries do not stay in the list.
-  if constexpr (A::kLoading) {
-    massFactors.items.clear();
-    for (auto& i : items) massFactors.AddItem(i.first, i.second);
-  }
+  massFactors.Fields(a, V);
   a.Field(negativeZOnly);
   a.Field(sturmCheck);
 }

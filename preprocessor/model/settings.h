@@ -124,8 +124,26 @@ struct ViewSettings {
   void Fields(A& a, int version);
 };
 
-// The view-transform block of the second section (208 bytes). The view owns its meaning; the
-// store keeps the values so that a project round-trips without a view.
+// The view-transform block of the second section, over any holder of its six arrays (the
+// store's ViewTransformData, the view's own transform): 6 float64 centre (x, y of each work
+// plane), float64 zoom, 9 float64 rows, (up to 670 one unused byte), 3 float64 view direction,
+// (from 671) 3 float64 right vector, 4 float64 model window; 208 bytes. Before 480 a block of
+// 256 bytes (272 before 400) the view no longer reads.
+template <class A, class T>
+void ViewTransformFields(A& a, int V, T& t) {
+  if (V < 480) {
+    a.Unused(V < 400 ? 272 : 256);
+    return;
+  }
+  a.Field(t.centre), a.Field(t.zoom), a.Field(t.rows);
+  if (V <= 670) a.Unused(1);
+  a.Field(t.viewDir);
+  if (V > 670) a.Field(t.viewRight);
+  a.Field(t.window);
+}
+
+// The view-transform block's values in the store. The view owns their meaning; the store keeps
+// them so that a project round-trips without a view.
 struct ViewTransformData {
   double centre[6] = {};
   double zoom = 1;
@@ -134,9 +152,11 @@ struct ViewTransformData {
   double viewRight[3] = {1, 0, 0};
   double window[4] = {};
   void Scale(double f);
-  // The project-file record.
+  // The project-file record (ViewTransformFields).
   template <class A>
-  void Fields(A& a, int version);
+  void Fields(A& a, int version) {
+    ViewTransformFields(a, version, *this);
+  }
 };
 
 inline constexpr int kMaxStoreys = 200;
@@ -228,6 +248,11 @@ struct SpectrumData {
 // (load case, factor) items in ascending load-case order, at most one per case.
 struct CombItemArray {
   std::vector<std::pair<int16_t, float>> items;
+  // The project-file list: int32 n and n x (int16 load case, float32 factor) from version 520,
+  // before a float32 per load case 1 .. 10. Read items go in through AddItem, so a file's zero
+  // or repeated entries do not stay in the list.
+  template <class A>
+  void Fields(A& a, int version);
   // A set item (case != 0, |factor| > 0.0001) replaces or is inserted; an unset one removes.
   int AddItem(int16_t loadCase, float factor);
   double FactorOf(int loadCase) const;

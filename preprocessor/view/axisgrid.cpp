@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/prjfields.h"
+
 namespace {
 const double kDeg = 0.017453292519943295;
 const int kMaxGrids = 20;
@@ -286,80 +288,64 @@ bool AddOrMoveGridLine(bool add, double dx, double dy) {
   return any;
 }
 
-void SaveAxisGrids(ByteWriter& w) {
-  for (const auto& g : AxisGrids().grids) {
-    w.I32((int32_t)g->name.size());
-    w.Raw(g->name.data(), g->name.size());
-    w.I32(g->kind);
-    if (g->kind == 2) {
-      w.F32(g->rect[0]);
-      w.F32(g->rect[1]);
-      w.F32(g->rect[2]);
-      w.F32(g->rect[3]);
-    } else {
-      w.F64(g->origin[0]);
-      w.F64(g->origin[1]);
-    }
-    w.F64(g->rotation);
-    w.U8(g->drawState);
-    w.U8(g->selectState);
-    w.I32((int32_t)g->lines1.size());
-    w.I32((int32_t)g->lines2.size());
-    for (const auto* fam : {&g->lines1, &g->lines2})
-      for (const AxisLine& l : *fam) {
-        w.I32(l.number);
-        w.F64(l.position);
-        w.U8(l.flag);
-        w.U8(l.selected);
-      }
-    w.U8(g->visible);
-  }
+template <class A>
+void AxisGrid::Fields(A& a, int V) {
+  int32_t L = static_cast<int32_t>(name.size());
+  a.Count(L, 1);
+  if constexpr (A::kLoading) name.assign(static_cast<size_t>(L), '\0');
+  a.Bytes(name.data(), name.size());
+  a.Field(kind);
+  if (kind == 2)
+    a.Field(rect);
+  else
+    a.Field(origin);
+  a.Field(rotation);
+  a.Field(drawState), a.Field(selectState);
+  if (V >= 371 && V <= 599) a.Unused(1);
+  // Counts must fit the bytes that are left before anything is allocated for them.
+  int32_t n1 = static_cast<int32_t>(lines1.size()), n2 = static_cast<int32_t>(lines2.size());
+  a.Count(n1, 14), a.Count(n2, 14);
+  if constexpr (A::kLoading) lines1.assign(static_cast<size_t>(n1), {}), lines2.assign(static_cast<size_t>(n2), {});
+  for (auto* fam : {&lines1, &lines2})
+    for (AxisLine& l : *fam) a.Field(l.number), a.Field(l.position), a.Field(l.flag), a.Field(l.selected);
+  if (V >= 600)
+    a.Field(visible);
+  else if constexpr (A::kLoading)
+    visible = 1;
 }
 
-bool LoadAxisGrids(ByteReader& r, int version, int count) {
-  AxisGrids().grids.clear();
+namespace {
+// The section: the grids (their count travels in the project options), then before version 600
+// an int32 n and n records of 16 bytes that are passed over.
+struct AxisGridSection {
+  std::vector<std::unique_ptr<AxisGrid>>& grids;
+  template <class A>
+  void Fields(A& a, int V) {
+    for (auto& g : grids) {
+      g->Fields(a, V);
+      if (a.Fail()) return;
+    }
+    if (V < 600) {
+      int32_t n = 0;
+      a.Count(n, 16);
+      a.Unused(16 * static_cast<size_t>(n));
+    }
+  }
+};
+}  // namespace
+
+void SaveAxisGrids(PrjWriter& w, const AxisGridState& s) {
+  SaveRecord(w, AxisGridSection{const_cast<AxisGridState&>(s).grids});
+}
+
+bool LoadAxisGrids(PrjReader& r, int version, int count, AxisGridState& s) {
+  s.grids.clear();
   if (count < 0 || count > kMaxGrids) return false;
   std::vector<std::unique_ptr<AxisGrid>> read;
-  for (int i = 0; i < count; ++i) {
-    auto g = std::make_unique<AxisGrid>();
-    int32_t L = r.I32();
-    if (r.Fail() || L < 0 || (size_t)L > r.Left()) return false;
-    g->name.resize(L);
-    r.Raw(g->name.data(), L);
-    g->kind = r.I32();
-    if (g->kind == 2) {
-      for (float& v : g->rect) v = r.F32();
-    } else {
-      g->origin[0] = r.F64();
-      g->origin[1] = r.F64();
-    }
-    g->rotation = r.F64();
-    g->drawState = r.U8();
-    g->selectState = r.U8();
-    if (version >= 371 && version <= 599) r.Skip(1);
-    int32_t n1 = r.I32(), n2 = r.I32();
-    // Counts must fit the bytes that are left before anything is allocated for them.
-    if (r.Fail() || n1 < 0 || n2 < 0 || (uint64_t)(n1 + (uint64_t)n2) * 14 > r.Left()) return false;
-    for (auto [fam, n] : {std::pair{&g->lines1, n1}, std::pair{&g->lines2, n2}}) {
-      fam->resize(n);
-      for (AxisLine& l : *fam) {
-        l.number = r.I32();
-        l.position = r.F64();
-        l.flag = r.U8();
-        l.selected = r.U8();
-        l.key = 1;
-      }
-    }
-    g->visible = version >= 600 ? r.U8() : 1;
-    if (r.Fail()) return false;
-    read.push_back(std::move(g));
-  }
-  if (version < 600) {
-    int32_t n = r.I32();
-    if (r.Fail() || n < 0 || (uint64_t)n * 16 > r.Left()) return false;
-    r.Skip((size_t)n * 16);
-  }
-  AxisGrids().grids = std::move(read);
+  for (int i = 0; i < count; ++i) read.push_back(std::make_unique<AxisGrid>());
+  AxisGridSection section{read};
+  if (!LoadRecord(r, version, section)) return false;
+  s.grids = std::move(read);
   RebuildAxisGridPoints();
   return true;
 }

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "view/bytestream.h"
+#include "model/prjio.h"
 #include "model/vekstore.h"
 
 // One line of an axis grid family: its number, its position along the grid's axis, and the
@@ -59,6 +59,9 @@ class AxisGrid {
   void IntersectionPoints(std::vector<std::pair<double, double>>& out) const;
   // Local grid point to plane coordinates.
   void ToPlane(double u, double v, double& x, double& y) const;
+  // The grid's record in the project section (the layout above).
+  template <class A>
+  void Fields(A& a, int version);
 };
 
 struct AxisGridState {
@@ -86,9 +89,10 @@ bool DeleteSelectedGridLines();
 // of each grid. Returns whether anything changed.
 bool AddOrMoveGridLine(bool add, double dx, double dy);
 
-void SaveAxisGrids(ByteWriter& w);
+// The project section: the grids of the table by one field list.
+void SaveAxisGrids(PrjWriter& w, const AxisGridState& s);
 // Reads count grids as the version stored them; false on a short or inconsistent section, the
 // table then left empty.
-bool LoadAxisGrids(ByteReader& r, int version, int count);
+bool LoadAxisGrids(PrjReader& r, int version, int count, AxisGridState& s);
 // Plugs the section into the project file's section table and the grid table into ClearModel.
 void InstallAxisGridSection();

@@ -8,20 +8,11 @@
 #include "view/axisgrid.h"
 
 namespace {
-void WriteGrids(PrjWriter& w) {
-  ByteWriter b;
-  SaveAxisGrids(b);
-  w.Bytes(b.Bytes().data(), b.Bytes().size());
-}
+void WriteGrids(PrjWriter& w) { SaveAxisGrids(w, AxisGrids()); }
 int ReadGrids(PrjReader& r, int version) {
-  size_t start = r.Pos(), left = r.Remaining();
-  std::vector<unsigned char> rest(left);
-  if (left && !r.Bytes(rest.data(), left)) return 0;
-  ByteReader b(rest);
-  bool ok = LoadAxisGrids(b, version, Model().project.axisGridCount);
-  r.Seek(start + (ok ? b.Pos() : 0));
-  if (!ok) r.SetFail();
-  return ok ? 1 : 0;
+  if (LoadAxisGrids(r, version, Model().project.axisGridCount, AxisGrids())) return 1;
+  r.SetFail();
+  return 0;
 }
 void ClearGrids() {
   AxisGrids().grids.clear();

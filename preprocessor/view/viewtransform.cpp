@@ -5,6 +5,9 @@
 #include <cstring>
 #include <numbers>
 
+#include "model/prjfields.h"
+#include "model/settings.h"
+
 namespace {
 const double kDegToRad = 0.017453292519943295;
 const double kRadToDeg = 57.29577951308232;
@@ -176,23 +179,21 @@ void NamedElevation::SetName(const char* text) {
   std::strncpy(name, text ? text : "", 28);
   name[28] = 0;
 }
-void NamedElevation::Save(ByteWriter& w) const {
+void NamedElevation::Save(PrjWriter& w) const {
   w.F64(a);
   w.F64(b);
   w.F64(c);
   w.F64(d);
-  int32_t n = (int32_t)std::strlen(name) + 1;
-  w.I32(n);
-  w.Raw(name, n);
+  w.Str(name);
 }
-bool NamedElevation::Load(ByteReader& r) {
+bool NamedElevation::Load(PrjReader& r) {
   double A = r.F64(), B = r.F64(), C = r.F64(), D = r.F64();
-  int32_t n = r.I32();
-  if (r.Fail() || n < 0 || (size_t)n > r.Left()) return false;
+  int32_t n = r.Count(1);
+  if (r.Fail()) return false;
   Set(A, B, C, D);
   std::memset(name, 0, sizeof name);
   int keep = std::min<int>(n, 28);
-  r.Raw(name, keep);
+  r.Bytes(name, keep);
   r.Skip(n - keep);
   name[28] = 0;
   return !r.Fail();
@@ -411,43 +412,19 @@ void ViewTransform::Scale(double f) {
   for (double& w : window) w *= f;
 }
 
-// Block of 208 bytes: centre (6), zoom, rows (9), viewDir (3), viewRight (3), window (4).
-void ViewTransform::Save(ByteWriter& w) const {
-  for (auto& c : centre) {
-    w.F64(c[0]);
-    w.F64(c[1]);
-  }
-  w.F64(zoom);
-  for (auto& r : rows)
-    for (double v : r) w.F64(v);
-  for (double v : viewDir) w.F64(v);
-  for (double v : viewRight) w.F64(v);
-  for (double v : window) w.F64(v);
+template <class A>
+void ViewTransform::Fields(A& a, int V) {
+  ViewTransformFields(a, V, *this);
+  if constexpr (A::kLoading)
+    if (V >= 480 && V <= 670 && !a.Fail()) SetViewDirection(viewDir[0], viewDir[1], viewDir[2]);
 }
-bool ViewTransform::Load(ByteReader& r, int version) {
-  if (version < 400) return r.Skip(272);
-  if (version < 480) return r.Skip(256);
+PRJ_RECORD_FIELDS(ViewTransform)
+
+void ViewTransform::Save(PrjWriter& w) const { SaveRecord(w, *this); }
+bool ViewTransform::Load(PrjReader& r, int version) {
   ViewTransform t;
   t.CopyFrom(*this);
-  for (auto& c : t.centre) {
-    c[0] = r.F64();
-    c[1] = r.F64();
-  }
-  t.zoom = r.F64();
-  for (auto& row : t.rows)
-    for (double& v : row) v = r.F64();
-  if (version <= 670) {
-    r.Skip(1);
-    for (double& v : t.viewDir) v = r.F64();
-    for (double& v : t.window) v = r.F64();
-    if (r.Fail()) return false;
-    t.SetViewDirection(t.viewDir[0], t.viewDir[1], t.viewDir[2]);
-  } else {
-    for (double& v : t.viewDir) v = r.F64();
-    for (double& v : t.viewRight) v = r.F64();
-    for (double& v : t.window) v = r.F64();
-    if (r.Fail()) return false;
-  }
+  if (!LoadRecord(r, version, t)) return false;
   CopyFrom(t);
   return true;
 }

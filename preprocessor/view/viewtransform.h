@@ -6,7 +6,7 @@
 // horizontal axis, row 1 the screen's vertical axis (up), row 2 towards the viewer.
 #pragma once
 #include <functional>
-#include "view/bytestream.h"
+#include "model/prjio.h"
 #include "model/vekstore.h"
 
 // ---- vector functions on three float64 (outputs may alias inputs) ----
@@ -64,9 +64,11 @@ class NamedElevation : public ElevationPlane {
   }
   void Assign(const NamedElevation& o);
   void SetName(const char* text);
-  void Save(ByteWriter& w) const;
-  // False on a short block. A stored name longer than 28 characters keeps its first 28.
-  bool Load(ByteReader& r);
+  // The record of a named elevation: 4 float64 coefficients, int32 length with the NUL, the name
+  // and its NUL.
+  void Save(PrjWriter& w) const;
+  // False on a short record. A stored name longer than 28 characters keeps its first 28.
+  bool Load(PrjReader& r);
 };
 
 // ---- the transform ----
@@ -104,9 +106,14 @@ class ViewTransform {
   void ComputeViewExtents();
   void Refresh(bool recomputeBox, bool resetDirection, bool resetCentre);
   void Scale(double f);
-  void Save(ByteWriter& w) const;
-  // Reads the block as the project version stored it; false on a short block.
-  bool Load(ByteReader& r, int version);
+  // The project-file block (ViewTransformFields, model/settings.h). A reader of a file before
+  // version 671 derives the right vector from the view direction.
+  template <class A>
+  void Fields(A& a, int version);
+  void Save(PrjWriter& w) const;
+  // Reads the block as the project version stored it; false on a short block, the transform
+  // then left as it was.
+  bool Load(PrjReader& r, int version);
   void ZoomIn();
   void ZoomOut();
   void ZoomByWheel(int delta, double cx, double cy);

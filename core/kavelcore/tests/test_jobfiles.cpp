@@ -7,7 +7,7 @@
 #include <analysislib/analysislib.h>
 #include <analysislib/element_files.h>
 #include <analysislib/solver_files.h>
-#include <symbolic.h>
+#include "symbolic/symbolic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -784,7 +784,9 @@ std::string MaterialDataText(const MaterialRecord& m, int mode) {
   char buf[96];
   const double g = m.grade, E = m.E, w = m.weight, d = m.density, a = m.alpha;
   double nu = m.nu < 1e-10 ? 1e-12 : m.nu;
-  char letter = 'C';
+  // The thermal expansion: C= on a member's property line, A= on a wall, plate or solid material
+  // line.
+  const char* expansion = DATA_KEYS(alib::schema::kFrameProperty, " C=");
   if (mode == 1) {
     if (g > 1) std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " U=%.5g"), g), s += buf;
     if (std::fabs(E) > 1e-5 && nu > 1e-5) {
@@ -797,16 +799,17 @@ std::string MaterialDataText(const MaterialRecord& m, int mode) {
       s += buf;
     }
   } else {
-    letter = 'A';
+    expansion = DATA_KEYS(alib::schema::kShellMaterial, " A=");
   }
   if (std::fabs(E) > 0.0001)
     std::snprintf(buf, sizeof buf, DATA_KEYS(alib::schema::kFrameProperty, " E=%.5g"), E), s += buf;
+  s += expansion;
   if (std::fabs(a) > 1e-10)
-    std::snprintf(buf, sizeof buf, " %c=%.5g\n", letter, a);
+    std::snprintf(buf, sizeof buf, "%.5g\n", a);
   else if (g > 1)
-    std::snprintf(buf, sizeof buf, " %c=1.2E-5\n", letter);
+    std::snprintf(buf, sizeof buf, "1.2E-5\n");
   else
-    std::snprintf(buf, sizeof buf, " %c=0\n", letter);
+    std::snprintf(buf, sizeof buf, "0\n");
   s += buf;
   return s;
 }

@@ -4,10 +4,14 @@
 // reads them back to the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "elements/tests/kindstest.h"
@@ -354,6 +358,22 @@ void FillHistory() {
   a.accelDir = {1, 0, -1}, a.angularAccel = {1, 0, 1}, a.rotationCentre = {3, 4, 5};
   Model().historyLoads = {a};
 }
+// Two load combinations and a displacement combination. Their golden bytes were packed by hand
+// from the layout: per list an int32 count, then per combination int32 n, n x (int16 case,
+// float32 factor) in case order, three float32 E and float32 cact.
+Combination MakeCombination(std::initializer_list<std::pair<int16_t, float>> items, std::array<float, 3> E,
+                            float cact) {
+  Combination c;
+  for (const auto& [k, f] : items) c.items.AddItem(k, f);
+  std::copy(E.begin(), E.end(), c.E);
+  c.cact = cact;
+  return c;
+}
+void FillCombinations() {
+  Model().loadCombinations = {MakeCombination({{1, 1.2f}, {2, 1.4f}}, {0.5f, 0, 0}, 0.85f),
+                              MakeCombination({{3, -1.0f}}, {0, 0.25f, 1}, 0)};
+  Model().dispCombinations = {MakeCombination({{12, 0.5f}, {1, 1.0f}}, {0, 0, 0}, 1.5f)};
+}
 void FillBoundaries() { Model().meshBoundaries = {{{0, 0, 0}, {1, 0, 0.5}, {1, 2, 0}}, {}, {{-1, -2, -3}}}; }
 void FillView() {
   ViewSettings& v = Model().viewSettings;
@@ -426,6 +446,7 @@ TEST_F(ProjectBytes, SettingsSectionsWriteTheirGoldenBytesAndReadBack) {
   const Case cases[] = {
       {2, FillView, 3928, 0x5f3484d412c7b28aull},
       {14, FillHistory, 280, 0x556374cc4c63538cull},
+      {17, FillCombinations, 98, 0xc4d41e7ee88167a6ull},
       {24, FillBoundaries, 112, 0x8c13a90190be707aull},
   };
   for (const Case& c : cases) {

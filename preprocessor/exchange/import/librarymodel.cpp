@@ -332,7 +332,7 @@ int LibraryModel::ImportLibraryFile(const char* path) {
     if (flags[kHistory]) ConvertTimeHistory(m.node);
   }
   UI().ShowStatusText("KAVEL库文件导入完毕！");
-  if (merged) RunViewRefresh();
+  if (merged) RunViewRefresh(Model());
   return merged;
 }
 

@@ -2,6 +2,7 @@
 // project section with its old versions and through the project file's section table.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 #include "model/modelstore.h"
@@ -144,21 +145,45 @@ TEST_F(GridFixture, SectionRoundTripOldVersionsAndBadCounts) {
   b.SetName("Polar B");
   b.SetRect(1, 2, 3, 4, 0);
   b.SetLineLists(Spacing({{1, 5}}), Spacing({{1, 0}, {2, 45}}));
-  ByteWriter w;
-  SaveAxisGrids(w);
-  ByteReader r(w.Bytes());
-  ASSERT_TRUE(LoadAxisGrids(r, 685, 2));
-  EXPECT_EQ(r.Left(), 0u);
+  PrjWriter w;
+  SaveAxisGrids(w, AxisGrids());
+  const std::vector<uint8_t> saved = w.Take();
+  // The golden bytes: the layout stated field by field from the grids' own values.
+  PrjWriter gold;
+  for (const auto& g : AxisGrids().grids) {
+    gold.I32(static_cast<int32_t>(g->name.size()));
+    gold.Bytes(g->name.data(), g->name.size());
+    gold.I32(g->kind);
+    if (g->kind == 2)
+      for (float v : g->rect) gold.F32(v);
+    else
+      gold.F64(g->origin[0]), gold.F64(g->origin[1]);
+    gold.F64(g->rotation);
+    gold.U8(g->drawState), gold.U8(g->selectState);
+    gold.I32(static_cast<int32_t>(g->lines1.size())), gold.I32(static_cast<int32_t>(g->lines2.size()));
+    for (const auto* fam : {&g->lines1, &g->lines2})
+      for (const AxisLine& l : *fam) gold.I32(l.number), gold.F64(l.position), gold.U8(l.flag), gold.U8(l.selected);
+    gold.U8(g->visible);
+  }
+  EXPECT_EQ(saved, gold.Take());
+  // Per grid 43 fixed bytes, its name, 14 bytes a line: names "A" and "Polar B", 3 lines each.
+  EXPECT_EQ(saved.size(), 2u * 43 + 1 + 7 + 6 * 14);
+  PrjReader r(saved.data(), saved.size());
+  ASSERT_TRUE(LoadAxisGrids(r, 685, 2, AxisGrids()));
+  EXPECT_EQ(r.Remaining(), 0u);
   ASSERT_EQ(AxisGrids().grids.size(), 2u);
   EXPECT_EQ(AxisGrids().grids[0]->name, "A");
   EXPECT_EQ(AxisGrids().grids[0]->visible, 0);
   EXPECT_DOUBLE_EQ(AxisGrids().grids[0]->rotation, 30 * 0.017453292519943295);
   EXPECT_EQ(Positions(AxisGrids().grids[1]->lines2), (std::vector<double>{0, 45}));
   EXPECT_FLOAT_EQ(AxisGrids().grids[1]->rect[1], 3);
+  // Read back, the grids write the same bytes again.
+  SaveAxisGrids(w, AxisGrids());
+  EXPECT_EQ(w.Take(), saved);
   // Version 500: one extra byte after the states, no visible byte, a trailing skipped list.
-  ByteWriter old;
+  PrjWriter old;
   old.I32(1);
-  old.Raw("G", 1);
+  old.Bytes("G", 1);
   old.I32(0);
   old.F64(0);
   old.F64(0);
@@ -179,13 +204,14 @@ TEST_F(GridFixture, SectionRoundTripOldVersionsAndBadCounts) {
   old.I32(2);
   for (int i = 0; i < 32; ++i) old.U8(0);
   old.I32(77);
-  ByteReader ro(old.Bytes());
-  ASSERT_TRUE(LoadAxisGrids(ro, 500, 1));
+  const std::vector<uint8_t> oldBytes = old.Take();
+  PrjReader ro(oldBytes.data(), oldBytes.size());
+  ASSERT_TRUE(LoadAxisGrids(ro, 500, 1, AxisGrids()));
   EXPECT_EQ(ro.I32(), 77);
   EXPECT_EQ(AxisGrids().grids[0]->visible, 1);
   ASSERT_EQ(AxisGrids().points.size(), 1u);
   // A line count beyond the bytes that are there, or a grid count above 20, is refused.
-  ByteWriter bad;
+  PrjWriter bad;
   bad.I32(0);
   bad.I32(0);
   bad.F64(0);
@@ -195,11 +221,12 @@ TEST_F(GridFixture, SectionRoundTripOldVersionsAndBadCounts) {
   bad.U8('B');
   bad.I32(100000000);
   bad.I32(0);
-  ByteReader rb(bad.Bytes());
-  EXPECT_FALSE(LoadAxisGrids(rb, 685, 1));
+  const std::vector<uint8_t> badBytes = bad.Take();
+  PrjReader rb(badBytes.data(), badBytes.size());
+  EXPECT_FALSE(LoadAxisGrids(rb, 685, 1, AxisGrids()));
   EXPECT_TRUE(AxisGrids().grids.empty());
-  ByteReader rc(bad.Bytes());
-  EXPECT_FALSE(LoadAxisGrids(rc, 685, 21));
+  PrjReader rc(badBytes.data(), badBytes.size());
+  EXPECT_FALSE(LoadAxisGrids(rc, 685, 21, AxisGrids()));
 }
 
 // Through the project file: section 12 written and read back with the count in the options.

@@ -1,8 +1,13 @@
 // View transform: projection against its inverse, model window, zoom limits, planes, blocks.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
 #include <random>
 #include <vector>
+#include "model/prjfields.h"
+#include "model/settings.h"
 #include "view/viewtransform.h"
 
 namespace {
@@ -181,56 +186,80 @@ TEST_F(ViewFixture, BlocksRoundTripAndOldVersions) {
   VekView().workPlaneKind = 3;
   VekView().transform.Refresh(true, true, true);
   VekView().transform.zoom = 2.5;
-  ByteWriter w;
+  PrjWriter w;
   VekView().transform.Save(w);
-  ASSERT_EQ(w.Bytes().size(), 208u);
+  const std::vector<uint8_t> block = w.Take();
+  ASSERT_EQ(block.size(), 208u);
+  // The golden bytes: centre (x, y of each work plane), zoom, rows, view direction, right vector,
+  // model window, each a float64.
+  {
+    const ViewTransform& t = VekView().transform;
+    PrjWriter gold;
+    for (const auto& c : t.centre) gold.F64(c[0]), gold.F64(c[1]);
+    gold.F64(t.zoom);
+    for (const auto& row : t.rows)
+      for (double v : row) gold.F64(v);
+    for (double v : t.viewDir) gold.F64(v);
+    for (double v : t.viewRight) gold.F64(v);
+    for (double v : t.window) gold.F64(v);
+    EXPECT_EQ(block, gold.Take());
+  }
   ViewTransform saved;
   saved.CopyFrom(VekView().transform);
   VekView().transform = ViewTransform();
-  ByteReader r(w.Bytes());
+  PrjReader r(block.data(), block.size());
   ASSERT_TRUE(VekView().transform.Load(r, 685));
   EXPECT_EQ(std::memcmp(&saved, &VekView().transform, sizeof saved), 0);
+  // The store's copy of the block reads and writes the same bytes.
+  ViewTransformData data;
+  PrjReader rd(block.data(), block.size());
+  ASSERT_TRUE(LoadRecord(rd, 685, data));
+  SaveRecord(w, data);
+  EXPECT_EQ(w.Take(), block);
   // Version 670: one byte after the rows and no viewRight, which is derived.
-  ByteWriter old;
+  PrjWriter old;
   for (int i = 0; i < 7; ++i) old.F64(i == 6 ? 1.5 : 3.0);
   for (auto& row : saved.rows)
     for (double v : row) old.F64(v);
   old.U8(0xAB);
   for (double v : saved.viewDir) old.F64(v);
   for (double v : saved.window) old.F64(v);
-  ASSERT_EQ(old.Bytes().size(), 185u);
-  ByteReader ro(old.Bytes());
+  const std::vector<uint8_t> oldBytes = old.Take();
+  ASSERT_EQ(oldBytes.size(), 185u);
+  PrjReader ro(oldBytes.data(), oldBytes.size());
   ViewTransform t;
   ASSERT_TRUE(t.Load(ro, 670));
   EXPECT_EQ(ro.Pos(), 185u);
   EXPECT_DOUBLE_EQ(t.zoom, 1.5);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(t.viewRight[k], saved.viewRight[k], 1e-12);
-  ByteReader shortBlock(w.Bytes().data(), 100);
+  PrjReader shortBlock(block.data(), 100);
   ViewTransform u;
   EXPECT_FALSE(u.Load(shortBlock, 685));
   EXPECT_DOUBLE_EQ(u.zoom, 1);
-  std::vector<unsigned char> skip(272, 0);
-  ByteReader rs(skip);
+  std::vector<uint8_t> skip(272, 0);
+  PrjReader rs(skip.data(), skip.size());
   EXPECT_TRUE(u.Load(rs, 399));
-  EXPECT_EQ(rs.Left(), 0u);
+  EXPECT_EQ(rs.Remaining(), 0u);
 
   NamedElevation e;
   EXPECT_STREQ(e.name, "立面名称");
   e.Set(0, 1, 0, -3);
   e.SetName("A-A elevation with a long name beyond 28");
-  ByteWriter we;
+  PrjWriter we;
   e.Save(we);
-  ByteReader re(we.Bytes());
+  const std::vector<uint8_t> eb = we.Take();
+  PrjReader re(eb.data(), eb.size());
   NamedElevation f;
   ASSERT_TRUE(f.Load(re));
   EXPECT_EQ(std::string(f.name), std::string("A-A elevation with a long name beyond 28").substr(0, 28));
   // A record claiming a 40-byte name keeps 28 characters and consumes all 40.
-  ByteWriter wl;
+  PrjWriter wl;
   for (int i = 0; i < 4; ++i) wl.F64(1);
   wl.I32(40);
   for (int i = 0; i < 40; ++i) wl.U8('x');
   wl.I32(77);
-  ByteReader rl(wl.Bytes());
+  const std::vector<uint8_t> lb = wl.Take();
+  PrjReader rl(lb.data(), lb.size());
   ASSERT_TRUE(f.Load(rl));
   EXPECT_EQ(std::strlen(f.name), 28u);
   EXPECT_EQ(rl.I32(), 77);
