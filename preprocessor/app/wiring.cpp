@@ -30,6 +30,7 @@
 #include "penalty/penalty.h"
 #include "wall/wallelement.h"
 #include "model/modeledit.h"
+#include "model/modelkinds.h"
 #include "model/nodecommands.h"
 #include "model/storeys.h"
 #include "region/region.h"
@@ -105,24 +106,11 @@ namespace {
 bool g_storedView = false;
 
 // The layer dialog's deletion: elements on a deleted layer are selected (and then deleted), the
-// others take their layer's new index; then the nodes likewise, a node that still carries elements
-// going to the nearest surviving layer before its own.
-template <class Kind>
-void RelayerKind(const LayerRemap& m) {
-  auto& T = Kind::Records();
-  for (int p = 0; p < T.GetCount(); ++p) {
-    auto& e = *T.GetAt(p);
-    const int layer = m.ElementLayer(e.layer);
-    e.selected = layer < 0;
-    if (layer >= 0) e.layer = static_cast<int16_t>(layer);
-  }
-}
-
+// others take their layer's new index (each kind's relayer); then the nodes likewise, a node that
+// still carries elements going to the nearest surviving layer before its own.
 void RelayerElements(const LayerRemap& m) {
-  RelayerKind<Frames>(m);
-  RelayerKind<Shells>(m);
-  RelayerKind<Walls>(m);
-  RelayerKind<Solids>(m);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.relayer) h.relayer(m);
 }
 
 void RelayerNodes(const LayerRemap& m) {

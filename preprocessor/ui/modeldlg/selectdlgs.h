@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/tower.h"
 #include "desktop/dialogbases.h"
 #include "model/vekstore.h"
 #include "modeldlg/modeldlgids.h"
@@ -64,10 +65,6 @@ class CSelectByPropertyDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// The tower of an element by its nodes (0 when none of them exists).
-int FrameTower(int nodeI, int nodeJ);
-int NodeListTower(const int32_t* nodes, int count);
-
 class CTowerDisplayDlg : public CDialog {
  public:
   explicit CTowerDisplayDlg(CWnd* parent = nullptr);
@@ -75,8 +72,9 @@ class CTowerDisplayDlg : public CDialog {
   void OnShowWindow(BOOL show, UINT status);
   void OnShow();
   BYTE m_tower = 1;
-  // The objects drawn by the last "显示" (nodes, beam-columns, walls, shells, solids).
-  int m_drawn[5] = {};
+  // The objects drawn by the last "显示", by filter slot (ElementFilter: the nodes, then each
+  // element kind's).
+  int m_drawn[ElementFilter::kSlots] = {};
 
  protected:
   DECLARE_MESSAGE_MAP()
