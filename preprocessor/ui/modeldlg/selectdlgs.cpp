@@ -224,6 +224,19 @@ void CSelectOptionDlg::OnExclusive() { UpdateData(TRUE); }
 
 // ==== towers ====
 
+void DrawTower(int t, CDC* dc, int (&drawn)[ElementFilter::kSlots]) {
+  std::fill(std::begin(drawn), std::end(drawn), 0);
+  std::vector<const ElementKindHooks*> kinds;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.drawTower) kinds.push_back(&h);
+  std::stable_sort(kinds.begin(), kinds.end(),
+                   [](const ElementKindHooks* a, const ElementKindHooks* b) { return a->paintRank < b->paintRank; });
+  for (const ElementKindHooks* h : kinds) drawn[h->filterSlot] = h->drawTower(dc, t);
+  drawn[ElementFilter::kNodeSlot] = DrawTowerRecords(
+      Model().nodes, t, dc, [](const ModelNode& n) { return n.tower; },
+      [](CDC& d, const ModelNode& n) { DrawNode(d, n); });
+}
+
 BEGIN_MESSAGE_MAP(CTowerDisplayDlg, CDialog)
 ON_WM_SHOWWINDOW()
 ON_BN_CLICKED(kTowerShow, OnShow)
@@ -252,18 +265,6 @@ void CTowerDisplayDlg::OnShow() {
     const ViewRect& v = VekView().viewport;
     dc->FillSolidRect(CRect(v.left, v.top, v.right, v.bottom), static_cast<COLORREF>(ViewColors().back));
   }
-  const int t = m_tower;
-  std::fill(std::begin(m_drawn), std::end(m_drawn), 0);
-  // Drawn back to front as the model picture paints its kinds, then the nodes on top; each kind
-  // counted in its filter slot.
-  std::vector<const ElementKindHooks*> kinds;
-  for (const ElementKindHooks& h : ElementKinds())
-    if (h.drawTower) kinds.push_back(&h);
-  std::stable_sort(kinds.begin(), kinds.end(),
-                   [](const ElementKindHooks* a, const ElementKindHooks* b) { return a->paintRank < b->paintRank; });
-  for (const ElementKindHooks* h : kinds) m_drawn[h->filterSlot] = h->drawTower(dc, t);
-  m_drawn[ElementFilter::kNodeSlot] = DrawTowerRecords(
-      Model().nodes, t, dc, [](const ModelNode& n) { return n.tower; },
-      [](CDC& d, const ModelNode& n) { DrawNode(d, n); });
+  DrawTower(m_tower, dc, m_drawn);
   if (dc) lock.Flush();
 }

@@ -65,6 +65,12 @@ class CSelectByPropertyDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
+// The multi-tower display: draws the objects of tower t (FrameTower, NodeListTower:
+// common/tower.h) into dc, only counting them without one: the element kinds back to front as
+// the model picture paints them, each through its registry entry, then the nodes on top.
+// drawn[slot] receives the count of each slot of the number filter (the nodes', each kind's).
+void DrawTower(int t, CDC* dc, int (&drawn)[ElementFilter::kSlots]);
+
 class CTowerDisplayDlg : public CDialog {
  public:
   explicit CTowerDisplayDlg(CWnd* parent = nullptr);
