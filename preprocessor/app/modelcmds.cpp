@@ -27,6 +27,7 @@
 #include "wind/wind.h"
 #include "panels/elementpanels.h"
 #include "model/modeledit.h"
+#include "model/modelkinds.h"
 #include "model/modeltables.h"
 #include "model/nodecommands.h"
 #include "model/selectfilter.h"
@@ -459,11 +460,8 @@ bool SelectWholeStorey() {
   StoreyRecord* recs = StoreyRecords();
   if (!recs || s < 0 || s > sc.storeyCount) return false;
   SelectListed(Model().nodes, recs[s].nodes, s);
-  SelectListed(FrameData().table, recs[s].frames, s);
-  SelectListed(WallData().table, recs[s].walls, s);
-  SelectListed(ShellData().table, recs[s].shells, s);
-  for (int p = 0; p < SolidData().table.GetCount(); ++p)
-    if (SolidData().table.GetAt(p)->storey == s) SolidData().table.GetAt(p)->selected = 1;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.selectStorey) h.selectStorey(s);
   return true;
 }
 

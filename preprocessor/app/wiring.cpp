@@ -1,7 +1,9 @@
 // wiring: every hook and link of Vek's window program, set in one place.
 #include "app/wiring.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "export/combinationlib.h"
 #include "app/layerdlgs.h"
@@ -30,6 +32,8 @@
 #include "penalty/penalty.h"
 #include "wall/wallelement.h"
 #include "model/modeledit.h"
+#include "model/modelkinds.h"
+#include "model/modeltables.h"
 #include "model/nodecommands.h"
 #include "model/storeys.h"
 #include "region/region.h"
@@ -104,24 +108,11 @@ namespace {
 bool g_storedView = false;
 
 // The layer dialog's deletion: elements on a deleted layer are selected (and then deleted), the
-// others take their layer's new index; then the nodes likewise, a node that still carries elements
-// going to the nearest surviving layer before its own.
-template <class Kind>
-void RelayerKind(const LayerRemap& m) {
-  auto& T = Kind::Records();
-  for (int p = 0; p < T.GetCount(); ++p) {
-    auto& e = *T.GetAt(p);
-    const int layer = m.ElementLayer(e.layer);
-    e.selected = layer < 0;
-    if (layer >= 0) e.layer = static_cast<int16_t>(layer);
-  }
-}
-
+// others take their layer's new index (each kind's relayer); then the nodes likewise, a node that
+// still carries elements going to the nearest surviving layer before its own.
 void RelayerElements(const LayerRemap& m) {
-  RelayerKind<Frames>(m);
-  RelayerKind<Shells>(m);
-  RelayerKind<Walls>(m);
-  RelayerKind<Solids>(m);
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.relayer) h.relayer(m);
 }
 
 void RelayerNodes(const LayerRemap& m) {
@@ -248,27 +239,77 @@ void InstallViewTransformIO() {
   io.allocateDepthBuffer = [] { return Depth().buffer.Allocate() ? 1 : 0; };
 }
 
-void InstallVekKinds() {
-  InstallFrameKind();
-  InstallShellKind();
-  InstallWallKind();
-  InstallSolidKind();
-  InstallFrameDrawing();
-  InstallShellDrawing();
-  InstallWallDrawing();
-  InstallSolidDrawing();
-  InstallPenaltyExport();  // after the solids, whose export it wraps
-  InstallWind();           // wind parameters in the project, wind pressures in the export
-  InstallRegionKind();
-  InstallNodeCommands();
-  InstallAxisGridSection();  // the grids in the project, their count in its options
+namespace {
+
+// The layer manager's links into the model: the elements' and the nodes' layers after a
+// deletion of layers, and the deletion of what stood on a deleted layer.
+void InstallLayerLinks() {
   LayerHooks().relayerElements = RelayerElements;
   LayerHooks().relayerNodes = RelayerNodes;
   LayerHooks().deleteSelection = DeleteSelection;
-  InstallAnalysisWindow();
-  InstallModelCommands();
-  InstallInteraction();
-  InstallFrameBars();
+}
+
+// The parts of Vek in their install order, each naming the parts it needs installed before it
+// (the compiler checks the order against the needs below). An element kind is one line: its
+// folder's install registers the kind's tables, project section and whole-model hooks on the
+// kind registry, and its drawing (which the analysis-side tools do not link) completes the
+// kind's registry entry with its picture, its place in the painter's order and its tower display.
+struct VekPart {
+  const char* name;
+  void (*install)();
+  void (*drawing)();                 // null for a part that draws nothing of its own
+  std::array<const char*, 2> needs;  // null: no further need
+};
+constexpr VekPart kVekParts[] = {
+    // The store's own sections, tables and node table. The unit change runs its scalers in the
+    // order they are registered: the section tables first, since the kinds' scalers read them.
+    {"model store", InstallModelStore, nullptr, {}},
+    // The element kinds.
+    {"beam-columns", InstallFrameKind, InstallFrameDrawing, {"model store"}},
+    {"shells", InstallShellKind, InstallShellDrawing, {"model store"}},
+    {"walls", InstallWallKind, InstallWallDrawing, {"model store", "beam-columns"}},  // walls cut and split them
+    {"solids", InstallSolidKind, InstallSolidDrawing, {"model store"}},
+    // The penalty couplings wrap the solids' export hooks, which they find in the registry.
+    {"penalty couplings", InstallPenaltyExport, nullptr, {"solids"}},
+    // The wind parameters in the project (a unit scaler), the wind pressures in the export.
+    {"wind", InstallWind, nullptr, {"model store"}},
+    // The floor regions (their member lists follow the beam-columns' and walls' numbers through
+    // the member events, whatever the install order).
+    {"floor regions", InstallRegionKind, nullptr, {"model store"}},
+    {"node commands", InstallNodeCommands, nullptr, {"model store"}},
+    // The grids in the project, their count in its options section.
+    {"axis grids", InstallAxisGridSection, nullptr, {"model store"}},
+    // The layer manager relayers every kind in the registry when it runs.
+    {"layer links", InstallLayerLinks, nullptr, {}},
+    {"analysis window", InstallAnalysisWindow, nullptr, {}},
+    {"model commands", InstallModelCommands, nullptr, {}},
+    {"window interaction", InstallInteraction, nullptr, {}},
+    {"frame bars", InstallFrameBars, nullptr, {}},
+};
+
+// Every part's needs stand before it in the list, and no two parts share a name.
+constexpr bool SameName(const char* a, const char* b) { return std::string_view(a) == std::string_view(b); }
+consteval bool NeedsComeFirst() {
+  for (size_t i = 0; i < std::size(kVekParts); ++i) {
+    for (size_t j = 0; j < i; ++j)
+      if (SameName(kVekParts[j].name, kVekParts[i].name)) return false;
+    for (const char* need : kVekParts[i].needs) {
+      bool earlier = need == nullptr;
+      for (size_t j = 0; j < i && !earlier; ++j) earlier = SameName(kVekParts[j].name, need);
+      if (!earlier) return false;
+    }
+  }
+  return true;
+}
+static_assert(NeedsComeFirst(), "a part of Vek is listed before a part it needs");
+
+}  // namespace
+
+void InstallVekKinds() {
+  for (const VekPart& part : kVekParts) {
+    part.install();
+    if (part.drawing) part.drawing();
+  }
 }
 
 bool ProjectCarriedItsView() { return g_storedView; }

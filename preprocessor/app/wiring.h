@@ -14,7 +14,9 @@
 // The element kinds and the model's own hooks (InstallVekKinds), the window shell's links and the
 // window interaction.
 void InstallVekApplication();
-// Plugs the element kinds into the model store (their project sections, clear hooks, scalers).
+// Plugs the element kinds into the model store (their project sections, clear hooks, scalers,
+// registry entries with their drawing) and the model's own hooks, part by part in the one
+// declared order of wiring.cpp, where each part names the parts it needs before it.
 void InstallVekKinds();
 // The view's transform saved with the project and restored from it (the window's view is the one
 // the project keeps), and scaled with a change of units.

@@ -29,7 +29,9 @@ void RegisterElementKind(const ElementKindHooks& h) {
     if (e.kind == h.kind) {
       ElementKindHooks kept = e;
       e = h;
-      if (!e.draw) e.draw = kept.draw, e.largestLoad = kept.largestLoad, e.paintRank = kept.paintRank;
+      if (!e.draw)
+        e.draw = kept.draw, e.largestLoad = kept.largestLoad, e.paintRank = kept.paintRank,
+        e.drawTower = kept.drawTower;
       return;
     }
   k.push_back(h);
@@ -37,9 +39,10 @@ void RegisterElementKind(const ElementKindHooks& h) {
                    [](const ElementKindHooks& a, const ElementKindHooks& b) { return a.section < b.section; });
 }
 
-void SetElementKindDrawing(int kind, void (*draw)(CDC&), double (*largestLoad)(), int paintRank) {
+void SetElementKindDrawing(int kind, void (*draw)(CDC&), double (*largestLoad)(), int paintRank,
+                           int (*drawTower)(CDC*, int)) {
   for (auto& e : Kinds())
-    if (e.kind == kind) e.draw = draw, e.largestLoad = largestLoad, e.paintRank = paintRank;
+    if (e.kind == kind) e.draw = draw, e.largestLoad = largestLoad, e.paintRank = paintRank, e.drawTower = drawTower;
 }
 
 std::vector<const ElementKindHooks*> ElementKindsShellsFirst() {

@@ -20,6 +20,7 @@
 #include "kavellib/blockvector.h"
 
 class CDC;
+struct LayerRemap;
 struct SelectFilter;
 
 // A kind is named by the group code of its element groups in the analysis data file (the code of
@@ -115,6 +116,23 @@ struct PickRun {
 // that keeps the area kinds from being tried.
 enum PickHit : int { kPickMissed = 0, kPickHit = 1, kPickMember = 2 };
 
+// The conditions of the selection by property as a kind reads them: the element number (0 none)
+// or, with displayedOnly, the shown elements alone; storey condition k for storey k - 2 (1: in
+// no storey), layer condition k for layer k - 1; the 1-based material and the concrete, steel and
+// variable section of a beam-column (0: no condition); and which beam-columns the dialog's scope
+// takes (the beams, the columns).
+struct PropertyQuery {
+  int number = 0, storey = 0, layer = 0, material = 0;
+  int section = 0, steelSection = 0, varSection = 0;
+  bool displayedOnly = true, beams = true, columns = true;
+  bool StoreyLayerMatch(int s, int l) const {
+    return (storey == 0 || s == storey - 2) && (layer == 0 || l == layer - 1);
+  }
+  // A number, storey or layer condition, which every kind answers.
+  bool Common() const { return number || storey || layer; }
+  bool AnySection() const { return section || steelSection || varSection; }
+};
+
 struct ElementKindHooks {
   int kind = 0;  // its group code (ElementKind)
   // The project-file section (ProjectSectionSlot, modelstore.h) that holds the kind's records;
@@ -122,6 +140,12 @@ struct ElementKindHooks {
   int section = 0;
   // The status text while the data check runs over the kind (null: the kind is not checked).
   const char* checkStatus = nullptr;
+  // Its slot in the display's number-range filter (ElementFilter::ranges, settings.h; the nodes
+  // hold kNodeSlot), the label of that slot's row in the number-range dialog, and the highest
+  // element number of its table (0 when empty), which bounds the range.
+  int filterSlot = 0;
+  const char* rangeLabel = nullptr;
+  int (*lastNumber)() = nullptr;
   // Whether the selection filter addresses the kind (the view's area selections and the commands
   // on "the selected elements").
   bool (*filtered)(const SelectFilter& f) = nullptr;
@@ -131,6 +155,9 @@ struct ElementKindHooks {
   void (*draw)(CDC& dc) = nullptr;
   double (*largestLoad)() = nullptr;
   int paintRank = 0;
+  // The multi-tower display: the kind's elements of tower t drawn into dc (only counted without
+  // one); the count.
+  int (*drawTower)(CDC* dc, int tower) = nullptr;
   // The storey lists (storeys.h): the kind's list in every storey record (a StoreyListKind, -1
   // when it keeps none), whether a number is in its table (set with the list: a rebuild drops
   // listed numbers that are not), and the storey of every record again from its nodes with the
@@ -176,6 +203,16 @@ struct ElementKindHooks {
   bool (*anySelected)() = nullptr;
   void (*clearSelection)() = nullptr;
   std::vector<int> (*selectedNumbers)() = nullptr;
+  // The selection by property: the kind's unselected elements that meet the query become
+  // selected; the count newly selected. A kind answers only the conditions it knows: a query
+  // with none of them selects nothing of it. The dialog's kind checks reach the kind through
+  // `filtered`.
+  int (*selectByProperty)(const PropertyQuery& q) = nullptr;
+  // The elements of storey s become selected (a storey model's whole-storey selection).
+  void (*selectStorey)(int s) = nullptr;
+  // The layer manager's deletion of layers: each element takes its layer's new index, and one
+  // on a deleted layer is selected (to be deleted) instead (LayerRemap, storeys.h).
+  void (*relayer)(const LayerRemap& m) = nullptr;
   // The drawing layer of element `number`, null when there is no such element.
   int16_t* (*layerOf)(int number) = nullptr;
   // Copies of the selected elements (their nodes through AddNode, the new elements through
@@ -247,7 +284,8 @@ const std::vector<ElementKindHooks>& ElementKinds();
 std::vector<const ElementKindHooks*> ElementKindsShellsFirst();
 // The drawing of a registered kind (see ElementKindHooks::draw); nothing when the kind is not
 // registered.
-void SetElementKindDrawing(int kind, void (*draw)(CDC&), double (*largestLoad)(), int paintRank);
+void SetElementKindDrawing(int kind, void (*draw)(CDC&), double (*largestLoad)(), int paintRank,
+                           int (*drawTower)(CDC*, int));
 // Holders of element numbers outside the element's own kind (the floor regions' member lists)
 // follow renumbering and deletion: map[old - 1] = new number (0 none); deleted[n] != 0 for a
 // removed number n.

@@ -213,7 +213,10 @@ struct StoreyRange : NumberRange {
 };
 
 struct ElementFilter {
-  NumberRange ranges[5];  // nodes, beam-columns, walls, shells, solids
+  // Slot kNodeSlot holds the nodes' range, each element kind its own (ElementKindHooks::
+  // filterSlot): beam-columns, walls, shells, solids.
+  static constexpr int kNodeSlot = 0, kSlots = 5;
+  NumberRange ranges[kSlots];
   ElementFilter() { Reset(); }
   void Reset() {
     for (auto& r : ranges) r.from = 1, r.to = 0, r.step = 1;

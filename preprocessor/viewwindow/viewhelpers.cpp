@@ -3,11 +3,8 @@
 
 #include <vector>
 
-#include "frame/frameelement.h"
-#include "shell/shell.h"
-#include "solid/solid.h"
-#include "wall/wallelement.h"
 #include "model/interaction.h"
+#include "model/modelkinds.h"
 #include "model/storeys.h"
 #include "model/vekstore.h"
 #include "view/viewtransform.h"
@@ -30,10 +27,11 @@ void Redraw() {
 }  // namespace
 
 void ValidateNumberRanges() {
-  const int highest[5] = {HighestNumber(Model().nodes), HighestNumber(FrameData().table),
-                          HighestNumber(WallData().table), HighestNumber(ShellData().table),
-                          HighestNumber(SolidData().table)};
-  for (int k = 0; k < 5; ++k) {
+  // The highest number of each filter slot: the nodes' and each registered kind's table.
+  int highest[ElementFilter::kSlots] = {};
+  highest[ElementFilter::kNodeSlot] = HighestNumber(Model().nodes);
+  for (const ElementKindHooks& h : ElementKinds()) highest[h.filterSlot] = h.lastNumber();
+  for (int k = 0; k < ElementFilter::kSlots; ++k) {
     NumberRange& r = Model().elementFilter.ranges[k];
     if (r.from <= 0 || r.from > highest[k]) r.from = 1;
     if (r.to < 0 || r.to > highest[k]) r.to = highest[k];

@@ -353,8 +353,9 @@ TEST_F(VekWiring, EveryElementKindHasWhatTheWholeModelCommandsAsk) {
 #define KAVEL_MEMBER(m, every) {#m, [](const ElementKindHooks& h) { return HookIsSet(h.m) && h.m; }, every}
   const Member members[] = {
       KAVEL_MEMBER(kind, true), KAVEL_MEMBER(section, true), KAVEL_MEMBER(checkStatus, true),
+      KAVEL_MEMBER(filterSlot, true), KAVEL_MEMBER(rangeLabel, true), KAVEL_MEMBER(lastNumber, true),
       KAVEL_MEMBER(filtered, true), KAVEL_MEMBER(draw, true), KAVEL_MEMBER(largestLoad, true),
-      KAVEL_MEMBER(paintRank, true),
+      KAVEL_MEMBER(paintRank, true), KAVEL_MEMBER(drawTower, true),
       KAVEL_MEMBER(storeyList, false), KAVEL_MEMBER(storeyExists, false), KAVEL_MEMBER(recomputeStoreys, true),
       KAVEL_MEMBER(pickMemberAt, false), KAVEL_MEMBER(pickAt, false), KAVEL_MEMBER(pickInRect, true),
       KAVEL_MEMBER(pickInPolygon, true), KAVEL_MEMBER(pickOnLine, true),
@@ -363,6 +364,7 @@ TEST_F(VekWiring, EveryElementKindHasWhatTheWholeModelCommandsAsk) {
       KAVEL_MEMBER(blocksStability, false), KAVEL_MEMBER(assignMaterial, true), KAVEL_MEMBER(repairNumbers, true),
       KAVEL_MEMBER(check, false), KAVEL_MEMBER(purge, true),
       KAVEL_MEMBER(anySelected, true), KAVEL_MEMBER(clearSelection, true), KAVEL_MEMBER(selectedNumbers, true),
+      KAVEL_MEMBER(selectByProperty, true), KAVEL_MEMBER(selectStorey, true), KAVEL_MEMBER(relayer, true),
       KAVEL_MEMBER(layerOf, true), KAVEL_MEMBER(copySelected, true), KAVEL_MEMBER(moveSelected, true),
       KAVEL_MEMBER(deleteSelected, true), KAVEL_MEMBER(copyStorey, false),
       KAVEL_MEMBER(storeyInserted, false), KAVEL_MEMBER(deleteStoreyContent, false), KAVEL_MEMBER(storeyDeleted, false),
@@ -377,7 +379,7 @@ TEST_F(VekWiring, EveryElementKindHasWhatTheWholeModelCommandsAsk) {
   ASSERT_EQ(FieldCount<ElementKindHooks>(), std::size(members)) << "name every member of ElementKindHooks here";
   const std::vector<ElementKindHooks>& kinds = ElementKinds();
   std::vector<std::string> missing;
-  std::set<int> codes, sections, ranks, storeyLists;
+  std::set<int> codes, sections, ranks, storeyLists, slots;
   for (const ElementKindHooks& h : kinds) {
     for (const Member& m : members)
       if (m.everyKind && !m.set(h)) missing.push_back(std::to_string(h.kind) + "." + m.name);
@@ -391,6 +393,9 @@ TEST_F(VekWiring, EveryElementKindHasWhatTheWholeModelCommandsAsk) {
     EXPECT_TRUE(h.storeyList < 0 || storeyLists.insert(h.storeyList).second) << h.kind;
     EXPECT_NE(h.pickMemberAt != nullptr, h.pickAt != nullptr) << h.kind;
     codes.insert(h.kind), sections.insert(h.section), ranks.insert(h.paintRank);
+    // A slot of the number filter of its own, beside the nodes' (the dialogs loop over the slots).
+    EXPECT_TRUE(h.filterSlot != ElementFilter::kNodeSlot && h.filterSlot < ElementFilter::kSlots) << h.kind;
+    EXPECT_TRUE(slots.insert(h.filterSlot).second) << h.kind;
   }
   EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
   EXPECT_EQ(codes.size(), kinds.size());

@@ -12,7 +12,8 @@
 //   static CSortedIDVector<Element>& Table();
 //   static constexpr int kKind;          its ElementKind (modelkinds.h)
 //   static constexpr int kStoreyList;    its StoreyListKind (storeys.h), or -1 without storey lists
-//   static constexpr int kRange;         its entry of Model().elementFilter.ranges
+//   static constexpr int kRange;         its entry of Model().elementFilter.ranges (its filter slot)
+//   static constexpr const char* kRangeLabel;  the row label of that slot in the number-range dialog
 //   static constexpr int kSection;       its project-file section, which places it in the registry
 //   static constexpr const char* kCheckStatus;  the status text of its data check
 //   static bool Filtered(const SelectFilter& f);  whether the selection filter addresses it
@@ -330,6 +331,43 @@ struct ElementTable {
   static bool AnySelected() { return AnySelectedIn(Records()); }
   static void ClearSelection() { ClearSelectionIn(Records()); }
   static std::vector<int> SelectedNumbers() { return SelectedNumbersIn(Records()); }
+  // The selection by property (PropertyQuery, modelkinds.h): the number or the shown elements,
+  // the storey, layer and material; a query without one of these selects nothing.
+  static int SelectByProperty(const PropertyQuery& q) {
+    if (!q.Common() && !q.material) return 0;
+    int n = 0;
+    for (int p = 0; p < Records().GetCount(); ++p) {
+      E& e = *Records().GetAt(p);
+      if (e.selected) continue;
+      if (q.number ? e.number != q.number : (q.displayedOnly && !e.IsShown(true, true))) continue;
+      if (!q.StoreyLayerMatch(e.storey, e.layer) || (q.material && e.material != q.material)) continue;
+      e.selected = 1;
+      ++n;
+    }
+    return n;
+  }
+  // The elements of storey s: those of the storey's list whose own storey is s, or every element
+  // of storey s for a kind without storey lists.
+  static void SelectStorey(int s) {
+    auto select = [s](int n) {
+      if (Records().IsValidID(n) && Records().GetByID(n)->storey == s) Records().GetByID(n)->selected = 1;
+    };
+    if constexpr (K::kStoreyList >= 0) {
+      if (!StoreyRecords()) return;
+      const NumberList& L = StoreyList(StoreyRecords()[s], K::kStoreyList);
+      for (int i = 0; i < L.GetCount(); ++i) select(L.GetAt(i));
+    } else {
+      for (int p = 0; p < Records().GetCount(); ++p) select(Records().GetAt(p)->number);
+    }
+  }
+  static void Relayer(const LayerRemap& m) {
+    for (int p = 0; p < Records().GetCount(); ++p) {
+      E& e = *Records().GetAt(p);
+      const int layer = m.ElementLayer(e.layer);
+      e.selected = layer < 0;
+      if (layer >= 0) e.layer = static_cast<int16_t>(layer);
+    }
+  }
   static int16_t* LayerOf(int n) { return Records().IsValidID(n) ? &Records().GetByID(n)->layer : nullptr; }
   // The common frame of an edit of the selection: fn(e) for every addressed element (above),
   // unselected first, in one undo group; the model is then modified.
@@ -437,17 +475,20 @@ struct ElementTable {
   static ElementKindHooks Hooks() {
     ElementKindHooks h;
     h.kind = K::kKind, h.section = K::kSection, h.checkStatus = K::kCheckStatus;
+    h.filterSlot = K::kRange, h.rangeLabel = K::kRangeLabel, h.lastNumber = Last;
     h.filtered = [](const SelectFilter& f) { return K::Filtered(f); };
     h.renumber = Renumber, h.countNodeUses = CountNodeUses, h.visitMaterials = VisitMaterials;
     h.visitStages = VisitStages, h.assignMaterial = AssignMaterial;
     h.repairNumbers = RepairNumbers, h.anySelected = AnySelected, h.clearSelection = ClearSelection;
     h.selectedNumbers = SelectedNumbers, h.layerOf = LayerOf, h.deleteSelected = DeleteSelected;
+    h.selectByProperty = SelectByProperty, h.selectStorey = SelectStorey, h.relayer = Relayer;
     if constexpr (K::kStoreyList >= 0) h.storeyList = K::kStoreyList, h.storeyExists = Exists;
     h.recomputeStoreys = RecomputeStoreys;
     // By group: data check, purge and cuts; selection edits and storey commands; export.
 #define KAVEL_HOOK(field, Name) \
   if constexpr (requires { H::Name; }) h.field = H::Name;
     // clang-format off
+    KAVEL_HOOK(selectByProperty, SelectByProperty)
     KAVEL_HOOK(check, Check) KAVEL_HOOK(blocksStability, BlocksStability) KAVEL_HOOK(purge, Purge) KAVEL_HOOK(splitAtNode, SplitAtNode)
     KAVEL_HOOK(copySelected, CopySelected) KAVEL_HOOK(moveSelected, MoveSelected) KAVEL_HOOK(copyStorey, CopyStorey)
     KAVEL_HOOK(storeyInserted, StoreyInserted) KAVEL_HOOK(deleteStoreyContent, DeleteStoreyContent) KAVEL_HOOK(storeyDeleted, StoreyDeleted)

@@ -15,6 +15,7 @@
 #include "view/nodedraw.h"
 #include "view/scene.h"
 #include "view/viewtransform.h"
+#include "common/tower.h"
 #include "model/interaction.h"
 #include "frame/frameedit.h"
 
@@ -468,7 +469,16 @@ static void DrawFrames(CDC& dc) {
     DrawShownRecords(dc, FrameData().table, [](CDC& d, const FrameElement& e) { DrawFrame(d, e); });
 }
 
-void InstallFrameDrawing() { SetElementKindDrawing(kKindFrames, DrawFrames, LargestFrameLoad, kPaintFrames); }
+// The beam-columns of tower t (the tower display).
+static int DrawFrameTower(CDC* dc, int t) {
+  return DrawTowerRecords(
+      FrameData().table, t, dc, [](const FrameElement& e) { return FrameTower(e.nodeI, e.nodeJ); },
+      [](CDC& d, const FrameElement& e) { DrawFrame(d, e); });
+}
+
+void InstallFrameDrawing() {
+  SetElementKindDrawing(kKindFrames, DrawFrames, LargestFrameLoad, kPaintFrames, DrawFrameTower);
+}
 
 // The local axes of the first selected member: its arrows drawn over the picture and the direction
 // that defines them described. It draws, so it lives with the drawing, out of the sources that the

@@ -171,6 +171,7 @@ struct FrameTraits {
   static constexpr int kKind = kKindFrames, kStoreyList = kStoreyFrames, kRange = 1;
   static constexpr int kClearStage = kClearFrames, kSection = 4;
   static constexpr const char* kCheckStatus = "正在检查梁柱单元数据...";
+  static constexpr const char* kRangeLabel = "梁柱单元号";
   static bool Filtered(const SelectFilter& f) { return f.beams || f.columns; }
   static constexpr bool kMemberEvents = true, kFreeNodes = false;
   static constexpr const char *kSortStatus = "正在排序梁柱单元...", *kNumberText = "%d号梁柱";

@@ -46,6 +46,32 @@ struct FrameHooks : FrameExportHooks {
     const char k = PickedKind(run);
     return k && SelectFramesOnLine(x1, y1, x2, y2, run.toggle, run.across, k);
   }
+  // The selection by property: beside the shared conditions, a section condition (concrete,
+  // steel or variable, each naming its own table), and without a number the scope's beams or
+  // columns alone where only one of them is taken.
+  static int SelectByProperty(const PropertyQuery& q) {
+    if (!q.Common() && !q.AnySection() && !q.material) return 0;
+    auto& table = FrameData().table;
+    int n = 0;
+    for (int p = 0; p < table.GetCount(); ++p) {
+      FrameElement& e = *table.GetAt(p);
+      if (e.selected) continue;
+      if (q.number) {
+        if (e.number != q.number) continue;
+      } else {
+        if (q.displayedOnly && !e.IsShown(true, true)) continue;
+        if (!(q.beams && q.columns) && (q.columns ? e.IsHorizontal() : !e.IsHorizontal())) continue;
+      }
+      if (!q.StoreyLayerMatch(e.storey, e.layer)) continue;
+      if (q.section && (e.sectionKind != 0 || e.section != q.section)) continue;
+      if (q.steelSection && (e.sectionKind != 1 || e.section != q.steelSection)) continue;
+      if (q.varSection && (e.sectionKind != 2 || e.section != q.varSection)) continue;
+      if (q.material && e.material != q.material) continue;
+      e.selected = 1;
+      ++n;
+    }
+    return n;
+  }
   static int Check() {
     CheckWindwardElements();
     return CheckFrames() ? 1 : 0;

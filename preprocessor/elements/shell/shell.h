@@ -190,6 +190,7 @@ struct ShellTraits {
   static constexpr int kKind = kKindShells, kStoreyList = kStoreyShells, kRange = 3;
   static constexpr int kClearStage = kClearShells, kSection = 7;
   static constexpr const char* kCheckStatus = "正在检查板壳单元数据...";
+  static constexpr const char* kRangeLabel = "板壳单元号";
   static bool Filtered(const SelectFilter& f) { return f.shells; }
   static constexpr bool kMemberEvents = false, kFreeNodes = true;
   static constexpr const char *kSortStatus = "正在排序板壳单元...", *kNumberText = "%d号板壳";

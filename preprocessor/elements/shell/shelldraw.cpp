@@ -14,6 +14,7 @@
 #include "view/nodedraw.h"
 #include "view/scene.h"
 #include "view/viewtransform.h"
+#include "common/tower.h"
 
 void DrawShellLoads(CDC& dc, const ShellElement& s, COLORREF colour) {
   const ShellLoad* load = CaseRecord(s.loads, Model().project.currentLoadCase, ShellData().loads);
@@ -167,4 +168,12 @@ static void DrawShells(CDC& dc) {
   if (Model().drawOptions.showShells) DrawShownRecords(dc, ShellData().table, DrawShell);
 }
 
-void InstallShellDrawing() { SetElementKindDrawing(kKindShells, DrawShells, LargestShellLoad, kPaintShells); }
+// The shells of tower t (the tower display).
+static int DrawShellTower(CDC* dc, int t) {
+  return DrawTowerRecords(
+      ShellData().table, t, dc, [](const ShellElement& e) { return NodeListTower(e.nodes, 4); }, DrawShell);
+}
+
+void InstallShellDrawing() {
+  SetElementKindDrawing(kKindShells, DrawShells, LargestShellLoad, kPaintShells, DrawShellTower);
+}

@@ -137,6 +137,7 @@ struct SolidTraits {
   static constexpr int kKind = kKindSolids, kStoreyList = -1, kRange = 4;
   static constexpr int kClearStage = kClearRegionsSolids, kSection = 8;
   static constexpr const char* kCheckStatus = "正在检查小封闭区域数据...";
+  static constexpr const char* kRangeLabel = "三维单元号";
   static bool Filtered(const SelectFilter& f) { return f.solids; }
   static constexpr bool kMemberEvents = false, kFreeNodes = true;
   static constexpr const char *kSortStatus = nullptr, *kNumberText = nullptr;

@@ -13,6 +13,7 @@
 #include "view/nodedraw.h"
 #include "view/scene.h"
 #include "view/viewtransform.h"
+#include "common/tower.h"
 
 namespace {
 bool Corner(const SolidElement& e, int position, double out[3]) {
@@ -163,4 +164,13 @@ static void DrawSolids(CDC& dc) {
     if (const SolidElement& s = *T.GetAt(p); IsSolidShown(s)) DrawSolid(dc, s);
 }
 
-void InstallSolidDrawing() { SetElementKindDrawing(kKindSolids, DrawSolids, LargestSolidLoad, kPaintSolids); }
+// The solids of tower t (the tower display).
+static int DrawSolidTower(CDC* dc, int t) {
+  return DrawTowerRecords(
+      SolidData().table, t, dc, [](const SolidElement& e) { return NodeListTower(e.nodes.data(), e.NodeCount()); },
+      DrawSolid);
+}
+
+void InstallSolidDrawing() {
+  SetElementKindDrawing(kKindSolids, DrawSolids, LargestSolidLoad, kPaintSolids, DrawSolidTower);
+}

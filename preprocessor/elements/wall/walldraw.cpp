@@ -14,6 +14,7 @@
 #include "view/nodedraw.h"
 #include "view/scene.h"
 #include "view/viewtransform.h"
+#include "common/tower.h"
 
 namespace {
 struct WallColours {
@@ -232,4 +233,10 @@ static void DrawWalls(CDC& dc) {
   if (Model().drawOptions.showWalls) DrawShownRecords(dc, WallData().table, DrawWall);
 }
 
-void InstallWallDrawing() { SetElementKindDrawing(kKindWalls, DrawWalls, LargestWallLoad, kPaintWalls); }
+// The walls of tower t (the tower display).
+static int DrawWallTower(CDC* dc, int t) {
+  return DrawTowerRecords(
+      WallData().table, t, dc, [](const WallElement& w) { return NodeListTower(w.nodes, 4); }, DrawWall);
+}
+
+void InstallWallDrawing() { SetElementKindDrawing(kKindWalls, DrawWalls, LargestWallLoad, kPaintWalls, DrawWallTower); }

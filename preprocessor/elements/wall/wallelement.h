@@ -161,6 +161,7 @@ struct WallTraits {
   static constexpr int kKind = kKindWalls, kStoreyList = kStoreyWalls, kRange = 2;
   static constexpr int kClearStage = kClearWalls, kSection = 5;
   static constexpr const char* kCheckStatus = "正在检查墙单元数据...";
+  static constexpr const char* kRangeLabel = "墙单元号";
   static bool Filtered(const SelectFilter& f) { return f.walls; }
   static constexpr bool kMemberEvents = true, kFreeNodes = true;
   static constexpr const char *kSortStatus = "正在排序墙单元...", *kNumberText = "%d号墙";

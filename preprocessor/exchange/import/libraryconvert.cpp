@@ -57,11 +57,15 @@ std::vector<int> MapRecords(const CSortedIDVector<T>& table, Add add) {
   }
   return map;
 }
-// Raises the upper bound of a display number range (0 nodes, 1 beam-columns, 2 walls, 3
-// shells, 4 solids) to the highest number of its table.
-void RaiseRange(int which, int highest) {
-  NumberRange& r = Model().elementFilter.ranges[which];
+// Raises the upper bound of a slot of the display's number filter to the highest number of its
+// table.
+void RaiseRange(int slot, int highest) {
+  NumberRange& r = Model().elementFilter.ranges[slot];
   if (highest > r.to) r.to = highest;
+}
+// The same for a registered element kind's slot.
+void RaiseKindRange(int kind) {
+  if (const ElementKindHooks* h = FindElementKind(kind)) RaiseRange(h->filterSlot, h->lastNumber());
 }
 // The element's load list from the library list through a load map.
 void TakeLoads(const DElementLoad& from, const std::vector<int>& loadMap, LoadCaseList& to) {
@@ -175,7 +179,7 @@ void LibraryModel::ConvertNodes(std::vector<int>& nodeMap, const std::vector<int
   nodeMasses.RemoveAll();
   nodeLoads.RemoveAll();
   nodes.RemoveAll();
-  RaiseRange(0, Highest(Model().nodes));
+  RaiseRange(ElementFilter::kNodeSlot, Highest(Model().nodes));
 
   // Springs get new numbers: the model's own springs stay as they are.
   for (int p = 0; p < nodeSprings.GetCount(); ++p) {
@@ -324,7 +328,7 @@ void LibraryModel::ConvertFrameFamily(int family, const Maps& m) {
     CSortedIDVector<FrameLibRecord>& t = family == 0 ? frames : taperedFrames;
     for (int p = 0; p < t.GetCount(); ++p) convert(*t.GetAt(p), &t.GetAt(p)->cables);
   }
-  RaiseRange(1, Highest(FrameData().table));
+  RaiseKindRange(kKindFrames);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -365,7 +369,7 @@ void LibraryModel::ConvertWalls(const Maps& m) {
     AddStoreyEntry(kStoreyWalls, w.storey, w.number);
     NotifyElementAdded(kKindWalls, w.number);
   }
-  RaiseRange(2, Highest(WallData().table));
+  RaiseKindRange(kKindWalls);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,7 +414,7 @@ void LibraryModel::ConvertShells(const Maps& m) {
     if (!ShellData().table.AddByID6(e)) continue;
     AddStoreyEntry(kStoreyShells, e.storey, e.number);
   }
-  RaiseRange(3, Highest(ShellData().table));
+  RaiseKindRange(kKindShells);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -484,7 +488,7 @@ void LibraryModel::ConvertSolids21(const Maps& m) {
     return std::pair<int, int>(d.kind, known ? std::min<int>(d.nodeCount, 21) : 0);
   });
   Model().project.solidsWithRotations = 0;
-  RaiseRange(4, Highest(SolidData().table));
+  RaiseKindRange(kKindSolids);
 }
 
 void LibraryModel::ConvertSolids8R(const Maps& m) {
@@ -502,5 +506,5 @@ void LibraryModel::ConvertSolids8R(const Maps& m) {
     return std::pair<int, int>(d.kind == 1 ? kSolidHexahedron : kSolidWedge, n);
   });
   Model().project.solidsWithRotations = 1;
-  RaiseRange(4, Highest(SolidData().table));
+  RaiseKindRange(kKindSolids);
 }

@@ -3,10 +3,8 @@
 
 #include <algorithm>
 
-#include "frame/frameelement.h"
-#include "shell/shell.h"
 #include "solid/solid.h"
-#include "wall/wallelement.h"
+#include "model/modelkinds.h"
 #include "model/storeys.h"
 
 using namespace dlgitems;
@@ -134,19 +132,11 @@ bool EditDisplayOptions(CWnd* parent) {
 
 // ---- number ranges ----
 
-namespace {
-const char* const kRangeLabels[5] = {"节点号", "梁柱单元号", "墙单元号", "板壳单元号", "三维单元号"};
-}
-
-int LastRecordNumber(int kind) {
-  switch (kind) {
-    case 0: return Model().nodes.LastID();
-    case 1: return FrameData().table.LastID();
-    case 2: return WallData().table.LastID();
-    case 3: return ShellData().table.LastID();
-    case 4: return SolidData().table.LastID();
-  }
-  return 0;
+std::array<NumberRangeRow, ElementFilter::kSlots> NumberRangeRows() {
+  std::array<NumberRangeRow, ElementFilter::kSlots> rows{};
+  rows[ElementFilter::kNodeSlot] = {"节点号", Model().nodes.LastID()};
+  for (const ElementKindHooks& h : ElementKinds()) rows[h.filterSlot] = {h.rangeLabel, h.lastNumber()};
+  return rows;
 }
 
 BEGIN_MESSAGE_MAP(CNumberRangeDlg, CDialog)
@@ -154,24 +144,25 @@ ON_BN_CLICKED(kRangeReset, OnReset)
 END_MESSAGE_MAP()
 
 CNumberRangeDlg::CNumberRangeDlg(CWnd* parent) : CDialog(&kNumberRangeTpl, parent) {
-  for (int k = 0; k < 5; ++k) m_ranges[k] = Model().elementFilter.ranges[k];
+  for (int k = 0; k < ElementFilter::kSlots; ++k) m_ranges[k] = Model().elementFilter.ranges[k];
 }
 
 BOOL CNumberRangeDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  for (int k = 0; k < 5; ++k) {
-    const int last = LastRecordNumber(k);
-    if (last == 0) {
+  const auto rows = NumberRangeRows();
+  for (int k = 0; k < ElementFilter::kSlots; ++k) {
+    const NumberRangeRow& row = rows[static_cast<size_t>(k)];
+    if (row.last == 0) {
       for (UINT c = 0; c < 3; ++c) GetDlgItem(kRangeFirst + 4 * (UINT)k + c)->EnableWindow(FALSE);
     } else {
-      GetDlgItem(kRangeNodeLabel + 4 * (UINT)k)->SetWindowText(FormatC("%s[<=%d]:", kRangeLabels[k], last).c_str());
+      GetDlgItem(kRangeNodeLabel + 4 * (UINT)k)->SetWindowText(FormatC("%s[<=%d]:", row.label, row.last).c_str());
     }
   }
   return TRUE;
 }
 
 void CNumberRangeDlg::DoDataExchange(CDataExchange* pDX) {
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < ElementFilter::kSlots; ++k) {
     DDX_Text(pDX, kRangeFirst + 4 * (UINT)k, m_ranges[k].from);
     DDX_Text(pDX, kRangeFirst + 4 * (UINT)k + 1, m_ranges[k].to);
     DDX_Text(pDX, kRangeFirst + 4 * (UINT)k + 2, m_ranges[k].step);
@@ -179,14 +170,16 @@ void CNumberRangeDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CNumberRangeDlg::OnReset() {
-  for (int k = 0; k < 5; ++k) m_ranges[k].from = 1, m_ranges[k].step = 1, m_ranges[k].to = LastRecordNumber(k);
+  const auto rows = NumberRangeRows();
+  for (int k = 0; k < ElementFilter::kSlots; ++k)
+    m_ranges[k].from = 1, m_ranges[k].step = 1, m_ranges[k].to = rows[static_cast<size_t>(k)].last;
   UpdateData(FALSE);
 }
 
 bool EditNumberRanges(CWnd* parent) {
   CNumberRangeDlg dlg(parent);
   if (dlg.DoModal() != IDOK) return false;
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < ElementFilter::kSlots; ++k) {
     NumberRange r = dlg.m_ranges[k];
     if (r.step == 0) r.step = 1;
     if (r.step < 0) r.step = -r.step;

@@ -5,6 +5,8 @@
 // from the model and store them on OK only, so Cancel changes nothing.
 #pragma once
 
+#include <array>
+
 #include "analysisdlg/analysisdlgids.h"
 #include "analysisdlg/dlgcommon.h"
 
@@ -38,9 +40,14 @@ class CDisplayOptionsDlg : public CDialog {
 };
 bool EditDisplayOptions(CWnd* parent = nullptr);
 
-// The last record number of a shown kind (0 nodes, 1 beam-columns, 2 walls, 3 shells, 4
-// solids); 0 for an empty table.
-int LastRecordNumber(int kind);
+// The rows of the number-range dialog, one a slot of the display's number filter
+// (ElementFilter::ranges): the nodes' and each registered element kind's, with the label of its
+// row and the last record number of its table (0 for an empty table, or a slot no kind holds).
+struct NumberRangeRow {
+  const char* label = nullptr;
+  int last = 0;
+};
+std::array<NumberRangeRow, ElementFilter::kSlots> NumberRangeRows();
 
 class CNumberRangeDlg : public CDialog {
  public:
@@ -48,7 +55,7 @@ class CNumberRangeDlg : public CDialog {
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnReset();
-  NumberRange m_ranges[5];
+  NumberRange m_ranges[ElementFilter::kSlots];
 
  protected:
   DECLARE_MESSAGE_MAP()

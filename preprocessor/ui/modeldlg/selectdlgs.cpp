@@ -1,19 +1,15 @@
 // selectdlgs: selection by property and the tower display.
 #include "modeldlg/selectdlgs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "view/coloroptions.h"
 #include "view/drawhelpers.h"
-#include "frame/framedraw.h"
-#include "frame/frameelement.h"
-#include "shell/shell.h"
-#include "shell/shelldraw.h"
-#include "solid/solid.h"
-#include "solid/soliddraw.h"
-#include "wall/walldraw.h"
-#include "wall/wallelement.h"
+#include "common/tower.h"
+#include "model/modelkinds.h"
 #include "model/selectfilter.h"
 #include "model/vekstore.h"
 #include "view/nodedraw.h"
@@ -23,74 +19,33 @@ namespace {
 constexpr const char* kNoCondition = "不需要此条件";
 
 CComboBox* Combo(CWnd* dlg, UINT id) { return static_cast<CComboBox*>(dlg->GetDlgItem(id)); }
-
-// The storey and layer conditions of an object.
-bool StoreyLayerMatch(const PropertySelection& s, int storey, int layer) {
-  return (s.storey == 0 || storey == s.storey - 2) && (s.layer == 0 || layer == s.layer - 1);
-}
-
-// The number and display test of an element of wall, shell or solid kind and the conditions
-// every kind shares.
-template <class T>
-bool ElementMatch(const PropertySelection& s, const T& e) {
-  if (s.number ? e.number != s.number : (s.displayedOnly && !e.IsShown(true, true))) return false;
-  return StoreyLayerMatch(s, e.storey, e.layer) && (s.material == 0 || e.material == s.material);
-}
-
-template <class Table>
-int SelectInTable(Table& table, const PropertySelection& s) {
-  int n = 0;
-  for (int p = 0; p < table.GetCount(); ++p) {
-    auto& e = *table.GetAt(p);
-    if (e.selected || !ElementMatch(s, e)) continue;
-    e.selected = 1;
-    ++n;
-  }
-  return n;
-}
 }  // namespace
 
 int SelectByProperty(PropertySelection s) {
   const bool sectionCondition = s.section || s.steelSection || s.varSection;
   // A section condition concerns beam-columns: with neither of their scopes checked, both count.
   if (sectionCondition && !s.beams && !s.columns) s.beams = s.columns = 1;
-  const bool common = s.number || s.storey || s.layer;
+  PropertyQuery q;
+  q.number = s.number, q.storey = s.storey, q.layer = s.layer, q.material = s.material;
+  q.section = s.section, q.steelSection = s.steelSection, q.varSection = s.varSection;
+  q.displayedOnly = s.displayedOnly != 0, q.beams = s.beams != 0, q.columns = s.columns != 0;
   int n = 0;
-  if (s.nodes && common) {
+  if (s.nodes && q.Common()) {
     for (int p = 0; p < Model().nodes.GetCount(); ++p) {
       ModelNode& v = *Model().nodes.GetAt(p);
       if (v.selected) continue;
       if (s.number ? v.number != s.number : (s.displayedOnly && !v.IsShown(true, true))) continue;
-      if (!StoreyLayerMatch(s, v.storey, v.layer)) continue;
+      if (!q.StoreyLayerMatch(v.storey, v.layer)) continue;
       v.selected = 1;
       ++n;
     }
   }
-  if ((s.beams || s.columns) && (common || sectionCondition || s.material)) {
-    auto& table = FrameData().table;
-    for (int p = 0; p < table.GetCount(); ++p) {
-      FrameElement& e = *table.GetAt(p);
-      if (e.selected) continue;
-      if (s.number) {
-        if (e.number != s.number) continue;
-      } else {
-        if (s.displayedOnly && !e.IsShown(true, true)) continue;
-        if (!(s.beams && s.columns) && (s.columns ? e.IsHorizontal() : !e.IsHorizontal())) continue;
-      }
-      if (!StoreyLayerMatch(s, e.storey, e.layer)) continue;
-      if (s.section && (e.sectionKind != 0 || e.section != s.section)) continue;
-      if (s.steelSection && (e.sectionKind != 1 || e.section != s.steelSection)) continue;
-      if (s.varSection && (e.sectionKind != 2 || e.section != s.varSection)) continue;
-      if (s.material && e.material != s.material) continue;
-      e.selected = 1;
-      ++n;
-    }
-  }
-  if (common || s.material) {
-    if (s.walls) n += SelectInTable(WallData().table, s);
-    if (s.shells) n += SelectInTable(ShellData().table, s);
-    if (s.solids) n += SelectInTable(SolidData().table, s);
-  }
+  // The element kinds the dialog's kind checks take, each answering the conditions it knows.
+  SelectFilter scope = SelectFilter::Off();
+  scope.beams = s.beams, scope.columns = s.columns, scope.walls = s.walls, scope.shells = s.shells,
+  scope.solids = s.solids;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.selectByProperty && h.filtered && h.filtered(scope)) n += h.selectByProperty(q);
   if (n && VekView().hooks.invalidateScene) VekView().hooks.invalidateScene();
   return n;
 }
@@ -269,63 +224,18 @@ void CSelectOptionDlg::OnExclusive() { UpdateData(TRUE); }
 
 // ==== towers ====
 
-namespace {
-// A node that exists, or null: elements may name nodes that are gone.
-const ModelNode* NodeOf(int number) {
-  return Model().nodes.IsValidID(number) ? Model().nodes.GetByID(number) : nullptr;
+void DrawTower(int t, CDC* dc, int (&drawn)[ElementFilter::kSlots]) {
+  std::fill(std::begin(drawn), std::end(drawn), 0);
+  std::vector<const ElementKindHooks*> kinds;
+  for (const ElementKindHooks& h : ElementKinds())
+    if (h.drawTower) kinds.push_back(&h);
+  std::stable_sort(kinds.begin(), kinds.end(),
+                   [](const ElementKindHooks* a, const ElementKindHooks* b) { return a->paintRank < b->paintRank; });
+  for (const ElementKindHooks* h : kinds) drawn[h->filterSlot] = h->drawTower(dc, t);
+  drawn[ElementFilter::kNodeSlot] = DrawTowerRecords(
+      Model().nodes, t, dc, [](const ModelNode& n) { return n.tower; },
+      [](CDC& d, const ModelNode& n) { DrawNode(d, n); });
 }
-}  // namespace
-
-int FrameTower(int nodeI, int nodeJ) {
-  const ModelNode* a = NodeOf(nodeI);
-  const ModelNode* b = NodeOf(nodeJ);
-  if (!a || !b) return a ? a->tower : b ? b->tower : 0;
-  if (std::abs(a->z - b->z) <= 0.001) return std::max(a->tower, b->tower);
-  return a->z > b->z ? a->tower : b->tower;
-}
-
-int NodeListTower(const int32_t* nodes, int count) {
-  const ModelNode* first = nullptr;
-  for (int i = 0; i < count && !first; ++i) first = NodeOf(nodes[i]);
-  if (!first) return 0;
-  bool level = true;
-  int highest = first->tower;
-  const ModelNode* lastAbove = nullptr;
-  for (int i = 0; i < count; ++i) {
-    const ModelNode* v = NodeOf(nodes[i]);
-    if (!v) continue;
-    if (std::abs(v->z - first->z) > 0.001) level = false;
-    highest = std::max<int>(highest, v->tower);
-    if (v->z > first->z + 0.001) lastAbove = v;
-  }
-  if (level) return highest;
-  return lastAbove ? lastAbove->tower : first->tower;
-}
-
-namespace {
-// The tower of each kind of object, and its drawing, by overload.
-int ObjectTower(const ShellElement& e) { return NodeListTower(e.nodes, 4); }
-int ObjectTower(const SolidElement& e) { return NodeListTower(e.nodes.data(), e.NodeCount()); }
-int ObjectTower(const WallElement& e) { return NodeListTower(e.nodes, 4); }
-int ObjectTower(const FrameElement& e) { return FrameTower(e.nodeI, e.nodeJ); }
-int ObjectTower(const ModelNode& n) { return n.tower; }
-void DrawObject(CDC& dc, const ShellElement& e) { DrawShell(dc, e); }
-void DrawObject(CDC& dc, const SolidElement& e) { DrawSolid(dc, e); }
-void DrawObject(CDC& dc, const WallElement& e) { DrawWall(dc, e); }
-void DrawObject(CDC& dc, const FrameElement& e) { DrawFrame(dc, e); }
-void DrawObject(CDC& dc, const ModelNode& n) { DrawNode(dc, n); }
-
-// Draws (without a DC only counts) the objects of the table in tower t; `drawn` counts them.
-template <class Table>
-void DrawTowerObjects(const Table& table, int t, CDC* dc, int& drawn) {
-  for (int p = 0; p < table.GetCount(); ++p) {
-    const auto& e = *table.GetAt(p);
-    if (ObjectTower(e) != t) continue;
-    if (dc) DrawObject(*dc, e);
-    ++drawn;
-  }
-}
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CTowerDisplayDlg, CDialog)
 ON_WM_SHOWWINDOW()
@@ -355,13 +265,6 @@ void CTowerDisplayDlg::OnShow() {
     const ViewRect& v = VekView().viewport;
     dc->FillSolidRect(CRect(v.left, v.top, v.right, v.bottom), static_cast<COLORREF>(ViewColors().back));
   }
-  const int t = m_tower;
-  std::fill(std::begin(m_drawn), std::end(m_drawn), 0);
-  // Drawn back to front: shells and solids, walls, beam-columns, then the nodes on top.
-  DrawTowerObjects(ShellData().table, t, dc, m_drawn[3]);
-  DrawTowerObjects(SolidData().table, t, dc, m_drawn[4]);
-  DrawTowerObjects(WallData().table, t, dc, m_drawn[2]);
-  DrawTowerObjects(FrameData().table, t, dc, m_drawn[1]);
-  DrawTowerObjects(Model().nodes, t, dc, m_drawn[0]);
+  DrawTower(m_tower, dc, m_drawn);
   if (dc) lock.Flush();
 }

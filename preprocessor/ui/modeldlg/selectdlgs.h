@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/tower.h"
 #include "desktop/dialogbases.h"
 #include "model/vekstore.h"
 #include "modeldlg/modeldlgids.h"
@@ -64,9 +65,11 @@ class CSelectByPropertyDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
-// The tower of an element by its nodes (0 when none of them exists).
-int FrameTower(int nodeI, int nodeJ);
-int NodeListTower(const int32_t* nodes, int count);
+// The multi-tower display: draws the objects of tower t (FrameTower, NodeListTower:
+// common/tower.h) into dc, only counting them without one: the element kinds back to front as
+// the model picture paints them, each through its registry entry, then the nodes on top.
+// drawn[slot] receives the count of each slot of the number filter (the nodes', each kind's).
+void DrawTower(int t, CDC* dc, int (&drawn)[ElementFilter::kSlots]);
 
 class CTowerDisplayDlg : public CDialog {
  public:
@@ -75,8 +78,9 @@ class CTowerDisplayDlg : public CDialog {
   void OnShowWindow(BOOL show, UINT status);
   void OnShow();
   BYTE m_tower = 1;
-  // The objects drawn by the last "显示" (nodes, beam-columns, walls, shells, solids).
-  int m_drawn[5] = {};
+  // The objects drawn by the last "显示", by filter slot (ElementFilter: the nodes, then each
+  // element kind's).
+  int m_drawn[ElementFilter::kSlots] = {};
 
  protected:
   DECLARE_MESSAGE_MAP()

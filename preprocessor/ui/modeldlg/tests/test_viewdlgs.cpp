@@ -8,8 +8,12 @@
 #include "modeldlg/colorfontdlg.h"
 #include "view/coloroptions.h"
 #include "modeldlg/tests/dialogtest.h"
+#include "frame/framedraw.h"
 #include "shell/shell.h"
+#include "shell/shelldraw.h"
 #include "solid/solid.h"
+#include "solid/soliddraw.h"
+#include "wall/walldraw.h"
 #include "wall/wallkind.h"
 #include "model/modelkinds.h"
 #include "model/selectfilter.h"
@@ -25,6 +29,11 @@ class ViewDialogs : public DialogTest {
     InstallShellKind();
     InstallSolidKind();
     InstallWallKind();
+    // The drawing parts, as the program installs them: the tower display draws through them.
+    InstallFrameDrawing();
+    InstallShellDrawing();
+    InstallWallDrawing();
+    InstallSolidDrawing();
     DialogTest::SetUp();
     ViewColors().SetDefaults();
     Model().viewSettings.viewMode = 3;  // every shown object counts as displayed
