@@ -260,5 +260,3 @@ LoadOutcome LoadProjectEx() {
   std::fclose(fp);
   return result;
 }
-
-int LoadProject() { return LoadProjectEx() == LoadOutcome::Loaded ? 1 : 0; }

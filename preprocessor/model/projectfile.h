@@ -33,9 +33,7 @@ inline constexpr int kAcceptedVersions[] = {330, 340, 350, 360, 370, 371, 372, 4
 // Writes ~JOB.PRJ (autosave) or JOB.PRJ in the current folder: 1 when written. Nothing is
 // written while the job has no name.
 int SaveProject(bool autosave);
-// Reads JOB.PRJ of the current folder into the model: 1 when read.
-int LoadProject();
-
+// Reads JOB.PRJ of the current folder into the model.
 enum class LoadOutcome {
   Loaded,      // the model holds the file
   Rejected,    // missing file or refused header: the model is untouched
@@ -50,7 +48,7 @@ int ParseProjectVersion(const char v[3]);
 
 // The whole project image (header and sections) as SaveProject writes it.
 std::vector<uint8_t> BuildProjectImage();
-// Reads a project image into the model (the body of LoadProject after the file is read).
+// Reads a project image into the model (the body of LoadProjectEx after the file is read).
 LoadOutcome ReadProjectImage(const uint8_t* data, size_t size);
 
 // Skips the obsolete block of old files: "FORCE.TMP" and a NUL, then bytes up to and
