@@ -1,6 +1,6 @@
 // dlgcommon: what the analysis parameter dialogs share: the path of the program's library
-// files (model/vekapp.h), the list pane, the two-column number tables read and filled in row order, and the
-// property sheet whose pages are shown one at a time.
+// files (model/vekapp.h), the list pane, the two-column number tables read and filled in row
+// order, and the property sheet whose pages are shown one at a time.
 #pragma once
 
 #include <functional>
