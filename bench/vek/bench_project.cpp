@@ -165,7 +165,7 @@ void BM_LoadProject(benchmark::State& st) {
   std::vector<uint8_t> bytes = Prepare(st);
   for (auto _ : st) {
     std::strcpy(Model().project.jobName, "BENCH");
-    if (!LoadProject()) st.SkipWithError("load failed");
+    if (LoadProjectEx() != LoadOutcome::Loaded) st.SkipWithError("load failed");
     ScriptedUI().Clear();
   }
   st.counters["nodes"] = Model().nodes.GetCount();
@@ -174,7 +174,7 @@ void BM_LoadProject(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * bytes.size()));
 }
 
-// The load's decoding alone: the image already in memory (what LoadProject does after its read).
+// The load's decoding alone: the image already in memory (what LoadProjectEx does after its read).
 void BM_DecodeProjectImage(benchmark::State& st) {
   S();
   std::vector<uint8_t> bytes = Prepare(st);

@@ -51,10 +51,6 @@ class CString {
   // trail byte may fall in the ASCII letter range, so folding walks characters, not bytes).
   int CompareNoCase(const char* o) const;
   CString Left(int n) const { return CString(m_s.substr(0, (size_t)clampn(n))); }
-  CString Right(int n) const {
-    size_t k = (size_t)clampn(n);
-    return CString(m_s.substr(m_s.size() - k));
-  }
   CString Mid(int first, int n = -1) const;
   int Find(char c, int start = 0) const;
   int Find(const char* s, int start = 0) const;

@@ -47,8 +47,8 @@ CString KavelConfigDir() {
 }
 
 CString PathWithoutExtension(const CString& path) {
-  int dot = path.ReverseFind('.');
-  int slash = path.ReverseFind('/');
-  if (dot > slash) return path.Left(dot);
-  return path;
+  const std::string& s = path.str();
+  const size_t dot = s.rfind('.'), sep = s.find_last_of("/\\");
+  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return path;
+  return CString(s.substr(0, dot));
 }

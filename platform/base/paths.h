@@ -13,4 +13,6 @@ FILE* OpenFileGbk(const CString& path, const char* mode);
 bool MakeDirs(const CString& path, unsigned mode = 0755);
 // $XDG_CONFIG_HOME/KAVEL, or $HOME/.config/KAVEL; not created here.
 CString KavelConfigDir();
+// The path without its extension: the text from the last point on, when that point follows the
+// last folder separator ('/' or '\\').
 CString PathWithoutExtension(const CString& path);

@@ -243,16 +243,6 @@ int CTableWnd::PointSizeToHeight(int points) {
   return -MulDiv(points, dc.GetDeviceCaps(LOGPIXELSY), 72);
 }
 
-void CTableWnd::GetCellRowCol(int index, int& row, int& col) {
-  if (index < 0 || index >= m_cellCount) {
-    std::fprintf(stderr, "Cell index %d is not valid\n", index);
-    row = col = -1;
-    return;
-  }
-  row = index / m_cols;
-  col = index % m_cols;
-}
-
 int CTableWnd::GetCellIndex(int row, int col) {
   if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) {
     std::fprintf(stderr, "Cell page idx (%d, %d) is not valid\n", row, col);
@@ -328,13 +318,6 @@ int CTableWnd::SetCellFont(int row, int col, const LOGFONT& lf) {
   f->CreateFontIndirect(&lf);
   m_fonts.push_back(std::move(f));
   return c->font = (int)m_fonts.size() - 1;
-}
-
-int CTableWnd::SetCellFontIndex(int row, int col, int index) {
-  CTableCellStyle* c = GetCell(row, col);
-  if (!c) return -1;
-  if (index >= 0 && index < (int)m_fonts.size()) c->font = index;
-  return c->font;
 }
 
 int CTableWnd::SetCellFontHandle(int row, int col, CFont* font) {

@@ -70,7 +70,6 @@ class CTableWnd : public CDrawnWnd {
 
   virtual int HitTestColumnEdge(int x, int y);
   virtual int PointSizeToHeight(int points);
-  virtual void GetCellRowCol(int index, int& row, int& col);
   virtual int GetCellIndex(int row, int col);
   virtual CTableCellStyle* GetCell(int row, int col);
   virtual CTableCellStyle* GetCellAt(int index);
@@ -99,13 +98,11 @@ class CTableWnd : public CDrawnWnd {
   virtual int GetColumnCount() const { return m_cols; }
   virtual CFont* GetCellFont(int row, int col);
   virtual int SetCellFont(int row, int col, const LOGFONT& lf);
-  virtual int SetCellFontIndex(int row, int col, int index);
   virtual int SetCellFontHandle(int row, int col, CFont* font);
   virtual void SetCellFormat(int row, int col, WORD format);
   virtual WORD GetCellFormat(int row, int col);
   virtual COLORREF GetCellTextColor(int row, int col);
   virtual void SetCellTextColor(int row, int col, COLORREF c);
-  virtual CFont* GetNormalFont() { return m_normalFont.get(); }
 
   void MovePrevCell();
   void MoveNextCell();

@@ -135,17 +135,6 @@ void DibImage::TakeOver(DibImage& o) {
 unsigned char* DibImage::Row(int r) { return m_block.data() + m_pixelOffset + (size_t)r * m_bytesPerRow; }
 const unsigned char* DibImage::Row(int r) const { return m_block.data() + m_pixelOffset + (size_t)r * m_bytesPerRow; }
 
-void DibImage::SetXDpi(int dpi) {
-  xDpi = dpi;
-  m_head.xPelsPerMeter = PelsPerMeter(dpi);
-  SyncHeader();
-}
-void DibImage::SetYDpi(int dpi) {
-  yDpi = dpi;
-  m_head.yPelsPerMeter = PelsPerMeter(dpi);
-  SyncHeader();
-}
-
 COLORREF DibImage::GetPaletteColor(int i) const {
   if (!IsValid() || i < 0 || i >= Colors()) return 0;
   const unsigned char* e = Palette() + 4 * i;
@@ -331,12 +320,12 @@ bool DibImage::ConvertDepth(int bits) {
 
 void DibImage::PasteTransparent(const DibImage& src, int x, int y) {
   if (!IsValid() || !src.IsValid()) return;
-  int w = std::min(Width(), src.Width() - x), h = std::min(Height(), src.Height() - y);
-  for (int i = 0; i < h; ++i)
-    for (int j = 0; j < w; ++j) {
-      int sx = x + j, sy = y + i;
-      int idx =
-          src.IsInside(sx, sy) ? src.GetPixelIndex(sx, sy) : (src.transparentIndex >= 0 ? src.transparentIndex : 0);
+  // Only where the source has pixels: a source without a transparent entry must not wipe the
+  // picture around it.
+  const int w = std::min(Width(), src.Width() - x), h = std::min(Height(), src.Height() - y);
+  for (int i = std::max(0, -y); i < h; ++i)
+    for (int j = std::max(0, -x); j < w; ++j) {
+      const int idx = src.GetPixelIndex(x + j, y + i);
       if (idx != src.transparentIndex) SetPixelIndex(j, i, idx);
     }
 }

@@ -77,8 +77,6 @@ class DibImage {
   const unsigned char* Row(int storedRow) const;
   const std::vector<unsigned char>& Block() const { return m_block; }
 
-  void SetXDpi(int dpi);
-  void SetYDpi(int dpi);
   bool IsInside(int x, int y) const { return x >= 0 && y >= 0 && x < Width() && y < Height(); }
   COLORREF GetPaletteColor(int index) const;
   int GetPixelIndex(int x, int y) const;  // y counts from the top image row
@@ -91,6 +89,9 @@ class DibImage {
   void SetPaletteEntries(int count, const unsigned char* rgbQuads);
   // Converts an uncompressed picture to another depth; false when nothing changed.
   bool ConvertDepth(int bits);
+  // Copies the source's palette indexes onto this picture, source pixel (x + j, y + i) onto
+  // pixel (j, i), skipping the source's transparent index (a frame placed at (fx, fy) is pasted
+  // with x = -fx, y = -fy).
   void PasteTransparent(const DibImage& src, int x, int y);
 
   // Fields the coders use.

@@ -356,11 +356,7 @@ bool GifLzwCoder::ReadGif(const unsigned char* data, size_t n) {
     if (!decodeFrame(f, next)) return fail("Decoding error");
     if (f.disposal == 1 && pic.Bits() <= 8 && next.Bits() <= 8) {
       // Painted over the previous picture at its position, transparent pixels skipped.
-      for (int y = 0; y < f.h; ++y)
-        for (int x = 0; x < f.w; ++x) {
-          int i = next.GetPixelIndex(x, y);
-          if (i != f.transparent) pic.SetPixelIndex(f.left - frames[0].left + x, f.top - frames[0].top + y, i);
-        }
+      pic.PasteTransparent(next, frames[0].left - f.left, frames[0].top - f.top);
       pic.delay = next.delay;
     } else {
       pic.TakeOver(next);

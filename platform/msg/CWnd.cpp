@@ -351,8 +351,12 @@ void CMsgQueue::PumpUntilIdle() {
     SendMessageA(due->hwnd, WM_TIMER, due->id, 0);
   } while (!m_quit);
   if (m_idle) {
+    // An idle handler may ask for more as long as a state lasts (the view pans while the cursor
+    // rests at its edge): a pass ends after a bounded number of calls, so that the window
+    // system's input and paints come between; the backend's next pump starts the next pass.
+    constexpr long kIdleCallsPerPass = 16;
     long count = 0;
-    while (m_idle(m_idleCtx, count++) && m_posted.empty()) {
+    while (count < kIdleCallsPerPass && m_idle(m_idleCtx, count++) && m_posted.empty()) {
     }
   }
 }

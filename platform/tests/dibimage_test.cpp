@@ -374,6 +374,32 @@ TEST(GifCoder, FramesInterlaceAndCorruptData) {
   EXPECT_FALSE(ReadPictureBytes(c, badMin.data(), badMin.size(), 2));
 }
 
+// A frame pasted at its place (the GIF reader's "keep" frames): the source's pixels replace the
+// picture's except where they hold the transparent index, and nothing outside the frame changes,
+// whether or not the frame has a transparent entry.
+TEST(DibImage, PasteTransparentChangesOnlyTheFramesPixels) {
+  for (int transparent : {0, -1}) {
+    SCOPED_TRACE(transparent);
+    DibImage pic, frame;
+    ASSERT_TRUE(pic.Create(4, 4, 8, 1));
+    ASSERT_TRUE(frame.Create(2, 2, 8, 1));
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) pic.SetPixelIndex(x, y, 1);
+    const int f[2][2] = {{0, 2}, {2, 0}};
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 2; ++x) frame.SetPixelIndex(x, y, f[y][x]);
+    frame.transparentIndex = transparent;
+    pic.PasteTransparent(frame, -1, -2);  // the frame at (1, 2)
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        const bool inside = x >= 1 && x < 3 && y >= 2 && y < 4;
+        const int source = inside ? f[y - 2][x - 1] : -1;
+        const int want = inside && source != transparent ? source : 1;
+        EXPECT_EQ(pic.GetPixelIndex(x, y), want) << x << "," << y;
+      }
+  }
+}
+
 TEST(GifCoder, AnimatedFileLoopsAndKeepsFrameOrder) {
   std::vector<std::string> names;
   for (int i = 1; i <= 3; ++i) {

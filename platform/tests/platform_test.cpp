@@ -212,6 +212,30 @@ TEST(Messages, SentInsidePostedRunsBeforeLaterPostsThenIdle) {
   EXPECT_EQ(g_log, (std::vector<std::string>{"a:one", "b:two", "b:three", "idle0", "idle1"}));
 }
 
+// An idle handler that always asks for more (a view panning while the cursor rests at its edge)
+// does not hold the loop: each pass ends, so the window system's events come between, and the
+// next pass starts counting again.
+TEST(Messages, AnIdleHandlerThatAlwaysWantsMoreEndsEachPass) {
+  CMsgQueue& q = AfxGetQueue();
+  auto* oldIdle = q.m_idle;
+  void* oldCtx = q.m_idleCtx;
+  static std::vector<long> counts;
+  counts.clear();
+  q.m_idle = [](void*, long count) {
+    counts.push_back(count);
+    return true;
+  };
+  q.PumpUntilIdle();
+  const size_t first = counts.size();
+  q.PumpUntilIdle();
+  q.m_idle = oldIdle;
+  q.m_idleCtx = oldCtx;
+  ASSERT_GT(first, 4u);  // the framework's own rounds 0 to 3 and more
+  ASSERT_LT(first, 100u);
+  EXPECT_EQ(counts.size(), 2 * first);
+  EXPECT_EQ(counts[first], 0);
+}
+
 TEST(Messages, TimersFollowTheFakeClock) {
   g_log.clear();
   CFakeClock clock;

@@ -55,6 +55,9 @@ class CUiBackend {
   // The width in pixels of text as control c shows it (its own font), or -1 when the backend
   // does not draw the control itself (headless: the program measures with its own fonts).
   virtual int TextWidth(CWnd* c, const CString& text) { return -1; }
+  // Where the mouse cursor is, in the client coordinates of window w (outside its client area
+  // too); false when the backend cannot tell (headless: only where a test placed it).
+  virtual bool CursorPos(CWnd* w, int& x, int& y) { return false; }
 };
 
 CUiBackend& AfxGetBackend();

@@ -30,6 +30,9 @@ class CScriptedBackend : public CUiBackend {
   std::vector<const DlgTemplate*> m_dialogsShown;
   std::vector<CFileDialog> m_fileDialogsShown;
   int m_shownCmd = -1;
+  // The mouse cursor in the client coordinates of whichever window asks (unset: unknown).
+  bool m_cursorKnown = false;
+  int m_cursorX = 0, m_cursorY = 0;
   bool m_quiet = false;
 
   void RunModal(CDialog* dlg) override;
@@ -40,6 +43,10 @@ class CScriptedBackend : public CUiBackend {
   UINT TrackPopup(const std::vector<MenuItem>& items, int x, int y) override;
   void ShowFrame(CFrameWnd* frame, int nCmdShow) override { m_shownCmd = nCmdShow; }
   void ShellOpen(const CString& path) override { m_shellOpened.push_back(path); }
+  bool CursorPos(CWnd*, int& x, int& y) override {
+    x = m_cursorX, y = m_cursorY;
+    return m_cursorKnown;
+  }
   int Run() override;
   // Printing renders one A4 page at 100 dpi here and ends the job. A preview renders the page and
   // stays open until ClosePreview; set-up is recorded only.

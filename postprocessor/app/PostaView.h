@@ -69,8 +69,6 @@ class CPostaView : public CView {
   void CompletePick(int code, const std::vector<int>& numbers, const std::vector<int>& kinds);
   std::function<void(int node)> onTracelNode;
 
-  // The print job renders through the bitmap (hidden-line drawing or a contour at its start).
-  bool PrintViaBitmap() const { return m_printViaBitmap != 0; }
   // A print preview is running (57609 until the preview ends).
   bool InPrintPreview() const { return m_printPreview != 0; }
 

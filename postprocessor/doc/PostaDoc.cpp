@@ -56,13 +56,7 @@ std::vector<int32_t>& SpareJobValues() {
 
 }  // namespace
 
-CString JobBasePath(const CString& path) {
-  const std::string& s = path.str();
-  size_t dot = s.rfind('.');
-  size_t sep = s.find_last_of("/\\");
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return path;
-  return CString(s.substr(0, dot));
-}
+CString JobBasePath(const CString& path) { return PathWithoutExtension(path); }
 
 std::string FindJobFile(const CString& base, const char* ext) {
   CString found = ResolvePathNoCase(base + ext);

@@ -66,7 +66,6 @@ class PostaScene : public ResultView {
   void DrawWholeModel(bool rebuild, bool fast);
 
   const CDib& Bitmap() const { return m_bitmap; }
-  const SceneMatrices& Matrices() const { return m_matrices; }
   bool NeedsRebuild() const { return m_rebuild; }
   // The scene changed: the next paint draws a new frame.
   void InvalidateScene();

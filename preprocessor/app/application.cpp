@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/analysisdlg.h"
 #include "desktop/balloon.h"
@@ -36,8 +37,11 @@
 #include "interaction/promptbar.h"
 #include "commandline/toolbox.h"
 #include "interaction/viewinput.h"
+#include "viewwindow/vekview.h"
+#include "interaction/apphelpers.h"
 #include "model/projectfile.h"
 #include "model/settings.h"
+#include "model/vekapp.h"
 #include "model/vekstore.h"
 #include "app/standin.h"
 #include "modeldlg/tabledlgs.h"
@@ -53,16 +57,6 @@ namespace {
 CVekDocument* g_vekDoc = nullptr;
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetApp() ? AfxGetApp()->m_pMainWnd : nullptr); }
-
-// The folder of the running program.
-CString ProgramDir() {
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return CString(".");
-  std::string p(buf, static_cast<size_t>(n));
-  const size_t slash = p.rfind('/');
-  return CString(Utf8ToGbk(slash == std::string::npos ? "." : p.substr(0, slash)).c_str());
-}
 
 }  // namespace
 
@@ -307,7 +301,7 @@ BOOL CVekApp::InitInstance() {
   const CString dir = KavelConfigDir();
   MakeDirs(dir, 0700);
   m_pszProfileName = dir + "/Vek.INI";
-  m_pszHelpFilePath = ProgramDir() + "/HELP/VEK.CHM";
+  m_pszHelpFilePath = CString(Utf8ToGbk(ProgramFilePath("VEK.CHM", true)).c_str());  // a path of the system (GBK)
   LoadStdProfileSettings(4);
   AddDocTemplate(new CSingleDocTemplate(kVekResource, RUNTIME_CLASS(CVekDocument), RUNTIME_CLASS(CMainFrame),
                                         RUNTIME_CLASS(CVekAppView)));
@@ -337,7 +331,16 @@ int CVekApp::ExitInstance() {
 
 BOOL CVekApp::OnIdle(long lCount) {
   const bool more = CWinApp::OnIdle(lCount) != 0;
-  return m_autoSave.OnIdle(lCount, more, false) ? TRUE : FALSE;
+  // The buttons of the parameter bar's windows and of the stacked dialogs follow the commands'
+  // enabling rules while they are open.
+  if (lCount == 0 && m_pMainWnd)
+    for (CWnd* c : std::vector<CWnd*>(m_pMainWnd->Children()))
+      if (auto* bar = dynamic_cast<ParamDockBar*>(c)) bar->OnUpdateCmdUI();
+  // The view pans while the cursor rests in its edge band: the idle calls go on while it does.
+  bool panning = false;
+  int x = 0, y = 0;
+  if (CVekView* v = GetActiveVekView(); v && AfxGetBackend().CursorPos(v, x, y)) panning = AutoPanAtViewEdge({x, y});
+  return m_autoSave.OnIdle(lCount, more, panning) ? TRUE : FALSE;
 }
 
 BOOL CVekApp::TranslateAcceleratorKey(UINT vk, bool ctrl, bool shift) {

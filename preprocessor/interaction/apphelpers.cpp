@@ -1,4 +1,4 @@
-// apphelpers: the message pump, the active view and document, message boxes, the program path.
+// apphelpers: the message pump, the active view and document, message boxes.
 #include "interaction/apphelpers.h"
 
 #include <unistd.h>
@@ -51,21 +51,6 @@ int ShowMessageBox(const char* text, unsigned type, unsigned) {
 void SetModelModified(bool modified) {
   if (CDocument* d = GetActiveVekDoc()) d->SetModifiedFlag(modified);
   UI().SetModelModified(modified);
-}
-
-void GetProgramFilePath(const char* name, char* out, size_t size, bool help) {
-  if (!out || size == 0) return;
-  char self[4096];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path(self, n > 0 ? (size_t)n : 0);
-  const size_t cut = path.find_last_of("/\\");
-  path = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-  path += help ? "HELP\\" : "Vek\\";
-  const std::string file = name ? name : "";
-  // The folder gives way so that the name still fits.
-  if (path.size() + file.size() + 1 > size) path.resize(size > file.size() + 1 ? size - file.size() - 1 : 0);
-  std::string all = (path + file).substr(0, size - 1);
-  std::memcpy(out, all.c_str(), all.size() + 1);
 }
 
 void IntRange::Normalize(int& left, int& top, int& right, int& bottom) {

@@ -1,6 +1,6 @@
 // apphelpers: small services of the whole pre-processor: a message pump for long loops, the
 // active view and document, message boxes that leave the view's picture alone, the modified
-// flag, the path of the program's own files, and the normalisation of a pixel rectangle.
+// flag and the normalisation of a pixel rectangle.
 #pragma once
 #include <cstddef>
 
@@ -22,9 +22,6 @@ CDocument* GetActiveVekDoc();
 int ShowMessageBox(const char* text, unsigned type, unsigned helpId);
 // The active document's modified flag (nothing without a view or document).
 void SetModelModified(bool modified);
-// The folder of the running program, then "HELP\" (help) or "Vek\", then the name; the folder
-// part is cut so that the whole fits into size bytes with its terminator.
-void GetProgramFilePath(const char* name, char* out, size_t size, bool help);
 
 struct IntRange {
   // left <= right and top <= bottom, exchanging where needed.

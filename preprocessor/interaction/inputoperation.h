@@ -79,10 +79,6 @@ class InputOperation {
   void SetScreenDrag(int32_t code, InputCallback cb, bool repeat);
   void SetNoInput(int32_t code);
 
-  // Same operation code, callback and kind.
-  bool IsSameCommand(const InputOperation& o) const {
-    return opCode == o.opCode && onComplete == o.onComplete && kind == o.kind;
-  }
   // Draws the pending input in XOR into the view's picture (a second call restores it).
   void DrawRubberBand();
   // The same into a given context (the view's picture after a repaint).

@@ -50,9 +50,6 @@ PromptBar* ThePromptBar() { return g_bar; }
 void SetPromptBar(PromptBar* bar) { g_bar = bar; }
 
 void ShowStatusText(const char* text) { UI().ShowStatusText(text ? text : ""); }
-void ShowStatusString(UINT id) {
-  if (const char* s = StringOf(id)) ShowStatusText(s);
-}
 void ShowProgress(double fraction) {
   const int16_t percent = (int16_t)std::trunc(fraction * 100);
   if (percent == g_lastPercent) return;

@@ -120,8 +120,8 @@ extern const DlgTemplate kPromptBarTemplate;  // 130
 PromptBar* ThePromptBar();
 void SetPromptBar(PromptBar* bar);
 
-// The status bar's text pane and progress pane (through the program's interaction).
+// The status bar's text pane and progress pane (through the program's interaction); a
+// string-table text goes there through ShowStatusString (model/interaction.h).
 void ShowStatusText(const char* text);
-void ShowStatusString(UINT id);
 // The percentage of fraction (truncated) when it differs from the one shown last.
 void ShowProgress(double fraction);

@@ -470,14 +470,3 @@ void SnapTracker::DrawMark() {
   }
   dc->SetROP2(oldRop);
 }
-
-int HitTestNodeSegment(int px, int py, int a, int b) {
-  const ModelNode* A = Model().nodes.GetByID(a);
-  const ModelNode* B = Model().nodes.GetByID(b);
-  if (!A || !B) return 0;
-  const double pa[3] = {A->x, A->y, A->z}, pb[3] = {B->x, B->y, B->z};
-  int ax, ay, bx, by;
-  VekView().transform.WorldToScreen(pa, ax, ay, nullptr);
-  VekView().transform.WorldToScreen(pb, bx, by, nullptr);
-  return HitTestSegment(px, py, ax, ay, bx, by);
-}

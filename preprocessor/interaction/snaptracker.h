@@ -92,6 +92,3 @@ class SnapTracker {
   void DrawMark();
 };
 SnapTracker& Snap();
-
-// HitTestSegment on the pixels of two nodes (0 when a node does not exist).
-int HitTestNodeSegment(int px, int py, int nodeA, int nodeB);

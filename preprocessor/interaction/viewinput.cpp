@@ -12,6 +12,7 @@
 #include "wall/wallelement.h"
 #include "model/interaction.h"
 #include "model/modeledit.h"
+#include "model/modelstore.h"
 #include "model/nodes.h"
 #include "model/toolstate.h"
 #include "interaction/promptbar.h"
@@ -289,4 +290,6 @@ void InstallInteraction() {
     }
   };
   Model().hooks.nodeScreenPosition = NodeViewPosition;
+  // A change of the length unit moves the snap candidates with the model they were taken from.
+  RegisterUnitScaler([](double, double, double L) { Snap().ScaleCandidates(L); });
 }

@@ -133,9 +133,13 @@ Interaction& UI();
 void SetInteraction(Interaction* ui);
 // The built-in scripted interaction (for tests).
 ScriptedInteraction& ScriptedUI();
+// A string-table text in the status bar's text pane (nothing for a number the table lacks).
+inline void ShowStatusString(unsigned id) {
+  if (const char* s = StringOf(id)) UI().ShowStatusText(s);
+}
 // The end of a command that changed the model: the model marked modified and string 115 in the
 // status bar.
 inline void CommandDone() {
   UI().SetModelModified(true);
-  UI().ShowStatusText(StringOf(kStrCommandDone));
+  ShowStatusString(kStrCommandDone);
 }

@@ -55,7 +55,6 @@ struct ModelNode {
   // Layer, mass, temperature, tower and loads of another node.
   void CopyAttributes(const ModelNode& o);
   void GetPoint(NodePoint& p) const { p = {x, y, z}; }
-  void GetXYZ(double& a, double& b, double& c) const { a = x, b = y, c = z; }
   void SetPoint(const NodePoint& p) { x = p.x, y = p.y, z = p.z; }
   void ScaleCoordinates(double f) { x *= f, y *= f, z *= f; }
   void AssignStorey();

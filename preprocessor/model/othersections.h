@@ -89,7 +89,6 @@ class ElevationPlane {
     const double p[3] = {x, y, z};
     return Contains(p);
   }
-  bool ContainsBoth(const double p1[3], const double p2[3]) const { return Contains(p1) && Contains(p2); }
   // Model scaling: the reference point, d and the point-on-plane tolerance.
   void Scale(double f);
   void Flip() {

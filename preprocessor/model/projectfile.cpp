@@ -268,5 +268,3 @@ LoadOutcome LoadProjectEx(VekStore& m) {
   std::fclose(fp);
   return result;
 }
-
-int LoadProject() { return LoadProjectEx() == LoadOutcome::Loaded ? 1 : 0; }

@@ -38,9 +38,7 @@ class VekStore;
 // written while the job has no name.
 int SaveProject(bool autosave);
 int SaveProject(bool autosave, VekStore& m);
-// Reads JOB.PRJ of the current folder into the model: 1 when read.
-int LoadProject();
-
+// Reads JOB.PRJ of the current folder into the model.
 enum class LoadOutcome {
   Loaded,      // the model holds the file
   Rejected,    // missing file or refused header: the model is untouched
@@ -58,7 +56,7 @@ int ParseProjectVersion(const char v[3]);
 
 // The whole project image (header and sections) as SaveProject writes it.
 std::vector<uint8_t> BuildProjectImage();
-// Reads a project image into the model (the body of LoadProject after the file is read).
+// Reads a project image into the model (the body of LoadProjectEx after the file is read).
 LoadOutcome ReadProjectImage(const uint8_t* data, size_t size);
 LoadOutcome ReadProjectImage(const uint8_t* data, size_t size, VekStore& m);
 

@@ -147,11 +147,6 @@ void ViewSettings::SetDefaults(double clientAspect) {
   maxY = 100 * clientAspect;
 }
 
-void ViewSettings::IncludePoint(const double p[3]) {
-  maxX = std::max(maxX, p[0]), maxY = std::max(maxY, p[1]), maxZ = std::max(maxZ, p[2]);
-  minX = std::min(minX, p[0]), minY = std::min(minY, p[1]), minZ = std::min(minZ, p[2]);
-}
-
 void ViewSettings::ScaleUnits(double f) {
   maxX *= f, maxY *= f, maxZ *= f;
   minX *= f, minY *= f, minZ *= f;

@@ -117,7 +117,6 @@ struct ViewSettings {
 
   // clientAspect: client height / client width of the view (no view: 0.75).
   void SetDefaults(double clientAspect = 0.75);
-  void IncludePoint(const double p[3]);
   void ScaleUnits(double f);
   // The project-file record.
   template <class A>

@@ -1,4 +1,4 @@
-// drawhelpers: member bands, arrows, XOR arcs, the rotation rubber band and the mesh preview.
+// drawhelpers: member bands, arrows, XOR arcs and the mesh preview.
 #include "view/drawhelpers.h"
 
 #include <algorithm>
@@ -172,23 +172,6 @@ void DrawArcXor(CDC& dc, const double centre[3], double startAngle, double endAn
     dc.SelectObject(oldBrush);
   }
   dc.SelectObject(oldPen);
-}
-
-void DrawRotationRubberBand(const double A[3], const double B[3]) {
-  PixelPt a, b;
-  VekView().transform.WorldToScreen(A, a.x, a.y, nullptr);
-  VekView().transform.WorldToScreen(B, b.x, b.y, nullptr);
-  if (a.x == b.x && a.y == b.y) return;
-  ViewDCLock lock;
-  CDC* dc = lock.Get();
-  if (!dc) return;
-  CPen white(PS_SOLID, 0, RGB(255, 255, 255));
-  CPen* oldPen = dc->SelectObject(&white);
-  const int oldRop = dc->SetROP2(R2_XORPEN);
-  const double dx = b.x - a.x, dy = b.y - a.y;
-  DrawArrow(*dc, a, std::hypot(dx, dy) + 20, std::atan2(-dy, dx));
-  dc->SetROP2(oldRop);
-  dc->SelectObject(oldPen);
 }
 
 bool DrawMeshPreview(std::vector<MeshQuad*>& quadrilaterals, const std::vector<MeshTriangle*>& triangles) {

@@ -1,5 +1,5 @@
 // drawhelpers: the standard small drawings of the view: member bands (tapered members, wall
-// thickness), arrows, XOR arcs and the rotation rubber band, and the preview of a proposed mesh.
+// thickness), arrows and XOR arcs, and the preview of a proposed mesh.
 //
 // All pixels are view pixels (x right, y down); angles given to these functions are measured
 // counter-clockwise with the view's y axis pointing up.
@@ -59,9 +59,6 @@ void DrawArrowBetween(CDC& dc, PixelPt A, PixelPt B);
 // Nothing for a radius under half a pixel or an empty angle range.
 void DrawArcXor(CDC& dc, const double centre[3], double startAngle, double endAngle, double radius, COLORREF colour,
                 bool dotted, bool xorMode);
-// On the view's picture: an XOR white arrow from A's pixel toward B's, |AB| in pixels + 20 long;
-// nothing when the two pixels coincide. Drawing it twice erases it (rotate commands).
-void DrawRotationRubberBand(const double A[3], const double B[3]);
 // Draws the elements of a proposed mesh (points in work-plane coordinates) on the view's
 // picture in the meshing colour: every quadrilateral is first turned counter-clockwise (corners
 // 2 and 4 exchanged when its first three corners turn clockwise); a quadrilateral that is then

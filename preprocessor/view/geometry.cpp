@@ -95,18 +95,6 @@ bool IsRightAngle(const double A[3], const double B[3], const double C[3]) {
   SubVector(C, B, v);
   return std::fabs(DotProduct(u, v)) < 0.1 * GeomTol();
 }
-bool IsAllNearZero(int n, const float* v, float limit) {
-  for (int i = 0; i < n; ++i)
-    if (v[i] < -limit || v[i] > limit) return false;
-  return true;
-}
-bool IsAllZeroBytes(const void* buf, int n) {
-  const unsigned char* b = static_cast<const unsigned char*>(buf);
-  for (int i = 0; i < n; ++i)
-    if (b[i]) return false;
-  return true;
-}
-
 bool ClipLineToReach(PixelPt& A, PixelPt& B, double* tA, double* tB) {
   auto within = [](const PixelPt& p) { return std::abs(p.x) <= kLineReach && std::abs(p.y) <= kLineReach; };
   if (tA) *tA = 0;
@@ -559,9 +547,4 @@ int IsPointInPolygon(int n, const double* xs, const double* ys, double px, doubl
     }
   }
   return count % 2;
-}
-
-int CompareByDistance(const DistanceRecord& a, const DistanceRecord& b) {
-  if (std::fabs(a.distance - b.distance) < GeomTol()) return 0;
-  return a.distance < b.distance ? -1 : 1;
 }

@@ -23,8 +23,6 @@ bool TurnsClockwise(const double A[3], const double B[3], const double C[3]);
 bool IsConvexPolygon(int n, const double (*pts)[3]);
 bool IsConvexQuad(const double a[3], const double b[3], const double c[3], const double d[3]);
 bool IsRightAngle(const double A[3], const double B[3], const double C[3]);
-bool IsAllNearZero(int n, const float* v, float limit);
-bool IsAllZeroBytes(const void* buf, int n);
 bool LinePassesPixel(PixelPt P, PixelPt A, PixelPt B);
 int LineStepCount(PixelPt A, PixelPt B);
 // Pixels are drawn within kLineReach of the window's origin: no window or printed page is wider. Points
@@ -69,9 +67,3 @@ bool ConstructArc2D(const double p1[2], const double p2[2], const double p3[2], 
 
 // 1 inside, 0 outside, boundary on the outline (within GeomTol()).
 int IsPointInPolygon(int n, const double* xs, const double* ys, double px, double py, int boundary);
-
-struct DistanceRecord {
-  int number;
-  double distance;
-};
-int CompareByDistance(const DistanceRecord& a, const DistanceRecord& b);

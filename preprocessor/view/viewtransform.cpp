@@ -71,21 +71,10 @@ bool NormalizeVectorSafe(float v[3]) {
   v[2] = (float)(v[2] / l);
   return true;
 }
-void RotatePoint2D(double x, double y, double& ox, double& oy, double angle) {
-  double c = std::cos(angle), s = std::sin(angle);
-  double rx = x * c - y * s, ry = x * s + y * c;
-  ox = rx;
-  oy = ry;
-}
 void CopyVector(double out[3], const double v[3]) {
   out[0] = v[0];
   out[1] = v[1];
   out[2] = v[2];
-}
-void AssignVector(float out[3], const double v[3]) {
-  out[0] = (float)v[0];
-  out[1] = (float)v[1];
-  out[2] = (float)v[2];
 }
 double TriangleArea(const double p1[3], const double p2[3], const double p3[3]) {
   double a[3], b[3], c[3];

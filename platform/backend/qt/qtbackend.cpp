@@ -505,6 +505,13 @@ class QtBackend : public CUiBackend, public CWndPeer {
     if (it == m_widgets.end() || !it->second) return -1;
     return QFontMetrics(it->second->font()).horizontalAdvance(Q(text));
   }
+  bool CursorPos(CWnd* w, int& x, int& y) override {
+    auto it = m_widgets.find(w);
+    if (it == m_widgets.end() || !it->second) return false;
+    const QPoint p = it->second->mapFromGlobal(QCursor::pos());
+    x = p.x(), y = p.y();
+    return true;
+  }
   // Moves the toolkit's focus to the widget of the core's focus window.
   void SyncFocus();
   std::map<CWnd*, QPointer<QWidget>> m_modeless;

@@ -178,7 +178,6 @@ TEST_F(PostaOnSample, PrintAndPrintPreviewOfTheView) {
     EXPECT_EQ(hooks.m_printedPage.GetPixel(2, 2), RGB(255, 255, 255));
     // The page's bitmap is half the page wide (the memory budget of any test machine is larger).
     EXPECT_EQ(view->Scene().Bitmap().Width(), 827 / 2);
-    EXPECT_FALSE(view->PrintViaBitmap());
     EXPECT_TRUE(view->Scene().NeedsRebuild());
     EXPECT_EQ(PostaSettings().options.hide, 1);
     view->Paint(400, 300);

@@ -6,7 +6,6 @@
 
 #include <analysislib/result_files.h>
 
-#include "doc/PostaStartup.h"
 #include "doc/ReportModel.h"
 #include "doc/tests/fixtures.h"
 #include "kavellib/tests/fill.h"
@@ -784,30 +783,6 @@ TEST_F(LoaderTest, SpectrumOfTheOtherKindsTakesAhAndTg) {
   EXPECT_FLOAT_EQ(m.spectrum.periodReduction, 0.9f);
   EXPECT_EQ(m.spectrum.curveKind, 2);
   ASSERT_EQ(m.specDirs.GetCount(), 1);
-}
-
-TEST_F(LoaderTest, CommandLineAndHelpFile) {
-  EXPECT_EQ(PostaHelpPath("/opt/kavel/bin/posta"), "/opt/kavel/bin/help/posta.chm");
-  EXPECT_EQ(PostaHelpPath("posta"), "./help/posta.chm");
-  // A file that does not exist: no message, an empty document.
-  std::string none = Sys("NONE");
-  const char* missing[] = {"posta", none.c_str()};
-  EXPECT_FALSE(OpenFromCommandLine(doc, 2, missing));
-  EXPECT_TRUE(ThePostaUi().messages.empty());
-  EXPECT_EQ(doc.GetTitle(), "未读取任何结果文件！");
-  // An existing file of a job without NAME.SYS: the message first, then the empty document.
-  std::string lone = Path("LONE.PL");
-  fx::WriteBytes(lone, {0});
-  const char* args[] = {"posta", "-x", lone.c_str()};
-  EXPECT_FALSE(OpenFromCommandLine(doc, 3, args));
-  EXPECT_EQ(ThePostaUi().messages.at(0), "分析结果系统文件不存在！");
-  EXPECT_EQ(doc.GetTitle(), "未读取任何结果文件！");
-  // A job named on the command line opens, titled with its file name.
-  fx::WriteJobFiles(Path("JOB"), {{0, 0, 0, 0}, {1, 0, 0, 0}}, {{3, 1, {1, 2}}});
-  std::string sys = Sys();
-  const char* good[] = {"posta", sys.c_str()};
-  EXPECT_TRUE(OpenFromCommandLine(doc, 2, good));
-  EXPECT_EQ(doc.GetTitle(), "JOB.SYS");
 }
 
 namespace {

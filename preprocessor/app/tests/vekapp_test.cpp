@@ -3071,10 +3071,8 @@ TEST(VekLoads, EccentricWallsLeanTowardsTheirNodes) {
           WallElement& w = *WallData().table.GetByID(AddWall(2 * s - 1, 2 * s, 2 * s + 1, 2 * s + 2, false));
           w.material = 1;
           w.thickness = t;
-          w.selected = 1;
+          w.eccentricity = static_cast<float>(e);
         }
-        WallData().params.eccentricityValue = static_cast<float>(e);
-        ApplyWallEccentricity();
         for (int n : {2 * storeys + 1, 2 * storeys + 2}) AddNodeLoad(n, 2, -P / 2);
       },
       failure);

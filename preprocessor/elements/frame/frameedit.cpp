@@ -14,6 +14,7 @@
 #include "model/tables.h"
 #include "model/vekstore.h"
 #include "view/drawhelpers.h"
+#include "view/geometry.h"
 #include "frame/framedraw.h"
 #include "frame/frameelement.h"
 #include "frame/framegen.h"
@@ -198,15 +199,8 @@ void MergeFrames(int a, int b) {
   Model().nodes.GetByID(c1)->GetPoint(p1);
   Model().nodes.GetByID(f)->GetPoint(pf);
   // Strictly inside c1-f.
-  const double tol = Model().drawOptions.NodeSpacing;
-  double L = Dist(p1, pf);
-  bool inside = false;
-  if (L > tol) {
-    double ab[3] = {pf.x - p1.x, pf.y - p1.y, pf.z - p1.z}, ap[3] = {p0.x - p1.x, p0.y - p1.y, p0.z - p1.z};
-    double h = (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / (L * L);
-    double c[3] = {ap[1] * ab[2] - ap[2] * ab[1], ap[2] * ab[0] - ap[0] * ab[2], ap[0] * ab[1] - ap[1] * ab[0]};
-    inside = h > tol / L && h < 1 - tol / L && std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / L < tol;
-  }
+  const double P0[3] = {p0.x, p0.y, p0.z}, P1[3] = {p1.x, p1.y, p1.z}, PF[3] = {pf.x, pf.y, pf.z};
+  const bool inside = IsPointOnSegment(P0, P1, PF, false, nullptr);
   if (!inside && UI().ShowMessageBox("两单元并非完全在一直线上，是否接强行合并?", kMbYesNo) != kIdYes) return;
   if (C0.elementCount != 2 && UI().ShowMessageBox("公共节点处可能有其它单元相连，是否接强行合并?", kMbYesNo) != kIdYes)
     return;

@@ -28,14 +28,8 @@ double Dist(const P3& a, const P3& b) {
 }  // namespace
 
 bool NearSegment(const P3& p, const P3& a, const P3& b, bool strict) {
-  const double tol = Model().drawOptions.NodeSpacing;
-  double ab[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, ap[3] = {p.x - a.x, p.y - a.y, p.z - a.z};
-  double L = std::sqrt(ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2]);
-  if (L <= tol) return false;
-  double h = (ap[0] * ab[0] + ap[1] * ab[1] + ap[2] * ab[2]) / (L * L), l = tol / L;
-  if (strict ? (h < l || h > 1 - l) : (h < -l || h > 1 + l)) return false;
-  double c[3] = {ap[1] * ab[2] - ap[2] * ab[1], ap[2] * ab[0] - ap[0] * ab[2], ap[0] * ab[1] - ap[1] * ab[0]};
-  return std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / L < tol;
+  const double P[3] = {p.x, p.y, p.z}, A[3] = {a.x, a.y, a.z}, B[3] = {b.x, b.y, b.z};
+  return IsPointOnSegment(P, A, B, !strict, nullptr);
 }
 
 bool StrictlyInside(const P3& p, const P3& a, const P3& b) { return NearSegment(p, a, b, true); }

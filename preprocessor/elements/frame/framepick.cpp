@@ -7,6 +7,7 @@
 #include "model/selectfilter.h"
 #include "model/settings.h"
 #include "model/vekstore.h"
+#include "view/geometry.h"
 #include "common/elementpick.h"
 #include "frame/frameelement.h"
 
@@ -44,7 +45,7 @@ bool FrameTraits::Addressed(const FrameElement& e) {
 }
 
 bool SelectFramesInRect(int l, int t, int r, int b, bool toggle, bool storeyRange, char kind) {
-  auto inside = [&](ScreenPoint p) { return p.x > l && p.x < r && p.y > t && p.y < b; };
+  auto inside = [&](ScreenPoint p) { return IsStrictlyInsideBox(p.x, p.y, l, t, r, b); };
   return SelectWhere(toggle, storeyRange, kind, [&](ScreenPoint p, ScreenPoint q) { return inside(p) && inside(q); });
 }
 

@@ -109,18 +109,6 @@ bool ScreenPolygon::ContainsNode(int node) const {
   return ContainsWorldPoint(p);
 }
 
-bool ScreenPolygon::CrossesSegment(int x1, int y1, int x2, int y2) const {
-  const int n = Count();
-  const double A[3] = {double(x1), double(y1), 0}, B[3] = {double(x2), double(y2), 0};
-  for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
-    const double C[3] = {double(m_x[i]), double(m_y[i]), 0}, D[3] = {double(m_x[j]), double(m_y[j]), 0};
-    double X[3];
-    if (IntersectLines(C, D, A, B, X, false, true)) return true;
-  }
-  return false;
-}
-
 std::vector<uint8_t> ScreenPolygon::FillMask(IntPoint seed, int& left, int& top, int& width, int& height) const {
   left = top = width = height = 0;
   const int n = Count();
@@ -210,12 +198,4 @@ bool PointList::HitTest(int px, int py) const {
     if (std::hypot(Q[0] - P[0], Q[1] - P[1]) <= tol) return true;
   }
   return false;
-}
-
-bool PointList::ContainsPlanePoint(double a, double b) const {
-  const int n = Count();
-  if (n < 3) return false;
-  std::vector<double> xs(static_cast<size_t>(n)), ys(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) VekView().transform.ToPlaneCoords(m_points[static_cast<size_t>(i)].data(), xs[i], ys[i]);
-  return IsPointInPolygon(n, xs.data(), ys.data(), a, b, 0) == 1;
 }

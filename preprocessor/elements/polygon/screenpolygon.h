@@ -45,8 +45,6 @@ class ScreenPolygon {
   // A model point (or node) by its view position.
   bool ContainsWorldPoint(const double p[3]) const;
   bool ContainsNode(int node) const;
-  // The segment meets one of the edges (the closing edge included).
-  bool CrossesSegment(int x1, int y1, int x2, int y2) const;
 
   // Fills the polygon from a seed pixel with the colour, each pixel at depth
   // plane[0]·x + plane[1]·y + plane[2], drawn where the view's depth test passes. The fill
@@ -63,7 +61,6 @@ class ScreenPolygon {
 class PointList {
  public:
   using Point = std::array<double, 3>;
-  void Init() { m_points.clear(); }
   void Free() {
     m_points.clear();
     m_points.shrink_to_fit();
@@ -84,8 +81,6 @@ class PointList {
   // The pixel lies within the pick tolerance of an edge's screen image (false when empty or
   // off the work plane).
   bool HitTest(int px, int py) const;
-  // Inside the closed list in work-plane coordinates (edges and vertices outside).
-  bool ContainsPlanePoint(double a, double b) const;
   void Draw(CDC& dc) const;
 
   // The project-file form: int32 n and n x 3 float64. A count the bytes left cannot hold fails

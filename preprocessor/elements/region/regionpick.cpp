@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/vekstore.h"
+#include "view/geometry.h"
 #include "common/elementpick.h"
 #include "polygon/screenpolygon.h"
 #include "region/region.h"
@@ -127,7 +128,7 @@ bool SelectSmallRegionsInRect(int l, int t, int r, int b, bool toggle, bool useS
   return SelectSmallRegionsWhere(toggle, useStoreyRange,
                                  [&](const FloorRegion& region, SmallRegion& sr, const std::vector<ScreenPoint>&) {
                                    const ScreenPoint c = CentroidOnScreen(region, sr);
-                                   return c.x > l && c.x < r && c.y > t && c.y < b;
+                                   return IsStrictlyInsideBox(c.x, c.y, l, t, r, b);
                                  });
 }
 

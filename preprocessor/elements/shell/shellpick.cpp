@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/vekstore.h"
+#include "view/geometry.h"
 #include "common/elementpick.h"
 #include "polygon/screenpolygon.h"
 #include "shell/shell.h"
@@ -53,7 +54,7 @@ int ShellPickDistance(const ShellElement& e, int x, int y) {
 bool SelectShellsInRect(int l, int t, int r, int b, bool toggle, bool storeyRange) {
   return SelectWhere(toggle, storeyRange, [&](int n, const ScreenPoint* P) {
     for (int k = 0; k < n; ++k)
-      if (!(P[k].x > l && P[k].x < r && P[k].y > t && P[k].y < b)) return false;
+      if (!IsStrictlyInsideBox(P[k].x, P[k].y, l, t, r, b)) return false;
     return true;
   });
 }

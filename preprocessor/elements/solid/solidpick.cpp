@@ -7,6 +7,7 @@
 
 #include "model/vekstore.h"
 #include "model/displayfilter.h"
+#include "view/geometry.h"
 #include "common/elementpick.h"
 #include "polygon/screenpolygon.h"
 #include "solid/solid.h"
@@ -74,7 +75,7 @@ bool SelectWhere(bool toggle, bool storeyRange, Match match) {
 bool SelectSolidsInRect(int l, int t, int r, int b, bool toggle, bool storeyRange) {
   return SelectWhere(toggle, storeyRange, [&](const std::vector<ScreenPoint>& P) {
     for (const ScreenPoint& p : P)
-      if (!(p.x > l && p.x < r && p.y > t && p.y < b)) return false;
+      if (!IsStrictlyInsideBox(p.x, p.y, l, t, r, b)) return false;
     return true;
   });
 }

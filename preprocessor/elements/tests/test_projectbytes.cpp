@@ -90,7 +90,7 @@ TEST_F(ProjectBytes, EveryShippedAndTestProjectLoadsAndSavesToItsBytes) {
     SetJob(job);
     const std::string name = std::string(Model().project.jobName) + ".PRJ";
     WriteBytes(name, file);
-    ASSERT_EQ(LoadProject(), 1);
+    ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded);
     ASSERT_EQ(SaveProject(false), 1);
     const std::vector<uint8_t> saved = ReadBytes(name);
     if (c.savedSize == 0) {
@@ -107,7 +107,7 @@ TEST_F(ProjectBytes, EveryShippedAndTestProjectLoadsAndSavesToItsBytes) {
     ClearModel();
     SetDefaultSettings();
     SetJob(job);
-    ASSERT_EQ(LoadProject(), 1);
+    ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded);
     ASSERT_EQ(SaveProject(false), 1);
     EXPECT_EQ(ReadBytes(name), saved);
   }

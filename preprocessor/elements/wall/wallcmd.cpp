@@ -97,12 +97,6 @@ void ApplyWallThickness() {
                                           [](WallElement& w) { w.thickness = WallData().params.thickness; });
 }
 
-void ApplyWallEccentricity() {
-  ApplyToSelectedWalls<WallEccentricityUndo>(Model().drawOptions.ShowEccentricity, [](WallElement& w) {
-    w.eccentricity = WallData().params.eccentricityValue;
-  });
-}
-
 void ApplyWallLoad() {
   const int32_t saved = Model().drawOptions.showLoads;
   Model().drawOptions.showLoads = 1;

@@ -10,7 +10,6 @@
 // Apply WallParams to every selected wall (one undo group each).
 void ApplyWallOpening();
 void ApplyWallThickness();
-void ApplyWallEccentricity();
 void ApplyWallLoad();
 
 // The wall generation with the picked points: curve kind 1 or 2 (line: two points), 4 (divided

@@ -215,7 +215,6 @@ class WallOpeningUndo : public WallValueUndo {
   uint8_t kind;
 };
 using WallThicknessUndo = MemberUndo<WallTraits, &WallElement::thickness>;
-using WallEccentricityUndo = MemberUndo<WallTraits, &WallElement::eccentricity>;
 
 class WallNodesUndo : public WallValueUndo {
  public:

@@ -422,7 +422,7 @@ void CAnalysisControl::SaveConvergedResults() {
   auto dis = [&](int record) { CopyRanges(JobFile("DIS"), {{(record - 1) * rec, rec}}); };
   if (m_kind == 1) {
     if (k <= FC) {
-      UI().ShowStatusText(StringOf(kStrSavingConverged));
+      ShowStatusString(kStrSavingConverged);
       for (const char* ext : {"U3", "U7", "U30"}) {
         std::vector<std::pair<long long, long long>> r;
         if (FileExists(JobFile(ext)) && MemberFileRanges(JobFile(ext), k, FC, r)) CopyRanges(JobFile(ext), r);

@@ -81,8 +81,7 @@ int LibFile::SeekLine(const char* key) {
 
 std::vector<std::string> CombinationGroupTitles(LibFile& lib) {
   std::vector<std::string> out;
-  lib.Rewind();
-  while (const char* t = lib.NextGroup()) out.push_back(t);
+  for (const char* t = lib.ReadFirstLine(); t; t = lib.NextGroup()) out.push_back(t);
   return out;
 }
 

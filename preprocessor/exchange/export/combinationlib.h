@@ -27,6 +27,7 @@ class LibFile {
   const char* ReadLine();
   // From the start, the first line that begins with key (case-insensitive); 0 when none.
   int SeekLine(const char* key);
+  // From the start, the first group title line.
   const char* ReadFirstLine() {
     Rewind();
     return NextGroup();

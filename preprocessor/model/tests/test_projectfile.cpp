@@ -109,7 +109,7 @@ TEST_F(ProjectFile, SaveLoadSaveIsByteIdenticalAndSectionsSitWhereTheLayoutSays)
   ClearModel();
   SetDefaultSettings();
   SetJob("TOWER");
-  ASSERT_EQ(LoadProject(), 1);
+  ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded);
   EXPECT_EQ(ui().statusTexts.back(), "文件装载成功!");
   ASSERT_EQ(SaveProject(false), 1);
   EXPECT_EQ(ReadBytes("TOWER.PRJ"), first);
@@ -166,7 +166,7 @@ TEST_F(ProjectFile, EveryAcceptedVersionReadsAFixtureWrittenInItsForm) {
     ui().Clear();
     WriteBytes("OLD.PRJ", OldFixture(V).Build());
     SetJob("OLD");
-    ASSERT_EQ(LoadProject(), 1) << (ui().messages.empty() ? "" : ui().messages.back().GetString());
+    ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded) << (ui().messages.empty() ? "" : ui().messages.back().GetString());
     EXPECT_TRUE(ui().messages.empty());
     const ProjectData& pd = Model().project;
     EXPECT_STREQ(pd.jobName, "OLD");
@@ -257,7 +257,7 @@ TEST_F(ProjectFile, EveryAcceptedVersionReadsAFixtureWrittenInItsForm) {
   std::vector<uint8_t> newest = OldFixture(685).Build();
   WriteBytes("NEW.PRJ", newest);
   SetJob("NEW");
-  ASSERT_EQ(LoadProject(), 1);
+  ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded);
   ASSERT_EQ(SaveProject(false), 1);
   std::vector<uint8_t> again = ReadBytes("NEW.PRJ");
   ASSERT_EQ(again.size(), newest.size());
@@ -327,7 +327,7 @@ TEST_F(ProjectFile, LargeFileReadInChunksLoadsAndCutsAnywhereFail) {
   ClearModel();
   SetDefaultSettings();
   SetJob("BIG");
-  ASSERT_EQ(LoadProject(), 1);
+  ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded);
   ASSERT_EQ(Model().nodes.GetCount(), nodes);
   EXPECT_EQ(Model().nodes.GetByID(9999)->loads.FindCase(1 + 9999 % 4)->GetFloat(), 0.25f * 9999);
   ASSERT_EQ(SaveProject(false), 1);
@@ -579,7 +579,7 @@ TEST_F(ProjectFile, AutosaveWaitsForTheIntervalAtIdleCountThree) {
   EXPECT_EQ(ReadBytes("~TOWER.PRJ"), BuildProjectImage());
   // Opening the job deletes its autosave copy.
   ASSERT_EQ(SaveProject(false), 1);
-  ASSERT_EQ(LoadProject(), 1);
+  ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded);
   EXPECT_FALSE(std::filesystem::exists("~TOWER.PRJ"));
   SetClock(nullptr);
 }

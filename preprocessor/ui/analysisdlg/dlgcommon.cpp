@@ -1,24 +1,9 @@
-// dlgcommon: program folder, list pane, number table rows, property sheet.
+// dlgcommon: list pane, number table rows, property sheet.
 #include "analysisdlg/dlgcommon.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstring>
 
 const char* const kOutOfMemoryText = "内存不够, 无法继续!";
-
-std::string ProgramFilePath(const char* name) {
-  std::string& folder = ProgramFolder();
-  if (folder.empty()) {
-    char exe[PATH_MAX] = {};
-    ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    std::string path = n > 0 ? std::string(exe, (size_t)n) : std::string();
-    size_t slash = path.rfind('/');
-    folder = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/Vek";
-  }
-  return folder + "/" + name;
-}
 
 // ---- list pane ----
 

@@ -1,6 +1,6 @@
-// dlgcommon: what the analysis parameter dialogs share: the folder of the program's library
-// files, the list pane, the two-column number tables read and filled in row order, and the
-// property sheet whose pages are shown one at a time.
+// dlgcommon: what the analysis parameter dialogs share: the path of the program's library
+// files (model/vekapp.h), the list pane, the two-column number tables read and filled in row
+// order, and the property sheet whose pages are shown one at a time.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@
 
 #include "desktop/dialogbases.h"
 #include "model/interaction.h"
+#include "model/vekapp.h"
 #include "model/vekstore.h"
 #include "desktop/tablewnd.h"
 
@@ -42,15 +43,6 @@ inline DlgItemTemplate Btn(UINT id, const char* t, int x, int y, int cx) {
   return {WndKind::Button, id, t, x, y, cx, 14, id == IDOK, {}};
 }
 }  // namespace dlgitems
-
-// The folder of the library files delivered with the program ("Force.lib", "dynamic.lib"):
-// the folder "Vek" beside the program file unless the shell or a test names another one.
-struct ProgramFolderPart {
-  static constexpr PartLife kLife = PartLife::kSession;
-  std::string folder;
-};
-std::string ProgramFilePath(const char* name);
-inline std::string& ProgramFolder() { return Model().part<ProgramFolderPart>().folder; }
 
 // A single-selection list drawn by itself: one line per item. A click selects and tells the
 // parent (WM_COMMAND, kListSelChange), a double click tells it kListDblClk after selecting.

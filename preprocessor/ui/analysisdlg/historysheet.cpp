@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "desktop/valueeditdlg.h"
 #include "ui/kitresources.h"
+#include "view/viewtransform.h"
 
 using namespace dlgitems;
 
@@ -244,12 +245,6 @@ template <size_t N>
 void FloatRun(CDataExchange* pDX, UINT first, float* v) {
   for (size_t i = 0; i < N; ++i) DDX_Text(pDX, first + (UINT)i, v[i]);
 }
-// Scales a direction to length 1; one shorter than 1e-10 stays as it is.
-void Normalize(float* v) {
-  const double l = std::sqrt((double)v[0] * v[0] + (double)v[1] * v[1] + (double)v[2] * v[2]);
-  if (l < 1e-10) return;
-  for (int i = 0; i < 3; ++i) v[i] = (float)(v[i] / l);
-}
 }  // namespace
 
 void CNodeGroupPage::DoDataExchange(CDataExchange* pDX) {
@@ -279,8 +274,9 @@ void CNodeGroupPage::DoDataExchange(CDataExchange* pDX) {
   DDX_CBIndex(pDX, kNgCurve, curveIndex);
   if (!pDX->m_bSaveAndValidate || pDX->m_bFailed) return;
   // The force and the moment give directions only; the acceleration direction also scales.
-  Normalize(h.forceDir.data());
-  Normalize(h.forceDir.data() + 3);
+  // Each direction to length 1; one shorter than 1e-10 stays as it is.
+  NormalizeVectorSafe(h.forceDir.data());
+  NormalizeVectorSafe(h.forceDir.data() + 3);
   if (node < -1 || node == 0 || (node > 0 && !Model().nodes.IsValidID(node)))
     AfxMessageBox("输入的节点号不存在，必须对它进行修改！");
   h.node = node;

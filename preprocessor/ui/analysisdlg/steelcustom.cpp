@@ -135,7 +135,7 @@ CSteelCommonPage::CSteelCommonPage(SfrSect& work)
       m_type(work.s[0]),
       m_steel(std::clamp<int>(work.s[3], 0, 2)),
       m_cells(std::make_unique<PictureCellWnd>()) {
-  const bool loaded = ReadPictureFile(m_picture, ProgramPicturePath("selfdefsteel.gif").GetString(), 2);
+  const bool loaded = ReadPictureFile(m_picture, ProgramFilePath("selfdefsteel.gif").c_str(), 2);
   m_cellCount = loaded && m_picture.Height() > 0 ? (m_picture.Width() + 2) / m_picture.Height() : 0;
 }
 
@@ -145,7 +145,7 @@ BOOL CSteelCommonPage::OnInitDialog() {
   // A page shown again keeps the strip it made the first time.
   if (!m_cells->GetSafeHwnd() && !PlacePictureCells(this, kCustomPicture, m_cells.get())) return TRUE;
   m_cells->SetColumns(3);
-  m_cells->LoadPicture(ProgramPicturePath("selfdefsteel.gif").GetString());
+  m_cells->LoadPicture(ProgramFilePath("selfdefsteel.gif").c_str());
   GetDlgItem(kCustomPreview)->ShowWindow(SW_HIDE);
   CMyPropertyPage::OnInitDialog();
   ChooseType(m_type);

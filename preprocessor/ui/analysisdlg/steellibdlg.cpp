@@ -37,7 +37,7 @@ CSteelSectionLibDlg::CSteelSectionLibDlg(CWnd* parent)
     : CLibraryDlg(&kSteelSectionLibTpl, parent, Model().steelSections, Model().currentProperty.steelSection,
                   kSteelTexts),
       m_cells(std::make_unique<PictureCellWnd>()) {
-  m_pictureLoaded = ReadPictureFile(m_picture, ProgramPicturePath("steelsect.gif").GetString(), 2);
+  m_pictureLoaded = ReadPictureFile(m_picture, ProgramFilePath("steelsect.gif").c_str(), 2);
 }
 
 CSteelSectionLibDlg::~CSteelSectionLibDlg() {

@@ -230,12 +230,6 @@ int ToolBox::GetCurveKind() {
   return arc->GetCurSel() + 1;
 }
 
-void ToolBox::SetCurveKind(int n) {
-  CComboBox* arc = Combo(kTbCurveKind);
-  if (n >= 1 && n <= 6 && arc->IsWindowVisible()) arc->SetCurSel(n - 1);
-  Tools().curveKind = GetCurveKind();
-}
-
 // ---- handlers ----
 
 void ToolBox::OnSelchangeGeneration() {

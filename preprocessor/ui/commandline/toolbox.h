@@ -58,7 +58,6 @@ class ToolBox : public CModelessDialog {
   void UpdateOperationOptions(bool onlyWhenChanged);
   // The arc definition 1-6 while its list is shown and has a selection, else 0.
   int GetCurveKind();
-  void SetCurveKind(int n);
 
   // Handlers.
   void OnSelchangeGeneration();

@@ -154,7 +154,7 @@ BOOL CAreaLoadInputDlg::OnInitDialog() {
   // arrives as kPictureCellMessage.
   if (!PlacePictureCells(this, kAreaLoadPicture, m_cells.get())) return TRUE;
   m_cells->SetColumns(m_family.cellsPerRow);
-  m_cells->LoadPicture(ProgramPicturePath(m_family.picture).GetString());
+  m_cells->LoadPicture(ProgramFilePath(m_family.picture).c_str());
   return CDialog::OnInitDialog();
 }
 
@@ -243,7 +243,7 @@ END_MESSAGE_MAP()
 
 CAreaLoadDisp::CAreaLoadDisp(const AreaLoadFamily& family, int mayChange, CWnd* parent)
     : CModelessDialog(family.panelTpl, parent), m_family(family), m_mayChange(mayChange) {
-  m_pictureLoaded = ReadPictureFile(m_picture, ProgramPicturePath(family.picture).GetString(), 2);
+  m_pictureLoaded = ReadPictureFile(m_picture, ProgramFilePath(family.picture).c_str(), 2);
 }
 
 CAreaLoadDisp::~CAreaLoadDisp() {

@@ -257,7 +257,7 @@ CShapeLibDlg<Record>::CShapeLibDlg(CWnd* parent)
     : CLibraryDlg<Record>(ShapeTable<Record>::kTemplate, parent, ShapeTable<Record>::Global(),
                           ShapeTable<Record>::Current(), ShapeTable<Record>::kTexts),
       m_cells(std::make_unique<PictureCellWnd>()) {
-  ReadPictureFile(m_bigPicture, ProgramPicturePath("bigsect.gif").GetString(), 2);
+  ReadPictureFile(m_bigPicture, ProgramFilePath("bigsect.gif").c_str(), 2);
 }
 
 template <class Record>

@@ -117,7 +117,7 @@ inline bool PlaceSectionCells(CDialog* dlg, PictureCellWnd* cells, UINT frame, c
     return false;
   }
   cells->SetColumns(3);
-  cells->LoadPicture(ProgramPicturePath(picture).GetString());
+  cells->LoadPicture(ProgramFilePath(picture).c_str());
   return true;
 }
 

@@ -1,8 +1,6 @@
 // modeldlghooks: the pick hook's null check and the delivery of a picked direction.
 #include "modeldlg/modeldlghooks.h"
 
-#include <unistd.h>
-
 #include <cmath>
 #include <string>
 
@@ -14,15 +12,6 @@ bool StartPointPick(int code, int count, unsigned promptId, PickedPointsProc don
   const char* prompt = StringOf(promptId);  // none for 0: the kind's own prompt
   ModelDialogHooks().startPointPick(code, count, promptId, prompt ? prompt : "", done);
   return true;
-}
-
-CString ProgramPicturePath(const char* name) {
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  std::string dir = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string(".");
-  const size_t slash = dir.rfind('/');
-  dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
-  return CString((dir + "/Vek/").c_str()) + name;
 }
 
 bool PickedDirection(const double (*points)[3], int count, double d[3]) {

@@ -3,6 +3,7 @@
 // hooks; headless (null) a pick does not start and no panel is found.
 #pragma once
 
+#include "model/vekapp.h"
 #include "model/vekstore.h"
 
 class CParaDispDlg;
@@ -36,8 +37,7 @@ inline ModelDialogShellHooks& ModelDialogHooks() { return Model().part<ModelDial
 // to run it.
 bool StartPointPick(int code, int count, unsigned promptId, PickedPointsProc done);
 
-// The full path of a picture of the program's picture folder ("Vek" beside the program).
-CString ProgramPicturePath(const char* name);
+// The pictures of the program's data folder are found by ProgramFilePath (model/vekapp.h).
 
 // The direction a pick gives: the point itself for one point, else the unit vector from the
 // first to the second point. False without points.

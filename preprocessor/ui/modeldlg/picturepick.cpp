@@ -19,7 +19,7 @@ CPicturePickDlg::~CPicturePickDlg() = default;
 BOOL CPicturePickDlg::OnInitDialog() {
   if (!PlacePictureCells(this, kPickFrame, m_cells.get())) return TRUE;
   m_cells->SetColumns(2);
-  m_cells->LoadPicture(ProgramPicturePath("lbload.gif").GetString());
+  m_cells->LoadPicture(ProgramFilePath("lbload.gif").c_str());
   return CDialog::OnInitDialog();
 }
 

@@ -195,38 +195,6 @@ TEST_F(DrawFixture, XorArcTwiceRestoresAndLeavesTheDeviceAsItWas) {
   EXPECT_EQ(changed, 8);
 }
 
-TEST_F(DrawFixture, RotationRubberBandOnTheLentPicture) {
-  int acquired = 0, released = 0;
-  ViewPicture().acquire = [&]() -> CDC* {
-    ++acquired;
-    return &dc;
-  };
-  ViewPicture().release = [&](CDC* d) {
-    ++released;
-    EXPECT_EQ(d, &dc);
-  };
-  const double A[3] = {20, 20, 0}, B[3] = {60, 20, 0};
-  const PixelPt a = Px(20, 20), b = Px(60, 20);
-  DrawRotationRubberBand(A, B);
-  EXPECT_EQ(acquired, 1);
-  EXPECT_EQ(released, 1);
-  const int tip = b.x + 20;
-  EXPECT_EQ(dib.GetPixel(a.x, a.y), RGB(255, 255, 255));
-  EXPECT_EQ(dib.GetPixel((a.x + b.x) / 2, a.y), RGB(255, 255, 255));
-  EXPECT_EQ(dib.GetPixel(tip, a.y), RGB(255, 255, 255));
-  EXPECT_FALSE(Lit(tip + 2, a.y));
-  EXPECT_EQ(dc.GetROP2(), R2_COPYPEN);
-  DrawRotationRubberBand(A, B);
-  EXPECT_EQ(LitCount(), 0);
-  // Coincident pixels: nothing, not even the picture taken.
-  DrawRotationRubberBand(A, A);
-  EXPECT_EQ(acquired, 2);
-  // No picture lent: nothing happens.
-  ViewPicture() = ViewPictureHooks();
-  DrawRotationRubberBand(A, B);
-  EXPECT_EQ(LitCount(), 0);
-}
-
 TEST_F(DrawFixture, MeshPreviewReorientsDrawsAndDropsNonConvexQuads) {
   ViewPicture().acquire = [&]() -> CDC* { return &dc; };
   MeshPoint p[10];

@@ -29,10 +29,6 @@ TEST(ScreenPolygon, SetNeedsThreeVerticesAndEdgesAreOutside) {
   EXPECT_FALSE(p.Contains(10, 5));  // on an edge
   EXPECT_FALSE(p.Contains(0, 0));   // a vertex
   EXPECT_FALSE(p.Contains(11, 5));
-  EXPECT_TRUE(p.CrossesSegment(5, 5, 15, 5));
-  EXPECT_TRUE(p.CrossesSegment(-5, 5, 15, 5));
-  EXPECT_FALSE(p.CrossesSegment(2, 2, 8, 8));  // wholly inside
-  EXPECT_FALSE(p.CrossesSegment(12, 0, 12, 10));
 }
 
 TEST(ScreenPolygon, ConvexHull) {
@@ -137,8 +133,6 @@ TEST(PointList, EqualityPlaneTestAndFileForm) {
   std::vector<std::array<double, 3>> nodes{{0, 0, 0}, {4, 4, 0}};
   SetUpPlanView(100, nodes);
   EXPECT_TRUE(a.IsOnWorkPlane());
-  EXPECT_TRUE(a.ContainsPlanePoint(2, 2));
-  EXPECT_FALSE(a.ContainsPlanePoint(4, 2));
   b = a;
   b[0][2] = 3;
   EXPECT_FALSE(b.IsOnWorkPlane());

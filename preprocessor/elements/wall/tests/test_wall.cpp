@@ -382,11 +382,6 @@ TEST_F(WallTest, PropertyCommandsAndTheirUndo) {
     SelectOnly({w});
     ApplyWallThickness();
   });
-  WallData().params.eccentricityValue = 0.1f;
-  ExpectUndoRedoExact([&] {
-    SelectOnly({w});
-    ApplyWallEccentricity();
-  });
   WallData().params.load.S[6] = 3;
   ExpectUndoRedoExact([&] {
     SelectOnly({w});

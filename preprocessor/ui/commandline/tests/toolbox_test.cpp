@@ -122,7 +122,7 @@ TEST_F(ToolBoxTest, GenerationListFollowsTheOperation) {
   EXPECT_TRUE(Shown(kTbCurveKind));
   EXPECT_EQ(m_box->GetCurveKind(), 1);
   EXPECT_EQ(Tools().curveKind, 1);
-  m_box->SetCurveKind(4);
+  SelectItem(m_box, kTbCurveKind, 3);
   EXPECT_EQ(m_box->GetCurveKind(), 4);
   EXPECT_EQ(Tools().curveKind, 4);
   m_restarts.clear();
