@@ -90,12 +90,12 @@ END_MESSAGE_MAP()
 
 CVekDocument::CVekDocument() {
   g_vekDoc = this;
-  SetActiveDocument(&m_doc);
+  SetActiveDocument(Model(), &m_doc);
 }
 
 CVekDocument::~CVekDocument() {
   if (g_vekDoc == this) g_vekDoc = nullptr;
-  if (ActiveDocument() == &m_doc) SetActiveDocument(nullptr);
+  if (ActiveDocument(Model()) == &m_doc) SetActiveDocument(Model(), nullptr);
 }
 
 CVekDocument* TheVekDocument() { return g_vekDoc; }
@@ -294,7 +294,7 @@ ON_COMMAND(57606, OnFilePrintSetup)
 ON_COMMAND(57664, OnAppAbout)
 END_MESSAGE_MAP()
 
-CVekApp::CVekApp() {
+CVekApp::CVekApp() : m_autoSave(Model()) {
   m_appName = "Vek";
   m_openFilter = "Vek 文件 (*.prj)|*.prj||";
 }

@@ -45,7 +45,7 @@ class CVekDocument : public CDocument {
   void OnUpdateStartTarpo(CCmdUI* pCmdUI);
 
  private:
-  VekDocument m_doc;
+  VekDocument m_doc{Model()};
   DECLARE_MESSAGE_MAP()
 };
 

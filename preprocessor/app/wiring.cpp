@@ -271,11 +271,11 @@ void InstallVekKinds() {
   InstallPenaltyExport();  // after the solids, whose export it wraps
   InstallWind();           // wind parameters in the project, wind pressures in the export
   InstallRegionKind();
-  InstallNodeCommands();
+  InstallNodeCommands(Model());
   InstallAxisGridSection();  // the grids in the project, their count in its options
   LayerHooks().relayerElements = RelayerElements;
   LayerHooks().relayerNodes = RelayerNodes;
-  LayerHooks().deleteSelection = DeleteSelection;
+  LayerHooks().deleteSelection = [] { DeleteSelection(Model()); };
   InstallAnalysisWindow();
   InstallModelCommands();
   InstallInteraction();

@@ -549,7 +549,7 @@ static void DefaultElevationTolerance() { Model().elevations.tolerance = 0.001; 
 
 void InstallOtherSections() {
   auto place = [](int n, ProjectSection sec) {
-    if (!ProjectSectionSlot(n).write) ProjectSectionSlot(n) = sec;
+    if (!ProjectSectionSlot(Model(), n).write) ProjectSectionSlot(Model(), n) = sec;
   };
   place(4, {"beam-columns", WriteFrames, ReadFrames});
   place(5, {"walls", WriteWalls, ReadWalls});
@@ -567,8 +567,8 @@ void InstallOtherSections() {
   place(23, {"wall options", WriteWallOptions, ReadWallOptions, 600});
   place(24, {"meshing boundaries", WriteMeshBoundaries, ReadMeshBoundaries});
   place(25, {"construction stages", WriteStages, ReadStages});
-  RegisterClearHook(kClearWindward, ClearWindward);
-  if (!ProjectSectionSlot(14).write) InstallTimeHistory();
-  RegisterClearHook(kClearLists, ClearLists);
-  RegisterDefaultSettingsHook(DefaultElevationTolerance);
+  RegisterClearHook(Model(), kClearWindward, [](VekStore&) { ClearWindward(); });
+  if (!ProjectSectionSlot(Model(), 14).write) InstallTimeHistory(Model());
+  RegisterClearHook(Model(), kClearLists, [](VekStore&) { ClearLists(); });
+  RegisterDefaultSettingsHook(Model(), [](VekStore&) { DefaultElevationTolerance(); });
 }

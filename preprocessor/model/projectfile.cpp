@@ -86,11 +86,11 @@ void SkipForceTmpBlock(PrjReader& r) {
 // Save
 
 static void BuildImage(PrjWriter& w) {
-  InstallModelStore();
+  InstallModelStore(Model());
   w.Clear();
   w.Bytes("VEKPRJ685", 9);
-  for (int n = 1; n <= ProjectSectionCount(); ++n)
-    if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
+  for (int n = 1; n <= ProjectSectionCount(Model()); ++n)
+    if (ProjectSectionSlot(Model(), n).write) ProjectSectionSlot(Model(), n).write(w);
 }
 
 std::vector<uint8_t> BuildProjectImage() {
@@ -143,7 +143,7 @@ int SaveProject(bool autosave) {
 // Load
 
 static bool ReadSection(PrjReader& r, int n, int V) {
-  ProjectSection& s = ProjectSectionSlot(n);
+  ProjectSection& s = ProjectSectionSlot(Model(), n);
   if (s.read && !s.read(r, V)) r.SetFail();
   return !r.Fail();
 }
@@ -180,8 +180,8 @@ static LoadOutcome BodyFailure(CountingInteraction& counter) {
   // The document, told by the outcome, empties its path and title.
   std::memset(Model().project.jobName, 0, sizeof Model().project.jobName);
   Model().viewSettings.projectNamed = 0;
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   Model().readVersion = kProjectVersion;
   return LoadOutcome::BodyFailed;
 }
@@ -204,13 +204,13 @@ LoadOutcome ReadProjectImage(const uint8_t* data, size_t size) {
 }
 
 static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter) {
-  InstallModelStore();
+  InstallModelStore(Model());
   if (!CheckProjectHeader(r)) return LoadOutcome::Rejected;
   const int V = Model().readVersion;
-  ClearModel();
+  ClearModel(Model());
   if (V > 350 && V < 600) r.Skip(4);
   bool ok = true;
-  for (int n = 1; ok && n <= ProjectSectionCount(); ++n) {
+  for (int n = 1; ok && n <= ProjectSectionCount(Model()); ++n) {
     // Older files hold blocks no section reads: the analysis forces' scratch copy before
     // section 14, and 400 and 4 reserved bytes before section 16.
     if (n == 14 && V <= 400) SkipForceTmpBlock(r);
@@ -218,7 +218,7 @@ static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter) {
       if (V < 520) r.Skip(400);
       if (V < 600) r.Skip(4);
     }
-    if (V >= ProjectSectionSlot(n).since) ok = ReadSection(r, n, V);
+    if (V >= ProjectSectionSlot(Model(), n).since) ok = ReadSection(r, n, V);
   }
   if (!ok || r.Fail()) return BodyFailure(counter);
   if (V <= 610) RebuildStoreyLists();
