@@ -88,14 +88,14 @@ ON_UPDATE_COMMAND_UI(275, OnUpdateStartPosta)
 ON_UPDATE_COMMAND_UI(276, OnUpdateStartTarpo)
 END_MESSAGE_MAP()
 
-CVekDocument::CVekDocument() {
+CVekDocument::CVekDocument() : m_doc(::Model()) {
   g_vekDoc = this;
-  SetActiveDocument(Model(), &m_doc);
+  SetActiveDocument(::Model(), &m_doc);
 }
 
 CVekDocument::~CVekDocument() {
   if (g_vekDoc == this) g_vekDoc = nullptr;
-  if (ActiveDocument(Model()) == &m_doc) SetActiveDocument(Model(), nullptr);
+  if (ActiveDocument(::Model()) == &m_doc) SetActiveDocument(::Model(), nullptr);
 }
 
 CVekDocument* TheVekDocument() { return g_vekDoc; }
