@@ -81,14 +81,14 @@ ON_UPDATE_COMMAND_UI(275, OnUpdateStartPosta)
 ON_UPDATE_COMMAND_UI(276, OnUpdateStartTarpo)
 END_MESSAGE_MAP()
 
-CVekDocument::CVekDocument() {
+CVekDocument::CVekDocument() : m_doc(::Model()) {
   g_vekDoc = this;
-  SetActiveDocument(&m_doc);
+  SetActiveDocument(::Model(), &m_doc);
 }
 
 CVekDocument::~CVekDocument() {
   if (g_vekDoc == this) g_vekDoc = nullptr;
-  if (ActiveDocument() == &m_doc) SetActiveDocument(nullptr);
+  if (ActiveDocument(::Model()) == &m_doc) SetActiveDocument(::Model(), nullptr);
 }
 
 CVekDocument* TheVekDocument() { return g_vekDoc; }
@@ -287,7 +287,7 @@ ON_COMMAND(57606, OnFilePrintSetup)
 ON_COMMAND(57664, OnAppAbout)
 END_MESSAGE_MAP()
 
-CVekApp::CVekApp() {
+CVekApp::CVekApp() : m_autoSave(Model()) {
   m_appName = "Vek";
   m_openFilter = "Vek 文件 (*.prj)|*.prj||";
 }

@@ -45,7 +45,7 @@ class CVekDocument : public CDocument {
   void OnUpdateStartTarpo(CCmdUI* pCmdUI);
 
  private:
-  VekDocument m_doc;
+  VekDocument m_doc;  // of the program's model store
   DECLARE_MESSAGE_MAP()
 };
 

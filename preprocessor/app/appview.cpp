@@ -351,7 +351,7 @@ void CVekAppView::RunCommand(UINT id) {
       return;
     // ---- files ----
     case 32843:
-      CheckData();
+      CheckData(Model());
       Changed();
       return;
     case 32844:
@@ -359,7 +359,7 @@ void CVekAppView::RunCommand(UINT id) {
       InvalidateScene();
       return;
     case 32845:
-      DeleteUnusedData();
+      DeleteUnusedData(Model());
       Changed();
       return;
     case 32846:
@@ -415,7 +415,7 @@ void CVekAppView::RunCommand(UINT id) {
           "被合并节点的XY坐标误差小于%.4f，Z坐标误差小于%."
           "4f，这两个数可以在参数中的选项设置对话框中输入。是否以此误差进行合并？",
           Model().drawOptions.NodeSpacing, (double)Model().drawOptions.VerticalNodeSpacing);
-      if (UI().ShowMessageBox(q, kMbYesNo | kMbIconQuestion) == kIdYes && SortNodes(false, false, nullptr, 0))
+      if (UI().ShowMessageBox(q, kMbYesNo | kMbIconQuestion) == kIdYes && SortNodes(Model(), false, false, nullptr, 0))
         Changed();
       return;
     }
@@ -432,7 +432,7 @@ void CVekAppView::RunCommand(UINT id) {
         Shells::Sort(dlg.m_sortMode);
         Solids::Sort(dlg.m_sortMode);
       } else {
-        SortNodes(true, false, nullptr, 0);
+        SortNodes(Model(), true, false, nullptr, 0);
       }
       UI().ShowStatusText("排序完毕.");
       Changed();

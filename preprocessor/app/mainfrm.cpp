@@ -216,7 +216,7 @@ void CMainFrame::CloseFrame() {
   if (r.Width() > 100 && r.Height() > 100) m_placement.normal = r;
   SaveWindowPlacement(m_placement);
   // The model goes with the window (the autosave copy with it); then the grids and the panels.
-  ClearModel();
+  ClearModel(Model());
   AxisGrids().grids.clear();
   AxisGrids().points.clear();
   if (FrameBars().closeBars) FrameBars().closeBars();

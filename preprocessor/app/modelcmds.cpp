@@ -98,6 +98,12 @@ void OnSelection(InputOperation*) {
   Work();
   RedrawScene();
 }
+// The same for work on the model store: the command hands it the program's store.
+template <void (*Work)(VekStore&)>
+void OnSelection(InputOperation*) {
+  Work(Model());
+  RedrawScene();
+}
 
 // Every point the operation collected for the tool box's generation method: one or two for a
 // single member, two for a segment, four for a quadrilateral or two crossing lines.
@@ -120,11 +126,11 @@ bool GeneratedOnArc(const InputOperation* op) {
 }
 
 void GenerateNodesAt(InputOperation* op) {
-  if (!GeneratedOnArc(op)) GenerateNodes(EnteredPoints(op));
+  if (!GeneratedOnArc(op)) GenerateNodes(Model(), EnteredPoints(op));
   RedrawScene();
 }
-void TypedNode(InputOperation* op) { AddNodeAtTypedPoint(EnteredPoint(op, 0)), RedrawScene(); }
-void RelativeNode(InputOperation* op) { AddNodeAtRelativePoint(EnteredPoint(op, 1)), RedrawScene(); }
+void TypedNode(InputOperation* op) { AddNodeAtTypedPoint(Model(), EnteredPoint(op, 0)), RedrawScene(); }
+void RelativeNode(InputOperation* op) { AddNodeAtRelativePoint(Model(), EnteredPoint(op, 1)), RedrawScene(); }
 void GenerateBeamsAt(InputOperation* op) {
   if (!GeneratedOnArc(op)) GenerateFrames(EnteredPoints(op));
   RedrawScene();
@@ -162,9 +168,11 @@ template <int d>
 void WindFaces() {
   AssignWindFaces(d);
 }
-void ShowDistanceAt(InputOperation* op) { ShowPointDistance(EnteredPoint(op, 0), EnteredPoint(op, 1)); }
+void ShowDistanceAt(InputOperation* op) { ShowPointDistance(Model(), EnteredPoint(op, 0), EnteredPoint(op, 1)); }
 void AssignCablesAt(InputOperation* op) { AssignCables(EnteredPoint(op, 0), EnteredPoint(op, 1)), RedrawScene(); }
-void LinkSpring(InputOperation* op) { ApplyLinkSpring(EnteredPoint(op, 0), EnteredPoint(op, 1)), RedrawScene(); }
+void LinkSpring(InputOperation* op) {
+  ApplyLinkSpring(Model(), EnteredPoint(op, 0), EnteredPoint(op, 1)), RedrawScene();
+}
 void ToggleRelease(InputOperation* op) { ToggleEndRelease(op->cursorX, op->cursorY), RedrawScene(); }
 // Shells on the picked corners (the one-shell and grid methods), or with the single-point method
 // on the corners of the beams and walls around the click.
@@ -223,8 +231,8 @@ enum : int32_t { kOpTranslation = 404, kOpHelical = 405, kOpMirror = 406 };
 
 bool OnSpacePlatform() { return Model().viewSettings.viewMode == 3; }
 
-void TranslationCopy(InputOperation* op) { OnTranslationCopy(EnteredPoint(op, 0)), RedrawScene(); }
-void TranslationMove(InputOperation* op) { OnTranslationMove(EnteredPoint(op, 0)), RedrawScene(); }
+void TranslationCopy(InputOperation* op) { OnTranslationCopy(Model(), EnteredPoint(op, 0)), RedrawScene(); }
+void TranslationMove(InputOperation* op) { OnTranslationMove(Model(), EnteredPoint(op, 0)), RedrawScene(); }
 void HelicalCopy(InputOperation* op) { OnHelicalCopy(op->points, op->wanted), RedrawScene(); }
 void HelicalMove(InputOperation* op) { OnHelicalMove(op->points, op->wanted), RedrawScene(); }
 void MirrorCopy(InputOperation* op) { OnMirrorCopy(op->points, op->wanted), RedrawScene(); }
@@ -448,7 +456,7 @@ void CopySelectionToStoreys() {
     std::vector<int> targets;
     for (size_t t = 0; t < dlg.m_targets.size(); ++t)
       if (dlg.m_targets[t]) targets.push_back(static_cast<int>(t));
-    OnStoreyCopy(targets, dlg.m_keepSpan != 0);  // clears the selection
+    OnStoreyCopy(Model(), targets, dlg.m_keepSpan != 0);  // clears the selection
   } else {
     ClearSelection(false);
   }

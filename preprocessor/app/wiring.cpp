@@ -246,7 +246,7 @@ namespace {
 void InstallLayerLinks() {
   LayerHooks().relayerElements = RelayerElements;
   LayerHooks().relayerNodes = RelayerNodes;
-  LayerHooks().deleteSelection = DeleteSelection;
+  LayerHooks().deleteSelection = [] { DeleteSelection(Model()); };
 }
 
 // The parts of Vek in their install order, each naming the parts it needs installed before it
@@ -263,7 +263,7 @@ struct VekPart {
 constexpr VekPart kVekParts[] = {
     // The store's own sections, tables and node table. The unit change runs its scalers in the
     // order they are registered: the section tables first, since the kinds' scalers read them.
-    {"model store", InstallModelStore, nullptr, {}},
+    {"model store", [] { InstallModelStore(Model()); }, nullptr, {}},
     // The element kinds.
     {"beam-columns", InstallFrameKind, InstallFrameDrawing, {"model store"}},
     {"shells", InstallShellKind, InstallShellDrawing, {"model store"}},
@@ -276,7 +276,7 @@ constexpr VekPart kVekParts[] = {
     // The floor regions (their member lists follow the beam-columns' and walls' numbers through
     // the member events, whatever the install order).
     {"floor regions", InstallRegionKind, nullptr, {"model store"}},
-    {"node commands", InstallNodeCommands, nullptr, {"model store"}},
+    {"node commands", [] { InstallNodeCommands(Model()); }, nullptr, {"model store"}},
     // The grids in the project, their count in its options section.
     {"axis grids", InstallAxisGridSection, nullptr, {"model store"}},
     // The layer manager relayers every kind in the registry when it runs.

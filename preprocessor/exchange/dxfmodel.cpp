@@ -104,8 +104,8 @@ bool ImportDxfStoreys(const std::vector<double>& E, bool clear) {
   if (clear) {
     // The drawing's layers are found by name in the layer table: it survives the clearing.
     LayerTable layers = Model().layers;
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     Model().layers = layers;
   } else if (StoreyRecords()) {
     for (int i = 0; i <= Model().storeyConfig.storeyCount; ++i) kept.push_back(StoreyRecords()[i]);
@@ -231,7 +231,7 @@ void CreateDxfModel(const DxfImportResult& r, DxfModelSummary& s) {
   if (!r.splitCrossings) {
     Model().project.BulkNodeMode = oldBulk;
     Model().project.NoSplitAtNodes = oldNoSplit;
-    SortNodes(false, false, nullptr, 0);
+    SortNodes(Model(), false, false, nullptr, 0);
   }
   UI().SetModelModified(true);
 }

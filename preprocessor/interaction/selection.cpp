@@ -88,7 +88,7 @@ bool SelectAtPoint(int x, int y, bool across) {
         any = true, memberHit = hit == kPickMember;
         break;
       }
-  if ((run.all || run.filter->nodes) && PickNode(x, y, run.toggle, VekView().pickTolerance)) any = true;
+  if ((run.all || run.filter->nodes) && PickNode(Model(), x, y, run.toggle, VekView().pickTolerance)) any = true;
   if (!memberHit) {
     for (const ElementKindHooks& h : ElementKinds())
       if (h.pickAt && Enabled(h, run) && h.pickAt(x, y, run)) any = true;
@@ -111,7 +111,7 @@ bool SelectInRect(int x1, int y1, int x2, int y2, bool across) {
   bool any = false;
   for (const ElementKindHooks& h : ElementKinds())
     if (h.pickInRect && Enabled(h, run) && h.pickInRect(l, t, r, b, run)) any = true;
-  if ((run.all || run.filter->nodes) && SelectNodesInRect(l, t, r, b, run.toggle, across)) any = true;
+  if ((run.all || run.filter->nodes) && SelectNodesInRect(Model(), l, t, r, b, run.toggle, across)) any = true;
   if (!run.all && run.filter->smallRegions && SelectSmallRegionsInRect(l, t, r, b, run.toggle, across)) any = true;
   return Shown(any);
 }

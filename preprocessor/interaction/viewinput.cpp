@@ -278,7 +278,7 @@ void InstallInteraction() {
   v.middleDown = ViewMiddleDown;
   v.middleUp = ViewMiddleUp;
   v.deleteSelection = [] {
-    DeleteSelection();
+    DeleteSelection(Model());
     UI().SetModelModified(true);
   };
   v.collectSnapCandidates = CollectSnapCandidates;

@@ -19,11 +19,11 @@ void VisitElementStages(const std::function<void(int, int16_t&)>& fn, bool expor
 }
 }  // namespace
 
-void AssignConstructionStages() {
-  ConstructionStages& cs = Model().constructionStages;
+void AssignConstructionStages(VekStore& store) {
+  ConstructionStages& cs = store.constructionStages;
   cs.stageCount = 0;
   if (!cs.enabled) return;
-  const int S = Model().storeyConfig.storeyCount;
+  const int S = store.storeyConfig.storeyCount;
   if (!cs.byStorey || S < 1) {
     // The stages the user gave the elements; springs and couplings are not asked.
     int highest = 0;
@@ -43,11 +43,11 @@ void AssignConstructionStages() {
   VisitElementStages([&](int storey, int16_t& stage) { stage = builtWith(storey); }, true);
   // A spring goes in with the higher storey of its two nodes; a grounded one (no second node)
   // with its node. Both nodes count towards the highest storey met.
-  auto storeyOf = [](int n) {
-    return Model().nodes.IsValidID(n) ? static_cast<int>(Model().nodes.GetByID(n)->storey) : -1;
+  auto storeyOf = [&](int n) {
+    return store.nodes.IsValidID(n) ? static_cast<int>(store.nodes.GetByID(n)->storey) : -1;
   };
-  for (int p = 0; p < Model().springs.GetCount(); ++p) {
-    NodeSpring* sp = Model().springs.GetAt(p);
+  for (int p = 0; p < store.springs.GetCount(); ++p) {
+    NodeSpring* sp = store.springs.GetAt(p);
     int s = storeyOf(sp->node1);
     if (sp->node2 > 0) {
       const int b = storeyOf(sp->node2);

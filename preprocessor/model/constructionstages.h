@@ -7,10 +7,12 @@
 // stage it was given and the count is the highest of them.
 #pragma once
 
+class VekStore;
+
 // Gives the beam-columns, shells, walls, solids, node springs and what the export built beside
 // them (the penalty couplings) their construction stage, and sets
-// Model().constructionStages.stageCount: the stage of the highest storey met (an element
+// store.constructionStages.stageCount: the stage of the highest storey met (an element
 // without storey counts as one of the top storey and takes its stage). Nothing changes while
 // the stages are off, but the count, which is 0 then. The export driver calls it after the
 // region loads were transferred and before anything is written.
-void AssignConstructionStages();
+void AssignConstructionStages(VekStore& store);

@@ -22,8 +22,8 @@ struct ActiveDocumentPart {
   VekDocument* doc = nullptr;
 };
 }  // namespace
-VekDocument* ActiveDocument() { return Model().part<ActiveDocumentPart>().doc; }
-void SetActiveDocument(VekDocument* doc) { Model().part<ActiveDocumentPart>().doc = doc; }
+VekDocument* ActiveDocument(VekStore& store) { return store.part<ActiveDocumentPart>().doc; }
+void SetActiveDocument(VekStore& store, VekDocument* doc) { store.part<ActiveDocumentPart>().doc = doc; }
 
 void JobNameFromFileName(const char* fileName, char jobName[12]) {
   std::memset(jobName, 0, 12);
@@ -64,8 +64,8 @@ static std::string CurrentFolder() {
 }
 
 // Names the job in the store; returns the file name part.
-static std::string NameJob(const char* path) {
-  ProjectData& pd = Model().project;
+static std::string NameJob(VekStore& store, const char* path) {
+  ProjectData& pd = store.project;
   pd.jobName[kJobNameBytes] = 0;
   std::string folder, name;
   SplitPath(path ? path : "", folder, name);
@@ -76,13 +76,13 @@ static std::string NameJob(const char* path) {
     }
   }
   JobNameFromFileName(name.c_str(), pd.jobName);
-  Model().viewSettings.projectNamed = pd.jobName[0] ? 1 : 0;
+  store.viewSettings.projectNamed = pd.jobName[0] ? 1 : 0;
   return name;
 }
 
 void VekDocument::SetProjectPath(const CString& path, bool modified) {
-  NameJob(path);
-  const char* job = Model().project.jobName;
+  NameJob(store, path);
+  const char* job = store.project.jobName;
   if (!job[0]) {
     m_title = "-----项目还未保存-----";
     m_pathName.Empty();
@@ -99,8 +99,8 @@ void VekDocument::SetProjectPath(const CString& path, bool modified) {
 
 bool VekDocument::OnNewDocument() {
   SetProjectPath("", false);
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(store);
+  SetDefaultSettings(store);
   return true;
 }
 

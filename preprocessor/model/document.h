@@ -18,8 +18,12 @@
 
 inline constexpr int kJobNameBytes = static_cast<int>(alib::kJobNameBytes);
 
+class VekStore;
+
 class VekDocument {
  public:
+  // The document of the model in `store`.
+  explicit VekDocument(VekStore& store) : store(store) {}
   // Names the job after a file (the folder becomes the current directory) and sets the
   // modified flag. An empty path makes the job unnamed.
   void SetProjectPath(const CString& path, bool modified);
@@ -41,6 +45,7 @@ class VekDocument {
   bool StartTarpo();
 
  private:
+  VekStore& store;
   CString m_pathName;
   CString m_title = "-----项目还未保存-----";
   bool m_modified = false;
@@ -48,8 +53,8 @@ class VekDocument {
 };
 
 // The active document (null in a store without a document).
-VekDocument* ActiveDocument();
-void SetActiveDocument(VekDocument* doc);
+VekDocument* ActiveDocument(VekStore& store);
+void SetActiveDocument(VekStore& store, VekDocument* doc);
 // The job name part of SetProjectPath: at most 8 bytes of the file name (never half a
 // double-byte character), cut at its first '.'.
 void JobNameFromFileName(const char* fileName, char jobName[12]);

@@ -8,18 +8,18 @@
 #include "model/settings.h"
 #include "model/vekstore.h"
 
-double ExportContext::MassFactor(int loadCase) const { return Model().eigen.massFactors.FactorOf(loadCase); }
+double ExportContext::MassFactor(int loadCase) const { return store.eigen.massFactors.FactorOf(loadCase); }
 
-bool ExportContext::NegativeZOnly() const { return Model().eigen.negativeZOnly != 0; }
+bool ExportContext::NegativeZOnly() const { return store.eigen.negativeZOnly != 0; }
 
 double ExportContext::Gravity() const {
-  double g = Model().project.gravity;
-  return g > 1e-12 ? g : UnitSystemGravity(Model().project.unitSystem);
+  double g = store.project.gravity;
+  return g > 1e-12 ? g : UnitSystemGravity(store.project.unitSystem);
 }
 
 void ExportContext::AddLoadMass(int n, double m) {
   if (n < 1 || n > nodes || massAcc.size() < static_cast<size_t>(N())) return;
-  const ModelNode* node = Model().nodes.IsValidID(n) ? Model().nodes.GetByID(n) : nullptr;
+  const ModelNode* node = store.nodes.IsValidID(n) ? store.nodes.GetByID(n) : nullptr;
   int master = node ? node->master : 0;
   auto& a = massAcc[static_cast<size_t>(n - 1)];
   a[2] += m;
@@ -31,7 +31,7 @@ void ExportContext::AddLoadMass(int n, double m) {
       mx = masterPoints[static_cast<size_t>(master - nodes - 1)][0];
       my = masterPoints[static_cast<size_t>(master - nodes - 1)][1];
     } else {
-      const ModelNode* mn = Model().nodes.IsValidID(master) ? Model().nodes.GetByID(master) : nullptr;
+      const ModelNode* mn = store.nodes.IsValidID(master) ? store.nodes.GetByID(master) : nullptr;
       mx = mn ? mn->x : node->x, my = mn ? mn->y : node->y;
     }
     double dx = mx - node->x, dy = my - node->y;

@@ -17,8 +17,11 @@
 #include <vector>
 
 class bofstream;
+class VekStore;
 
 struct ExportContext {
+  explicit ExportContext(VekStore& store) : store(store) {}
+  VekStore& store;           // the model being exported
   FILE* data = nullptr;      // the analysis data file, opened in text mode
   bofstream* lib = nullptr;  // the library stream; a closed stream swallows every write
   int nodes = 0;             // nodes of the model

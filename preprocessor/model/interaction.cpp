@@ -1,8 +1,6 @@
 // interaction: the scripted implementation and the process-wide routing point.
 #include "model/interaction.h"
 
-#include "model/vekstore.h"
-
 int ScriptedInteraction::ShowMessageBox(const CString& text, int style) {
   messages.push_back(text);
   if (!answers.empty()) {
@@ -55,17 +53,21 @@ bool ScriptedInteraction::InputText(const CString& prompt, CString& text) {
 
 namespace {
 // The interaction in use, for the whole session: the window shell's, or the scripted one that
-// serves the headless tools and tests.
-struct InteractionPart {
-  static constexpr PartLife kLife = PartLife::kSession;
+// serves the headless tools and tests. It is the program's way to the user, not part of any
+// project, so it lives as long as the program.
+struct InteractionRoute {
   ScriptedInteraction scripted;
   Interaction* ui = &scripted;
 };
+InteractionRoute& Route() {
+  static InteractionRoute route;
+  return route;
+}
 }  // namespace
 
-Interaction& UI() { return *Model().part<InteractionPart>().ui; }
+Interaction& UI() { return *Route().ui; }
 void SetInteraction(Interaction* ui) {
-  InteractionPart& p = Model().part<InteractionPart>();
+  InteractionRoute& p = Route();
   p.ui = ui ? ui : &p.scripted;
 }
-ScriptedInteraction& ScriptedUI() { return Model().part<InteractionPart>().scripted; }
+ScriptedInteraction& ScriptedUI() { return Route().scripted; }

@@ -50,11 +50,11 @@ bool ScaleParamsRecord::Apply(NodePoint& p) const {
 
 // A node takes a new point: it leaves the node list of its old storey and is appended to that
 // of its new one (NodeMoveUndo puts it back in its old place).
-static void MoveNodeTo(ModelNode& n, const NodePoint& p) {
+static void MoveNodeTo(VekStore& store, ModelNode& n, const NodePoint& p) {
   const int old = n.storey;
   n.SetPoint(p);
   n.AssignStorey();
-  if (!StoreyRecords() || old == n.storey) return;
+  if (!store.storeyRecords.get() || old == n.storey) return;
   if (old >= 0) RemoveFromStorey(kStoreyNodes, old, n.number);
   if (n.storey >= 0) AddToStorey(kStoreyNodes, n.storey, n.number);
 }
@@ -62,50 +62,51 @@ static void MoveNodeTo(ModelNode& n, const NodePoint& p) {
 // Each selected node is unselected and, where `map` takes its point (true), moved there with its
 // undo record; `moved` is told of each node moved.
 template <class Map, class Moved>
-static void MoveSelectedNodes(Map map, Moved moved) {
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+static void MoveSelectedNodes(VekStore& store, Map map, Moved moved) {
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     if (!n->selected) continue;
     n->selected = 0;
     NodePoint q;
     n->GetPoint(q);
     if (!map(q)) continue;
-    Model().undo.Add(new NodeMoveUndo(*n));
-    MoveNodeTo(*n, q);
+    store.undo.Add(new NodeMoveUndo(*n));
+    MoveNodeTo(store, *n, q);
     moved(*n);
   }
 }
 
-void ScaleSelectedNodes() {
-  if (!Model().scaleParams.Validate()) {
+void ScaleSelectedNodes(VekStore& store) {
+  if (!store.scaleParams.Validate()) {
     UI().ShowMessageBox("输入的缩放参数不合理！");
     return;
   }
-  Model().undo.BeginGroup();
-  MoveSelectedNodes([](NodePoint& q) { return Model().scaleParams.Apply(q); }, [](const ModelNode&) {});
-  Model().undo.EndGroup();
+  store.undo.BeginGroup();
+  MoveSelectedNodes(
+      store, [&](NodePoint& q) { return store.scaleParams.Apply(q); }, [](const ModelNode&) {});
+  store.undo.EndGroup();
   UI().SetModelModified(true);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Copies
 
-int AskCopyCount() {
-  CString text = FormatC("%d", Model().copyCount);
+int AskCopyCount(VekStore& store) {
+  CString text = FormatC("%d", store.copyCount);
   if (!UI().InputText("请输入拷贝的份数:", text)) return 0;
   int n = 0;
   if (ExtractInts(text, 1, nullptr, &n) < 1) return 0;
-  Model().copyCount = n;
+  store.copyCount = n;
   return n;
 }
 
 // The node pass: each selected node (of those present at the start) is copied count times;
 // a node made by the copy takes the source's attributes.
-static void CopyNodes(const CopyRun& run) {
+static void CopyNodes(VekStore& store, const CopyRun& run) {
   if (run.mode != CopyRun::kMirror) UI().ShowStatusText("正在拷贝节点...");
-  const int H = Model().nodes.GetCount() ? Model().nodes.LastID() : 0;
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+  const int H = store.nodes.GetCount() ? store.nodes.LastID() : 0;
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     if (n->number > H) break;
     if (!n->selected) continue;
     n->selected = 0;
@@ -115,21 +116,21 @@ static void CopyNodes(const CopyRun& run) {
       NodePoint q;
       source.GetPoint(q);
       if (!run.map(j, q)) continue;
-      const int before = Model().nodes.GetCount();
+      const int before = store.nodes.GetCount();
       const int k = AddNode(q);
       if (!k) {
         if (run.mode == CopyRun::kMirror) return;
         break;
       }
-      if (Model().nodes.GetCount() > before) Model().nodes.GetByID(k)->CopyAttributes(source);
+      if (store.nodes.GetCount() > before) store.nodes.GetByID(k)->CopyAttributes(source);
     }
   }
 }
 
-void CopySelection(const CopyRun& run) {
+void CopySelection(VekStore& store, const CopyRun& run) {
   if (run.count < 1) return;
-  Model().undo.BeginGroup();
-  CopyNodes(run);
+  store.undo.BeginGroup();
+  CopyNodes(store, run);
   // The translation copy makes walls before shells; the helical and mirror copies shells first.
   std::vector<const ElementKindHooks*> order = ElementKindsShellsFirst();
   if (run.mode == CopyRun::kTranslation) {
@@ -138,12 +139,12 @@ void CopySelection(const CopyRun& run) {
   }
   for (const ElementKindHooks* h : order)
     if (h->copySelected) h->copySelected(run);
-  Model().undo.EndGroup();
+  store.undo.EndGroup();
   CommandDone();
 }
 
-void OnTranslationCopy(const NodePoint& v) {
-  int count = AskCopyCount();
+void OnTranslationCopy(VekStore& store, const NodePoint& v) {
+  int count = AskCopyCount(store);
   if (count <= 0) return;
   CopyRun run;
   run.mode = CopyRun::kTranslation;
@@ -152,30 +153,31 @@ void OnTranslationCopy(const NodePoint& v) {
     p.x += j * v.x, p.y += j * v.y, p.z += j * v.z;
     return true;
   };
-  CopySelection(run);
+  CopySelection(store, run);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Moves
 
-void MoveSelection(const PointMap& map) {
-  Model().undo.BeginGroup();
+void MoveSelection(VekStore& store, const PointMap& map) {
+  store.undo.BeginGroup();
   for (const ElementKindHooks* h : ElementKindsShellsFirst())
     if (h->moveSelected) h->moveSelected(map);
   bool hinted = false;
-  MoveSelectedNodes([&](NodePoint& q) { return map(1, q); },
-                    [&](const ModelNode& n) {
-                      if (n.elementCount > 0 && !hinted) {
-                        UI().ShowBalloonHint("节点的移动将引起相关单元的移动！", 1500);
-                        hinted = true;
-                      }
-                    });
-  Model().undo.EndGroup();
+  MoveSelectedNodes(
+      store, [&](NodePoint& q) { return map(1, q); },
+      [&](const ModelNode& n) {
+        if (n.elementCount > 0 && !hinted) {
+          UI().ShowBalloonHint("节点的移动将引起相关单元的移动！", 1500);
+          hinted = true;
+        }
+      });
+  store.undo.EndGroup();
   CommandDone();
 }
 
-void OnTranslationMove(const NodePoint& v) {
-  MoveSelection([v](int, NodePoint& p) {
+void OnTranslationMove(VekStore& store, const NodePoint& v) {
+  MoveSelection(store, [v](int, NodePoint& p) {
     p.x += v.x, p.y += v.y, p.z += v.z;
     return true;
   });
@@ -184,14 +186,14 @@ void OnTranslationMove(const NodePoint& v) {
 // ---------------------------------------------------------------------------------------------
 // Deletion
 
-void DeleteSelection() {
-  Model().undo.BeginGroup();
+void DeleteSelection(VekStore& store) {
+  store.undo.BeginGroup();
   RunSelectionDeleteHooks(true);
   for (const ElementKindHooks* h : ElementKindsShellsFirst())
     if (h->deleteSelected) h->deleteSelected();
   RefreshNodesAfterDelete();
   RunSelectionDeleteHooks();
-  Model().undo.EndGroup();
+  store.undo.EndGroup();
   UI().SetModelModified(true);
 }
 
@@ -199,39 +201,38 @@ void DeleteSelection() {
 // Layer change
 
 namespace {
-int16_t* LayerOfObject(int code, int number) {
-  if (code == LayerUndo::kNode)
-    return Model().nodes.IsValidID(number) ? &Model().nodes.GetByID(number)->layer : nullptr;
+int16_t* LayerOfObject(VekStore& store, int code, int number) {
+  if (code == LayerUndo::kNode) return store.nodes.IsValidID(number) ? &store.nodes.GetByID(number)->layer : nullptr;
   const ElementKindHooks* h = FindElementKind(code);
   return h && h->layerOf ? h->layerOf(number) : nullptr;
 }
 }  // namespace
 
 int LayerUndo::Undo() {
-  if (int16_t* l = LayerOfObject(kind, number)) std::swap(*l, layer);
+  if (int16_t* l = LayerOfObject(store, kind, number)) std::swap(*l, layer);
   return 0;
 }
 
-void ChangeSelectionLayer() {
-  const int16_t current = static_cast<int16_t>(Model().layers.currentLayer);
+void ChangeSelectionLayer(VekStore& store) {
+  const int16_t current = static_cast<int16_t>(store.layers.currentLayer);
   auto change = [&](int code, int number, int16_t& l) {
-    Model().undo.Add(new LayerUndo(code, number, l));
+    store.undo.Add(new LayerUndo(store, code, number, l));
     l = current;
   };
-  Model().undo.BeginGroup();
+  store.undo.BeginGroup();
   for (const ElementKindHooks& h : ElementKinds()) {
     if (!h.selectedNumbers || !h.layerOf) continue;
     for (int n : h.selectedNumbers())
       if (int16_t* l = h.layerOf(n)) change(h.kind, n, *l);
     if (h.clearSelection) h.clearSelection();
   }
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode& m = *Model().nodes.GetAt(p);
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode& m = *store.nodes.GetAt(p);
     if (!m.selected) continue;
     m.selected = 0;
     change(LayerUndo::kNode, m.number, m.layer);
   }
-  Model().undo.EndGroup();
+  store.undo.EndGroup();
   UI().SetModelModified(true);
   UI().ShowBalloonHint("被选择单元和节点的图层属性已经改成当前图层！", 1500);
 }
@@ -239,46 +240,46 @@ void ChangeSelectionLayer() {
 // ---------------------------------------------------------------------------------------------
 // Storey copy
 
-void CopyStorey(int T, bool keepSpan) {
-  const StoreyConfig& sc = Model().storeyConfig;
+void CopyStorey(VekStore& store, int T, bool keepSpan) {
+  const StoreyConfig& sc = store.storeyConfig;
   const int S = sc.currentStorey;
-  if (T == S || !StoreyRecords() || T < 0 || T > sc.storeyCount) return;
-  StoreyCopyRun run;
+  if (T == S || !store.storeyRecords.get() || T < 0 || T > sc.storeyCount) return;
+  StoreyCopyRun run{sc};
   run.source = S, run.target = T, run.keepSpan = keepSpan;
   run.zS = sc.GetElevation(S), run.zT = sc.GetElevation(T);
   run.scale = T >= 1 && S >= 1 && sc.storeyHeight[S - 1] > 0 ? sc.storeyHeight[T - 1] / sc.storeyHeight[S - 1] : 1.0;
   // Nodes: the selected nodes of S's list, in list order (a copy of the list: AddNode appends
   // to the lists).
-  const int countAtStart = Model().nodes.GetCount();
-  const int highestAtStart = countAtStart ? Model().nodes.LastID() : 0;
-  NumberList& L = StoreyRecords()[S].nodes;
+  const int countAtStart = store.nodes.GetCount();
+  const int highestAtStart = countAtStart ? store.nodes.LastID() : 0;
+  NumberList& L = store.storeyRecords.get()[S].nodes;
   std::vector<int> list(L.GetData(), L.GetData() + L.GetCount());
   for (int number : list) {
-    if (!Model().nodes.IsValidID(number)) continue;
-    const ModelNode source = *Model().nodes.GetByID(number);
+    if (!store.nodes.IsValidID(number)) continue;
+    const ModelNode source = *store.nodes.GetByID(number);
     if (!source.selected) continue;
     NodePoint q;
     source.GetPoint(q);
     q.z = run.MapHeight(q.z);
     const int k = AddNode(q);
     if (!k) break;
-    if (k > highestAtStart) Model().nodes.GetByID(k)->CopyAttributes(source);
+    if (k > highestAtStart) store.nodes.GetByID(k)->CopyAttributes(source);
   }
   for (const ElementKindHooks& h : ElementKinds())
     if (h.copyStorey) h.copyStorey(run);
   RunStoreyCopyHooks(run);
 }
 
-void OnStoreyCopy(const std::vector<int>& targets, bool keepSpan) {
-  Model().undo.BeginGroup();
-  for (int t = 0; t <= Model().storeyConfig.storeyCount; ++t) {
+void OnStoreyCopy(VekStore& store, const std::vector<int>& targets, bool keepSpan) {
+  store.undo.BeginGroup();
+  for (int t = 0; t <= store.storeyConfig.storeyCount; ++t) {
     if (std::find(targets.begin(), targets.end(), t) == targets.end()) continue;
     UI().ShowStatusText(CString(FormatC("正拷贝到%d层...", t)));
-    CopyStorey(t, keepSpan);
+    CopyStorey(store, t, keepSpan);
   }
-  Model().undo.EndGroup();
+  store.undo.EndGroup();
   CommandDone();
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) Model().nodes.GetAt(p)->selected = 0;
+  for (int p = 0; p < store.nodes.GetCount(); ++p) store.nodes.GetAt(p)->selected = 0;
   for (const ElementKindHooks& h : ElementKinds())
     if (h.clearSelection) h.clearSelection();
 }
@@ -286,25 +287,25 @@ void OnStoreyCopy(const std::vector<int>& targets, bool keepSpan) {
 // ---------------------------------------------------------------------------------------------
 // Support check
 
-bool CheckSupports() {
-  const int H = Model().nodes.GetCount() ? Model().nodes.LastID() : 0;
+bool CheckSupports(VekStore& store) {
+  const int H = store.nodes.GetCount() ? store.nodes.LastID() : 0;
   std::vector<int16_t> uses(static_cast<size_t>(H) + 1, 0);
   for (const ElementKindHooks& h : ElementKinds())
     if (h.countNodeUses) h.countNodeUses(uses);
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     n->elementCount = uses[static_cast<size_t>(n->number)];
   }
-  if (Model().storeyConfig.storeyCount > 0 && Model().project.fixLevelZeroNodes) return true;
-  if (Model().nodes.GetCount() == 0) return true;
+  if (store.storeyConfig.storeyCount > 0 && store.project.fixLevelZeroNodes) return true;
+  if (store.nodes.GetCount() == 0) return true;
   unsigned bits = 0;
-  for (int i = 0; i < Model().nodeDisps.GetCount(); ++i) {
-    const NodeDisplacement& d = Model().nodeDisps.GetAt(i);
+  for (int i = 0; i < store.nodeDisps.GetCount(); ++i) {
+    const NodeDisplacement& d = store.nodeDisps.GetAt(i);
     if (d.kind == 0) continue;
     for (int a = 0; a < 3; ++a)
       if (std::fabs(d.direction[a]) > 0.001) bits |= 1u << a;
   }
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) bits |= Model().nodes.GetAt(p)->restraint;
+  for (int p = 0; p < store.nodes.GetCount(); ++p) bits |= store.nodes.GetAt(p)->restraint;
   std::string text = "结构在";
   bool any = false;
   static const char* const kAxis[] = {" UX", " UY", " UZ"};

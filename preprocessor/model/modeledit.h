@@ -31,25 +31,25 @@ struct ScaleParamsRecord {
 };
 
 // The number of copies from the input box ("请输入拷贝的份数:"), 0 for none.
-int AskCopyCount();
+int AskCopyCount(VekStore& store);
 
 // Copies of the selection: nodes, then the kinds in the order of the command. The copied
 // records are left unselected.
-void CopySelection(const CopyRun& run);
+void CopySelection(VekStore& store, const CopyRun& run);
 // Translation copy by v, AskCopyCount copies at v, 2v, ...
-void OnTranslationCopy(const NodePoint& v);
+void OnTranslationCopy(VekStore& store, const NodePoint& v);
 // Moves the selection with the map of copy 1.
-void MoveSelection(const PointMap& map);
-void OnTranslationMove(const NodePoint& v);
-// Scales the selected nodes with Model().scaleParams; elements follow their nodes.
-void ScaleSelectedNodes();
+void MoveSelection(VekStore& store, const PointMap& map);
+void OnTranslationMove(VekStore& store, const NodePoint& v);
+// Scales the selected nodes with store.scaleParams; elements follow their nodes.
+void ScaleSelectedNodes(VekStore& store);
 // Deletes the selected elements of every kind, then the selected nodes left without elements.
-void DeleteSelection();
+void DeleteSelection(VekStore& store);
 
 // Moves the selected beam-columns, shells, walls, solids and nodes (in this order) to the
 // current drawing layer, one undo group with a LayerUndo per object; the selection is cleared.
 // An empty selection still records its (empty) group and shows the hint.
-void ChangeSelectionLayer();
+void ChangeSelectionLayer(VekStore& store);
 
 // The undo record of a layer change: the object's kind (an element kind, or kNode), its number
 // and the other layer. Undo and redo exchange that layer with the object's; nothing when the
@@ -57,19 +57,21 @@ void ChangeSelectionLayer();
 class LayerUndo : public UndoRecord {
  public:
   enum : int { kFrame = kKindFrames, kShell = kKindShells, kWall = kKindWalls, kSolid = kKindSolids, kNode = -1 };
-  LayerUndo(int kind, int32_t number, int16_t layer) : kind(kind), number(number), layer(layer) {}
+  LayerUndo(VekStore& store, int kind, int32_t number, int16_t layer)
+      : store(store), kind(kind), number(number), layer(layer) {}
   int Undo() override;
   int Redo() override { return Undo(); }
+  VekStore& store;
   int kind;
   int32_t number;
   int16_t layer;
 };
 
 // Copies the selected objects of the current storey to storey T.
-void CopyStorey(int T, bool keepSpan);
+void CopyStorey(VekStore& store, int T, bool keepSpan);
 // The storey copy to each checked storey (0 .. storeyCount), then the selection is cleared.
-void OnStoreyCopy(const std::vector<int>& targets, bool keepSpan);
+void OnStoreyCopy(VekStore& store, const std::vector<int>& targets, bool keepSpan);
 
 // Recounts every node's element count, then reports each global direction in which nothing
 // restrains the model. True when every direction is restrained (or the check does not apply).
-bool CheckSupports();
+bool CheckSupports(VekStore& store);

@@ -4,13 +4,12 @@
 #include <algorithm>
 
 #include "model/settings.h"
-#include "model/vekstore.h"
 
 namespace {
-// The registry and the lists of the holders of element references, a part of the store that
-// lives as long as the program (the kinds register once, at program start).
+// The registry and the lists of the holders of element references. The kinds are the program's,
+// not the project's: they register once, at program start, and the registry lives as long as the
+// program, whatever project is open.
 struct KindRegistry {
-  static constexpr PartLife kLife = PartLife::kSession;
   std::vector<ElementKindHooks> kinds;
   std::vector<ElementReferenceHooks> referenceHooks;
   std::vector<int (*)()> dataCheckHooks;
@@ -19,7 +18,10 @@ struct KindRegistry {
   std::vector<void (*)()> selectionDeleteFirstHooks;
   int memberEventPause = 0;  // MemberEventPause objects alive
 };
-KindRegistry& Registry() { return Model().part<KindRegistry>(); }
+KindRegistry& Registry() {
+  static KindRegistry registry;
+  return registry;
+}
 std::vector<ElementKindHooks>& Kinds() { return Registry().kinds; }
 }  // namespace
 
@@ -65,14 +67,14 @@ const ElementKindHooks* FindElementKind(int kind) {
 namespace {
 int FarStorey(const StoreyCopyRun& run, int u) {
   int k = run.keepSpan ? u - run.source : (u > run.source ? 1 : -1);
-  return std::clamp(run.target + k, 0, std::max(0, static_cast<int>(Model().storeyConfig.storeyCount)));
+  return std::clamp(run.target + k, 0, std::max(0, static_cast<int>(run.storeys.storeyCount)));
 }
 }  // namespace
 
-double StoreyCopyRun::FarLevel(int u) const { return Model().storeyConfig.GetElevation(FarStorey(*this, u)); }
+double StoreyCopyRun::FarLevel(int u) const { return storeys.GetElevation(FarStorey(*this, u)); }
 
 double StoreyCopyRun::FarHeight(int u, double z) const {
-  const StoreyConfig& sc = Model().storeyConfig;
+  const StoreyConfig& sc = storeys;
   const int level = FarStorey(*this, u);
   double offset = z - sc.GetElevation(u);
   if (u >= 1 && level >= 1 && sc.storeyHeight[u - 1] > 0) offset *= sc.storeyHeight[level - 1] / sc.storeyHeight[u - 1];

@@ -21,6 +21,7 @@
 
 class CDC;
 struct LayerRemap;
+struct StoreyConfig;
 struct SelectFilter;
 
 // A kind is named by the group code of its element groups in the analysis data file (the code of
@@ -88,6 +89,8 @@ struct CopyRun {
 
 // The storey copy: source storey S, target T and the heights of the map.
 struct StoreyCopyRun {
+  explicit StoreyCopyRun(const StoreyConfig& storeys) : storeys(storeys) {}
+  const StoreyConfig& storeys;  // the model's storeys, source and target among them
   int source = 0, target = 0;
   bool keepSpan = true;
   // The height z of a point of the source storey at the target ((z - zS) * s + zT).

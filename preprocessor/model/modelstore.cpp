@@ -21,23 +21,23 @@ struct StoreRegistries {
     v.reserve(kMaxProjectSections + 1);
     return v;
   }();
-  std::vector<std::pair<int, void (*)()>> clearHooks;
-  std::vector<void (*)()> defaultHooks;
+  std::vector<std::pair<int, StoreHook>> clearHooks;
+  std::vector<StoreHook> defaultHooks;
   std::vector<UnitScaler> scalers;
-  std::vector<void (*)()> undoClears;
+  std::vector<StoreHook> undoClears;
 };
-StoreRegistries& Registries() { return Model().part<StoreRegistries>(); }
+StoreRegistries& Registries(VekStore& store) { return store.part<StoreRegistries>(); }
 }  // namespace
 
 // A section number is a place in the file, a small number: one far beyond the file's sections is a
 // slip, caught by slot 0 rather than grown into.
-ProjectSection& ProjectSectionSlot(int n) {
-  std::vector<ProjectSection>& slots = Registries().slots;
+ProjectSection& ProjectSectionSlot(VekStore& store, int n) {
+  std::vector<ProjectSection>& slots = Registries(store).slots;
   if (n < 1 || n > kMaxProjectSections) return slots[0];
   if (static_cast<size_t>(n) >= slots.size()) slots.resize(static_cast<size_t>(n) + 1);
   return slots[static_cast<size_t>(n)];
 }
-int ProjectSectionCount() { return static_cast<int>(Registries().slots.size()) - 1; }
+int ProjectSectionCount(VekStore& store) { return static_cast<int>(Registries(store).slots.size()) - 1; }
 
 // A registry keeps each entry once, so that installing an owner again (a second program start
 // in one process, a test run repeated) does not run its hooks twice.
@@ -46,23 +46,23 @@ static void AddOnce(std::vector<T>& list, const T& item) {
   if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
 }
 
-void RegisterClearHook(int stage, void (*fn)()) { AddOnce(Registries().clearHooks, {stage, fn}); }
-void RunClearStage(int stage) {
-  for (auto& h : Registries().clearHooks)
-    if (h.first == stage) h.second();
+void RegisterClearHook(VekStore& store, int stage, StoreHook fn) { AddOnce(Registries(store).clearHooks, {stage, fn}); }
+void RunClearStage(VekStore& store, int stage) {
+  for (auto& h : Registries(store).clearHooks)
+    if (h.first == stage) h.second(store);
 }
 
-void RegisterDefaultSettingsHook(void (*fn)()) { AddOnce(Registries().defaultHooks, fn); }
-void RunDefaultSettingsHooks() {
-  for (auto fn : Registries().defaultHooks) fn();
+void RegisterDefaultSettingsHook(VekStore& store, StoreHook fn) { AddOnce(Registries(store).defaultHooks, fn); }
+void RunDefaultSettingsHooks(VekStore& store) {
+  for (auto fn : Registries(store).defaultHooks) fn(store);
 }
 
-void RegisterUnitScaler(UnitScaler fn) { AddOnce(Registries().scalers, fn); }
-void RunUnitScalers(double F, double M, double L) {
-  for (UnitScaler fn : Registries().scalers) fn(F, M, L);
+void RegisterUnitScaler(VekStore& store, UnitScaler fn) { AddOnce(Registries(store).scalers, fn); }
+void RunUnitScalers(VekStore& store, double F, double M, double L) {
+  for (UnitScaler fn : Registries(store).scalers) fn(store, F, M, L);
 }
 
-void RegisterUndoClear(void (*fn)()) { AddOnce(Registries().undoClears, fn); }
-void ClearUndoHistory() {
-  for (auto fn : Registries().undoClears) fn();
+void RegisterUndoClear(VekStore& store, StoreHook fn) { AddOnce(Registries(store).undoClears, fn); }
+void ClearUndoHistory(VekStore& store) {
+  for (auto fn : Registries(store).undoClears) fn(store);
 }

@@ -14,6 +14,8 @@
 
 #include "model/prjio.h"
 
+class VekStore;
+
 // Section n (1 .. ProjectSectionCount()) of the project file: its writer and its reader (1 read,
 // 0 failed), and the first file version that holds it (older files are read without it). The file
 // is the sections in their numbers' order, so a slot's number is its place in the file. An element
@@ -25,9 +27,9 @@ struct ProjectSection {
   int (*read)(PrjReader& r, int version) = nullptr;
   int since = 0;
 };
-ProjectSection& ProjectSectionSlot(int n);
+ProjectSection& ProjectSectionSlot(VekStore& store, int n);
 // The highest section number a slot was asked for.
-int ProjectSectionCount();
+int ProjectSectionCount(VekStore& store);
 
 // Stages of ClearModel, in the order they run. The store empties its own tables at its
 // stages; a kind registers its table's clear function at the stage of its kind.
@@ -48,23 +50,25 @@ enum ClearStage {
   kClearUndo = 15,
   kClearOperations = 16,  // interactive input operations
 };
-void RegisterClearHook(int stage, void (*fn)());
-void RunClearStage(int stage);
+// A hook of the store's lists: it acts on the store it is run for.
+using StoreHook = void (*)(VekStore& store);
+void RegisterClearHook(VekStore& store, int stage, StoreHook fn);
+void RunClearStage(VekStore& store, int stage);
 
 // Extra defaults of SetDefaultSettings (layer table, view transform refresh, elevation
 // tolerance, ...), run in the order registered.
-void RegisterDefaultSettingsHook(void (*fn)());
-void RunDefaultSettingsHooks();
+void RegisterDefaultSettingsHook(VekStore& store, StoreHook fn);
+void RunDefaultSettingsHooks(VekStore& store);
 
 // Unit scaling: each owner registers one function that scales its own quantities by the
 // force, mass and length ratios of a unit-system change.
-using UnitScaler = void (*)(double F, double M, double L);
-void RegisterUnitScaler(UnitScaler fn);
-void RunUnitScalers(double F, double M, double L);
+using UnitScaler = void (*)(VekStore& store, double F, double M, double L);
+void RegisterUnitScaler(VekStore& store, UnitScaler fn);
+void RunUnitScalers(VekStore& store, double F, double M, double L);
 
 // Hooks that clear the undo history (the undo buffer registers one).
-void RegisterUndoClear(void (*fn)());
-void ClearUndoHistory();
+void RegisterUndoClear(VekStore& store, StoreHook fn);
+void ClearUndoHistory(VekStore& store);
 
 // The program's own version of the project file (the store keeps the version being read).
 inline constexpr int kProjectVersion = 685;

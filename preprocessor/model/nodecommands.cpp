@@ -17,17 +17,17 @@ static bool ModelXY(const ModelNode& n, double& sx, double& sy) {
   return true;
 }
 // The window position of nodes: the view's when it installed one, else the model's x and y.
-static auto NodeScreenPosition() {
-  auto* fn = Model().hooks.nodeScreenPosition;
+static auto NodeScreenPosition(VekStore& store) {
+  auto* fn = store.hooks.nodeScreenPosition;
   return fn ? fn : ModelXY;
 }
 
 // Calls fn on every selected node in table order, after unselecting it (its image is redrawn
 // by the view).
 template <class F>
-static void ForSelectedNodes(F fn) {
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+static void ForSelectedNodes(VekStore& store, F fn) {
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     if (!n->selected) continue;
     n->selected = 0;
     n->shown = 1;
@@ -60,125 +60,124 @@ class NodeVectorsAddedUndo : public UndoRecord {
 };
 
 // Pushes the record when the table grew since `before`.
-static void NoteVectorsAdded(NodeLoadArray& a, int before) {
-  if (a.GetCount() > before) Model().undo.Add(new NodeVectorsAddedUndo(a, before));
+static void NoteVectorsAdded(VekStore& store, NodeLoadArray& a, int before) {
+  if (a.GetCount() > before) store.undo.Add(new NodeVectorsAddedUndo(a, before));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Attributes
 
-void ApplyNodeLoad() {
-  const int lc = Model().project.currentLoadCase;
-  const int c = std::clamp<int>(Model().nodeLoadInput.component, 1, 6) - 1;
-  Model().undo.BeginGroup();
-  const int vectorsBefore = Model().nodeLoadVectors.GetCount();
-  ForSelectedNodes([&](ModelNode& n) {
+void ApplyNodeLoad(VekStore& store) {
+  const int lc = store.project.currentLoadCase;
+  const int c = std::clamp<int>(store.nodeLoadInput.component, 1, 6) - 1;
+  store.undo.BeginGroup();
+  const int vectorsBefore = store.nodeLoadVectors.GetCount();
+  ForSelectedNodes(store, [&](ModelNode& n) {
     Vector6 v;
     if (const LoadCaseEntry* e = n.loads.FindCase(lc)) {
       int idx = e->GetInt();
-      if (idx >= 1 && idx <= Model().nodeLoadVectors.GetCount()) v = Model().nodeLoadVectors.GetAt(idx - 1);
+      if (idx >= 1 && idx <= store.nodeLoadVectors.GetCount()) v = store.nodeLoadVectors.GetAt(idx - 1);
     }
-    switch (Model().nodeLoadInput.operation) {
-      case 1: v.v[c] = Model().nodeLoadInput.value; break;
-      case 2: v.v[c] += Model().nodeLoadInput.value; break;
-      case 3: v.v[c] -= Model().nodeLoadInput.value; break;
+    switch (store.nodeLoadInput.operation) {
+      case 1: v.v[c] = store.nodeLoadInput.value; break;
+      case 2: v.v[c] += store.nodeLoadInput.value; break;
+      case 3: v.v[c] -= store.nodeLoadInput.value; break;
       case 4: v.v[c] = 0; break;
       case 5: v.Clear(); break;
       default: break;
     }
     int index = FindOrAddNodeLoadVector(v);
-    Model().undo.Add(new NodeLoadListUndo(n));
+    store.undo.Add(new NodeLoadListUndo(n));
     n.loads.SetCaseValue(LoadCaseEntry::WithNumber(lc, index));  // index 0 removes the case
   });
-  NoteVectorsAdded(Model().nodeLoadVectors, vectorsBefore);
-  Model().undo.EndGroup();
+  NoteVectorsAdded(store, store.nodeLoadVectors, vectorsBefore);
+  store.undo.EndGroup();
   CommandDone();
 }
 
 // A command that sets one attribute of the selected nodes: each node's undo record (Undo),
 // then set(node), all in one undo group.
 template <class Undo, class Set>
-static void ChangeSelectedNodes(Set set) {
-  Model().undo.BeginGroup();
-  ForSelectedNodes([&](ModelNode& n) {
-    Model().undo.Add(new Undo(n));
+static void ChangeSelectedNodes(VekStore& store, Set set) {
+  store.undo.BeginGroup();
+  ForSelectedNodes(store, [&](ModelNode& n) {
+    store.undo.Add(new Undo(n));
     set(n);
   });
-  Model().undo.EndGroup();
+  store.undo.EndGroup();
   CommandDone();
 }
 
-void ApplyNodeTemperature() {
-  ChangeSelectedNodes<NodeTemperatureUndo>([](ModelNode& n) { n.temperature = Model().nodeTemperatureInput; });
+void ApplyNodeTemperature(VekStore& store) {
+  ChangeSelectedNodes<NodeTemperatureUndo>(store, [&](ModelNode& n) { n.temperature = store.nodeTemperatureInput; });
 }
 
-void ApplyNodeTower() {
-  if (Model().nodeTowerInput < 1) {
+void ApplyNodeTower(VekStore& store) {
+  if (store.nodeTowerInput < 1) {
     UI().ShowMessageBox("塔号必须大于0！");
     return;
   }
   ChangeSelectedNodes<NodeTowerUndo>(
-      [](ModelNode& n) { n.tower = static_cast<uint8_t>(std::min<int>(Model().nodeTowerInput, 255)); });
+      store, [&](ModelNode& n) { n.tower = static_cast<uint8_t>(std::min<int>(store.nodeTowerInput, 255)); });
 }
 
-void ApplyNodeRestraint() {
-  ChangeSelectedNodes<NodeRestraintUndo>([](ModelNode& n) {
+void ApplyNodeRestraint(VekStore& store) {
+  ChangeSelectedNodes<NodeRestraintUndo>(store, [&](ModelNode& n) {
     for (int j = 0; j < 6; ++j) {
-      if (Model().nodeRestraintChoice[j] == 1) n.restraint = static_cast<uint8_t>(n.restraint | (1u << j));
-      if (Model().nodeRestraintChoice[j] == 0) n.restraint = static_cast<uint8_t>(n.restraint & ~(1u << j));
+      if (store.nodeRestraintChoice[j] == 1) n.restraint = static_cast<uint8_t>(n.restraint | (1u << j));
+      if (store.nodeRestraintChoice[j] == 0) n.restraint = static_cast<uint8_t>(n.restraint & ~(1u << j));
     }
   });
 }
 
-void ApplyNodeMass() {
-  const int vectorsBefore = Model().nodeMassVectors.GetCount();
-  const int index = FindOrAddNodeMassVector(Model().nodeMassInput);  // the input is made absolute
-  Model().undo.BeginGroup();
-  NoteVectorsAdded(Model().nodeMassVectors, vectorsBefore);
-  ForSelectedNodes([index](ModelNode& n) {
-    Model().undo.Add(new NodeMassUndo(n));
+void ApplyNodeMass(VekStore& store) {
+  const int vectorsBefore = store.nodeMassVectors.GetCount();
+  const int index = FindOrAddNodeMassVector(store.nodeMassInput);  // the input is made absolute
+  store.undo.BeginGroup();
+  NoteVectorsAdded(store, store.nodeMassVectors, vectorsBefore);
+  ForSelectedNodes(store, [&store, index](ModelNode& n) {
+    store.undo.Add(new NodeMassUndo(n));
     n.massIndex = index;
   });
-  Model().undo.EndGroup();
+  store.undo.EndGroup();
   CommandDone();
 }
 
-void ApplyGroundSpring() {
-  ForSelectedNodes([](ModelNode& n) {
+void ApplyGroundSpring(VekStore& store) {
+  ForSelectedNodes(store, [&](ModelNode& n) {
     NodeSpring s;
-    s.kind = Model().springInput.kind;
-    s.oneWay = Model().springInput.oneWay;
-    s.stiffness = Model().springInput.stiffness;
+    s.kind = store.springInput.kind;
+    s.oneWay = store.springInput.oneWay;
+    s.stiffness = store.springInput.stiffness;
     s.node1 = n.number;
     const double at[3] = {n.x, n.y, n.z};
     for (int i = 0; i < 3; ++i)
-      s.direction[i] =
-          Model().springInput.toPoint ? Model().springInput.vector[i] - at[i] : Model().springInput.vector[i];
-    AddOrMergeSpring(s, Model().springInput.mode == 1);
+      s.direction[i] = store.springInput.toPoint ? store.springInput.vector[i] - at[i] : store.springInput.vector[i];
+    AddOrMergeSpring(s, store.springInput.mode == 1);
   });
   CommandDone();
 }
 
-void ApplyLinkSpring(const NodePoint& a, const NodePoint& b) {
+void ApplyLinkSpring(VekStore& store, const NodePoint& a, const NodePoint& b) {
   int first = FindNodeAt(a), second = FindNodeAt(b);
   if (first < 1 || second < 1) {
     UI().ShowMessageBox("没有捕捉到节点！");
     return;
   }
   NodeSpring s;
-  s.kind = Model().springInput.kind;
-  s.oneWay = Model().springInput.oneWay;
-  s.stiffness = Model().springInput.stiffness;
+  s.kind = store.springInput.kind;
+  s.oneWay = store.springInput.oneWay;
+  s.stiffness = store.springInput.stiffness;
   s.node1 = first;
   s.node2 = second;
   AddOrMergeSpring(s, true);
   CommandDone();
 }
 
-void ReverseGroundSprings() {
-  ForSelectedNodes([](ModelNode& n) {
-    for (int p = 0; p < Model().springs.GetCount(); ++p) {
-      NodeSpring* s = Model().springs.GetAt(p);
+void ReverseGroundSprings(VekStore& store) {
+  ForSelectedNodes(store, [&](ModelNode& n) {
+    for (int p = 0; p < store.springs.GetCount(); ++p) {
+      NodeSpring* s = store.springs.GetAt(p);
       if (s->node2 <= 0 && s->node1 == n.number)
         for (double& d : s->direction) d = -d;
     }
@@ -186,55 +185,55 @@ void ReverseGroundSprings() {
   CommandDone();
 }
 
-void ApplyPrescribedDisplacement() {
-  if (!Model().nodeDispTemplate.IsComplete()) {
+void ApplyPrescribedDisplacement(VekStore& store) {
+  if (!store.nodeDispTemplate.IsComplete()) {
     UI().ShowMessageBox("指定节点位移的数据不全，可能没有输入位移或者没有输入方向！");
     return;
   }
-  ForSelectedNodes([](ModelNode& n) {
-    NodeDisplacement d = Model().nodeDispTemplate;
+  ForSelectedNodes(store, [&](ModelNode& n) {
+    NodeDisplacement d = store.nodeDispTemplate;
     d.node = n.number;
-    if (Model().dispDirectionToPoint) {
+    if (store.dispDirectionToPoint) {
       const double at[3] = {n.x, n.y, n.z};
-      for (int i = 0; i < 3; ++i) d.direction[i] = static_cast<float>(Model().nodeDispTemplate.direction[i] - at[i]);
+      for (int i = 0; i < 3; ++i) d.direction[i] = static_cast<float>(store.nodeDispTemplate.direction[i] - at[i]);
     }
-    for (int i = 0; i < Model().nodeDisps.GetCount(); ++i)
-      if (Model().nodeDisps.GetAt(i).IsSameDirection(d)) {
-        *Model().nodeDisps.ElementAt(i) = d;
+    for (int i = 0; i < store.nodeDisps.GetCount(); ++i)
+      if (store.nodeDisps.GetAt(i).IsSameDirection(d)) {
+        *store.nodeDisps.ElementAt(i) = d;
         return;
       }
-    Model().nodeDisps.Add(d);
+    store.nodeDisps.Add(d);
   });
   CommandDone();
 }
 
-void SplitElementsAtNodes() {
+void SplitElementsAtNodes(VekStore& store) {
   UI().ShowStatusText("正在拆分单元...");
-  Model().undo.BeginGroup();
-  ForSelectedNodes([](ModelNode& n) {
+  store.undo.BeginGroup();
+  ForSelectedNodes(store, [&](ModelNode& n) {
     // Walls first, then the beam-columns through the node: the kinds from the registry's end.
     const std::vector<ElementKindHooks>& kinds = ElementKinds();
     for (auto h = kinds.rbegin(); h != kinds.rend(); ++h)
       if (h->splitAtNode) h->splitAtNode(n.number);
   });
-  Model().undo.EndGroup();
+  store.undo.EndGroup();
   CommandDone();
 }
 
-void ShowNodeInfo() {
-  ModelNode* n = TakeFirstSelectedIn(Model().nodes);
+void ShowNodeInfo(VekStore& store) {
+  ModelNode* n = TakeFirstSelectedIn(store.nodes);
   if (!n) return;
   n->ShowInfo();
   // Each prescribed displacement of the node in a read-only displacement panel of its own.
-  for (int i = 0; i < Model().nodeDisps.GetCount(); ++i)
-    if (Model().nodeDisps.GetAt(i).node == n->number) {
-      Model().nodeDispTemplate = Model().nodeDisps.GetAt(i);
+  for (int i = 0; i < store.nodeDisps.GetCount(); ++i)
+    if (store.nodeDisps.GetAt(i).node == n->number) {
+      store.nodeDispTemplate = store.nodeDisps.GetAt(i);
       UI().ShowNodeDisplacement();
     }
   UI().PumpMessages(500);
 }
 
-void ShowPointDistance(const NodePoint& a, const NodePoint& b) {
+void ShowPointDistance(VekStore& store, const NodePoint& a, const NodePoint& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
   char text[256];
   std::snprintf(text, sizeof text, "距离=%.6g\r\nX坐标差值=%.6g\r\nY坐标差值=%.6g\r\nZ坐标差值=%.6g",
@@ -261,57 +260,60 @@ static bool ClosestOnLines(const NodePoint& P, const NodePoint& Q, const NodePoi
   return true;
 }
 
-// Whether the segments P-Q and R-S cross (within the plane tolerance, ends included).
-static bool SegmentsCross(const NodePoint& P, const NodePoint& Q, const NodePoint& R, const NodePoint& S) {
+// Whether the segments P-Q and R-S cross (within the tolerance, ends included).
+static bool SegmentsCross(double tolerance, const NodePoint& P, const NodePoint& Q, const NodePoint& R,
+                          const NodePoint& S) {
   double s, t, gap;
   if (!ClosestOnLines(P, Q, R, S, s, t, gap)) return false;
-  return gap <= Model().planeTolerance && s >= 0 && s <= 1 && t >= 0 && t <= 1;
+  return gap <= tolerance && s >= 0 && s <= 1 && t >= 0 && t <= 1;
 }
 
-void GenerateNodes(const std::vector<NodePoint>& pts) {
-  Model().undo.BeginGroup();
-  switch (Model().nodeGenerationMode) {
+void GenerateNodes(VekStore& store, const std::vector<NodePoint>& pts) {
+  store.undo.BeginGroup();
+  switch (store.nodeGenerationMode) {
     case 1:
       if (!pts.empty()) AddNode(pts[0]);
       break;
     case 4: {
       if (pts.size() < 2) break;
-      CString text = FormatC("%d", Model().nodeSegmentCount);
+      CString text = FormatC("%d", store.nodeSegmentCount);
       if (!UI().InputText("请输入沿线段生成的节点数（含两端点）:", text)) break;
       int count = 0;
       if (ExtractInts(text, 1, nullptr, &count) < 1 || count < 2) {
         UI().ShowMessageBox("输入的数字错误：小于2");
         break;
       }
-      Model().nodeSegmentCount = count;
+      store.nodeSegmentCount = count;
       for (int k = 0; k < count; ++k) AddNode(Lerp(pts[0], pts[1], double(k) / (count - 1)));
       break;
     }
     case 5:
       if (pts.size() < 4) break;
-      if (SegmentsCross(pts[0], pts[3], pts[1], pts[2]) || SegmentsCross(pts[0], pts[1], pts[2], pts[3])) {
+      if (SegmentsCross(store.planeTolerance, pts[0], pts[3], pts[1], pts[2]) ||
+          SegmentsCross(store.planeTolerance, pts[0], pts[1], pts[2], pts[3])) {
         UI().ShowMessageBox("四边形的两条边相交,节点生成失败!");
         break;
       }
-      GenerateQuadNodes(pts[0], pts[1], pts[2], pts[3]);
+      GenerateQuadNodes(store, pts[0], pts[1], pts[2], pts[3]);
       break;
     case 7: {
       if (pts.size() < 4) break;
       double s, t, gap;
-      if (ClosestOnLines(pts[0], pts[1], pts[2], pts[3], s, t, gap) && gap <= Model().planeTolerance)
+      if (ClosestOnLines(pts[0], pts[1], pts[2], pts[3], s, t, gap) && gap <= store.planeTolerance)
         AddNode(Lerp(pts[0], pts[1], s));
       break;
     }
     default: break;
   }
-  Model().undo.EndGroup();
+  store.undo.EndGroup();
   UI().SetModelModified(true);
 }
 
-void GenerateQuadNodes(const NodePoint& A, const NodePoint& B, const NodePoint& C, const NodePoint& D) {
+void GenerateQuadNodes(VekStore& store, const NodePoint& A, const NodePoint& B, const NodePoint& C,
+                       const NodePoint& D) {
   int c12 = 0, c23 = 0;
   for (;;) {
-    CString text = FormatC("%d %d", Model().nodeQuadCounts[0], Model().nodeQuadCounts[1]);
+    CString text = FormatC("%d %d", store.nodeQuadCounts[0], store.nodeQuadCounts[1]);
     if (!UI().InputText("输入沿边1-2和2-3生成的节点数（含两端点，数字表示捕捉时第几个点）:", text)) return;
     int c[2] = {0, 0};
     ExtractInts(text, 2, nullptr, c);
@@ -321,7 +323,7 @@ void GenerateQuadNodes(const NodePoint& A, const NodePoint& B, const NodePoint& 
     }
     UI().ShowMessageBox("两边生成的节点数必须同时大于2");
   }
-  Model().nodeQuadCounts[0] = c12, Model().nodeQuadCounts[1] = c23;
+  store.nodeQuadCounts[0] = c12, store.nodeQuadCounts[1] = c23;
   for (int i = 0; i < c23; ++i) {
     const double f = double(i) / (c23 - 1);
     NodePoint P = Lerp(A, D, f), Q = Lerp(B, C, f);
@@ -337,15 +339,15 @@ void GenerateQuadNodes(const NodePoint& A, const NodePoint& B, const NodePoint& 
   }
 }
 
-bool AddNodeAtTypedPoint(const NodePoint& p) {
-  AddNodeAtRelativePoint(p);
+bool AddNodeAtTypedPoint(VekStore& store, const NodePoint& p) {
+  AddNodeAtRelativePoint(store, p);
   return true;
 }
 
-void AddNodeAtRelativePoint(const NodePoint& p) {
-  Model().undo.BeginGroup();
+void AddNodeAtRelativePoint(VekStore& store, const NodePoint& p) {
+  store.undo.BeginGroup();
   AddNode(p);
-  Model().undo.EndGroup();
+  store.undo.EndGroup();
   UI().SetModelModified(true);
 }
 
@@ -355,19 +357,19 @@ void AddNodeAtRelativePoint(const NodePoint& p) {
 // Calls fn(node, sx, sy) for every node shown in the view (IsShown with the view test) that has
 // a window position.
 template <class Fn>
-static void ForShownNodesOnScreen(bool storeyRange, Fn fn) {
-  const auto screen = NodeScreenPosition();
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+static void ForShownNodesOnScreen(VekStore& store, bool storeyRange, Fn fn) {
+  const auto screen = NodeScreenPosition(store);
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     double sx, sy;
     if (n->IsShown(true, storeyRange) && screen(*n, sx, sy)) fn(*n, sx, sy);
   }
 }
 
-bool SelectNodesInRect(double ax, double ay, double bx, double by, bool toggle, bool storeyRange) {
+bool SelectNodesInRect(VekStore& store, double ax, double ay, double bx, double by, bool toggle, bool storeyRange) {
   const double x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
   bool hit = false;
-  ForShownNodesOnScreen(storeyRange, [&](ModelNode& n, double sx, double sy) {
+  ForShownNodesOnScreen(store, storeyRange, [&](ModelNode& n, double sx, double sy) {
     if (!(sx > x0 && sx < x1 && sy > y0 && sy < y1)) return;
     hit = true;
     if (!n.selected)
@@ -378,11 +380,11 @@ bool SelectNodesInRect(double ax, double ay, double bx, double by, bool toggle, 
   return hit;
 }
 
-bool PickNode(double x, double y, bool toggle, double pickTarget) {
+bool PickNode(VekStore& store, double x, double y, bool toggle, double pickTarget) {
   const double r = 3 * pickTarget;
   ModelNode* best = nullptr;
   double bestD = r;
-  ForShownNodesOnScreen(false, [&](ModelNode& n, double sx, double sy) {
+  ForShownNodesOnScreen(store, false, [&](ModelNode& n, double sx, double sy) {
     if (!(std::fabs(sx - x) < r && std::fabs(sy - y) < r)) return;
     double d = std::hypot(sx - x, sy - y);
     if (d < bestD) best = &n, bestD = d;
@@ -394,9 +396,9 @@ bool PickNode(double x, double y, bool toggle, double pickTarget) {
 
 // ---------------------------------------------------------------------------------------------
 
-static void ScaleInputs(double F, double, double L) {
-  Model().springInput.stiffness *= F / L;
-  Model().nodeLoadInput.value *= Model().nodeLoadInput.component <= 3 ? F : F * L;
+static void ScaleInputs(VekStore& store, double F, double, double L) {
+  store.springInput.stiffness *= F / L;
+  store.nodeLoadInput.value *= store.nodeLoadInput.component <= 3 ? F : F * L;
 }
 
-void InstallNodeCommands() { RegisterUnitScaler(ScaleInputs); }
+void InstallNodeCommands(VekStore& store) { RegisterUnitScaler(store, ScaleInputs); }

@@ -6,6 +6,8 @@
 // prescribed displacements push no undo records.
 #pragma once
 
+class VekStore;
+
 #include <cstdint>
 #include <vector>
 
@@ -35,34 +37,34 @@ struct SpringInputRecord {
   int32_t mode = 1;
 };
 
-void ApplyNodeLoad();
-void ApplyNodeTemperature();
-void ApplyNodeTower();
-void ApplyNodeRestraint();
-void ApplyNodeMass();
-void ApplyGroundSpring();
-void ApplyLinkSpring(const NodePoint& a, const NodePoint& b);
-void ReverseGroundSprings();
-void ApplyPrescribedDisplacement();
+void ApplyNodeLoad(VekStore& store);
+void ApplyNodeTemperature(VekStore& store);
+void ApplyNodeTower(VekStore& store);
+void ApplyNodeRestraint(VekStore& store);
+void ApplyNodeMass(VekStore& store);
+void ApplyGroundSpring(VekStore& store);
+void ApplyLinkSpring(VekStore& store, const NodePoint& a, const NodePoint& b);
+void ReverseGroundSprings(VekStore& store);
+void ApplyPrescribedDisplacement(VekStore& store);
 // Cuts the walls through every selected node, then splits the beam-columns on it (the kinds'
 // split hooks).
-void SplitElementsAtNodes();
-void ShowNodeInfo();
-void ShowPointDistance(const NodePoint& a, const NodePoint& b);
+void SplitElementsAtNodes(VekStore& store);
+void ShowNodeInfo(VekStore& store);
+void ShowPointDistance(VekStore& store, const NodePoint& a, const NodePoint& b);
 // Picked points of the generation mode: 1 one, 4 two (segment), 5 four (corners A, B, C, D),
 // 7 four (two lines A-B and C-D). Mode 6 (arcs) is the view's arc generator.
-void GenerateNodes(const std::vector<NodePoint>& points);
-void GenerateQuadNodes(const NodePoint& A, const NodePoint& B, const NodePoint& C, const NodePoint& D);
+void GenerateNodes(VekStore& store, const std::vector<NodePoint>& points);
+void GenerateQuadNodes(VekStore& store, const NodePoint& A, const NodePoint& B, const NodePoint& C, const NodePoint& D);
 // Returns true when the prompt bar gets '#' so that the next point can be typed at once.
-bool AddNodeAtTypedPoint(const NodePoint& p);
-void AddNodeAtRelativePoint(const NodePoint& p);
+bool AddNodeAtTypedPoint(VekStore& store, const NodePoint& p);
+void AddNodeAtRelativePoint(VekStore& store, const NodePoint& p);
 
 // Selects the nodes shown (in the storey range) strictly inside the rectangle; a selected
 // node is unselected with toggle. True when any node was hit.
-bool SelectNodesInRect(double ax, double ay, double bx, double by, bool toggle, bool storeyRange);
+bool SelectNodesInRect(VekStore& store, double ax, double ay, double bx, double by, bool toggle, bool storeyRange);
 // The nearest shown node strictly within r = 3 x the pick target of the point; true when one
 // was hit.
-bool PickNode(double x, double y, bool toggle, double pickTarget);
+bool PickNode(VekStore& store, double x, double y, bool toggle, double pickTarget);
 
 // What the node commands plug into the store (unit scaling of their inputs).
-void InstallNodeCommands();
+void InstallNodeCommands(VekStore& store);

@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-const ModelNode& Node(int p) { return *Model().nodes.GetAt(p - 1); }
+const ModelNode& Node(VekStore& store, int p) { return *store.nodes.GetAt(p - 1); }
 
 // An angle in degrees brought into [0, 360).
 double Wrap360(double a) {
@@ -32,7 +32,7 @@ double Wrap360(double a) {
 }  // namespace
 
 void NodeLoadAssembly::Begin(const ExportContext& ctx) {
-  n = Model().nodes.GetCount();
+  n = store.nodes.GetCount();
   e = ctx.masters;
   masterPoints.assign(static_cast<size_t>(e), {0, 0, 0});
   masterLevels.assign(static_cast<size_t>(e), 0);
@@ -44,20 +44,20 @@ void NodeLoadAssembly::Begin(const ExportContext& ctx) {
   }
   pointLoads.assign(static_cast<size_t>(n + e), {});
   for (int p = 1; p <= n; ++p) {
-    const LoadCaseList& L = Node(p).loads;
+    const LoadCaseList& L = Node(store, p).loads;
     PointLoadList& out = pointLoads[static_cast<size_t>(p - 1)];
     out.reserve(static_cast<size_t>(L.GetCount()));
     for (int i = 0; i < L.GetCount(); ++i) out.emplace_back(L.GetAt(i).loadCase, L.GetAt(i).GetInt());
   }
   workVectors.clear();
-  workVectors.reserve(static_cast<size_t>(Model().nodeLoadVectors.GetCount()));
-  for (int i = 0; i < Model().nodeLoadVectors.GetCount(); ++i) workVectors.push_back(Model().nodeLoadVectors.GetAt(i));
+  workVectors.reserve(static_cast<size_t>(store.nodeLoadVectors.GetCount()));
+  for (int i = 0; i < store.nodeLoadVectors.GetCount(); ++i) workVectors.push_back(store.nodeLoadVectors.GetAt(i));
   for (auto& f : forces) f.assign(static_cast<size_t>(n + e), {0, 0, 0});
 }
 
 void NodeLoadAssembly::PointXY(int m, double& x, double& y) const {
   if (m >= 1 && m <= n) {
-    x = Node(m).x, y = Node(m).y;
+    x = Node(store, m).x, y = Node(store, m).y;
   } else if (m > n && m <= n + e) {
     x = masterPoints[static_cast<size_t>(m - n - 1)][0], y = masterPoints[static_cast<size_t>(m - n - 1)][1];
   } else {
@@ -92,8 +92,8 @@ int NodeLoadAssembly::Append(const Vector6& v) {
 void NodeLoadAssembly::AddWindOnEdge(int d, int a, int b, double h, double coefficient) {
   const WindExportHooks& W = WindHooks();
   if (!W.pressure || a < 1 || a > n || b < 1 || b > n) return;
-  const ModelNode& A = Node(a);
-  const ModelNode& B = Node(b);
+  const ModelNode& A = Node(store, a);
+  const ModelNode& B = Node(store, b);
   if (A.storey != B.storey) return;
   // The face normal (yB − yA, xA − xB) and the wind angle: the force acts along the normal on
   // the side the wind blows to, or across the wind when the face lies along it.
@@ -152,7 +152,7 @@ void NodeLoadAssembly::Assemble() {
 
   // Floor transfer and restraints.
   for (int p = 1; p <= n; ++p) {
-    const ModelNode& N = Node(p);
+    const ModelNode& N = Node(store, p);
     const PointLoadList entries = pointLoads[static_cast<size_t>(p - 1)];
     for (const auto& [c, i] : entries) {
       if (c < 1 || i < 1 || i > static_cast<int>(workVectors.size())) continue;
@@ -179,15 +179,15 @@ void NodeLoadAssembly::Assemble() {
   }
 }
 
-void WriteLoadComponents(const Vector6& v, FILE* f, int pointNumber) {
+void WriteLoadComponents(VekStore& store, const Vector6& v, FILE* f, int pointNumber) {
   const uint8_t fixed =
-      pointNumber >= 1 && pointNumber <= Model().nodes.GetCount() ? Model().nodes.GetAt(pointNumber - 1)->restraint : 0;
+      pointNumber >= 1 && pointNumber <= store.nodes.GetCount() ? store.nodes.GetAt(pointNumber - 1)->restraint : 0;
   for (int k = 0; k < 6; ++k) std::fprintf(f, "%.6g ", (fixed & (1u << k)) ? 0.0 : v.v[k]);
 }
 
 void WriteNodeLoadSegment(ExportContext& ctx) {
   UI().ShowStatusText("正在形成风载和节点荷载...");
-  NodeLoadAssembly A;
+  NodeLoadAssembly A{ctx.store};
   A.Begin(ctx);
   A.Assemble();
   const int n = A.n, e = A.e;
@@ -201,7 +201,7 @@ void WriteNodeLoadSegment(ExportContext& ctx) {
       for (const auto& [c, i] : A.pointLoads[static_cast<size_t>(p - 1)]) {
         if (i < 1 || i > static_cast<int>(A.workVectors.size())) continue;
         std::fprintf(f, DATA_KEYS(alib::schema::kLoads, "%d L=%1d F="), p, c);
-        WriteLoadComponents(A.workVectors[static_cast<size_t>(i - 1)], f, p);
+        WriteLoadComponents(ctx.store, A.workVectors[static_cast<size_t>(i - 1)], f, p);
         std::fputs("\n", f);
       }
   }
@@ -233,7 +233,7 @@ void WriteNodeLoadSegment(ExportContext& ctx) {
   s.BeginSection();
   s << static_cast<int32_t>(n + e);
   for (int p = 1; p <= n; ++p) {
-    const ModelNode& N = *Model().nodes.GetAt(p - 1);
+    const ModelNode& N = *ctx.store.nodes.GetAt(p - 1);
     DNodeBase r;
     r.number = p;
     r.storey = static_cast<int16_t>(N.storey + 2);
@@ -254,7 +254,7 @@ void WriteNodeLoadSegment(ExportContext& ctx) {
     DNodeBase r;
     r.number = n + k;
     r.storey = static_cast<int16_t>(A.masterLevels[static_cast<size_t>(k - 1)] + 2);
-    r.layer = static_cast<int16_t>(Model().layers.layers.GetCount() + 1);
+    r.layer = static_cast<int16_t>(ctx.store.layers.layers.GetCount() + 1);
     const auto& P = A.masterPoints[static_cast<size_t>(k - 1)];
     r.xyz = {P[0], P[1], P[2]};
     r.restraint = 28;  // Uz, Rx and Ry: the floor moves in its own plane

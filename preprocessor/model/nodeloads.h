@@ -40,6 +40,8 @@ using PointLoadList = std::vector<std::pair<int, int>>;
 
 // The working state of one export (exposed for the tests).
 struct NodeLoadAssembly {
+  explicit NodeLoadAssembly(VekStore& store) : store(store) {}
+  VekStore& store;  // the model whose node loads are assembled
   int n = 0, e = 0;
   std::vector<std::array<double, 3>> masterPoints;  // master point k at index k - 1
   std::vector<int> masterLevels;
@@ -47,7 +49,7 @@ struct NodeLoadAssembly {
   std::vector<Vector6> workVectors;              // index vector - 1
   std::vector<std::array<double, 3>> forces[2];  // wind directions 1, 2: Fx, Fy, Mz per point
 
-  // Copies of the node loads and Model().nodeLoadVectors; the master points from the export.
+  // Copies of the node loads and store.nodeLoadVectors; the master points from the export.
   void Begin(const ExportContext& ctx);
   // Coordinates of point m (a node, or master point m - n).
   void PointXY(int m, double& x, double& y) const;
@@ -64,7 +66,7 @@ struct NodeLoadAssembly {
 
 // The six components of a load, each "%.6g "; a component that the restraint of node
 // pointNumber (1 .. node count) fixes is written as 0.
-void WriteLoadComponents(const Vector6& v, FILE* f, int pointNumber);
+void WriteLoadComponents(VekStore& store, const Vector6& v, FILE* f, int pointNumber);
 
 // LOADS, NODELOAD and NODEELEM of an export pass (ctx.massMap gives the NODEMASS numbers).
 void WriteNodeLoadSegment(ExportContext& ctx);

@@ -890,12 +890,12 @@ int LoadNodeSection(PrjReader& r, int V) {
 // ---------------------------------------------------------------------------------------------
 // Hooks into the store
 
-static void ClearNodes() {
-  Model().nodes.RemoveAll();
-  Model().nodeLoadVectors.SetSize(0);
-  Model().nodeMassVectors.SetSize(0);
-  Model().springs.RemoveAll();
-  Model().nodeDisps.SetSize(0);
+static void ClearNodes(VekStore& store) {
+  store.nodes.RemoveAll();
+  store.nodeLoadVectors.SetSize(0);
+  store.nodeMassVectors.SetSize(0);
+  store.springs.RemoveAll();
+  store.nodeDisps.SetSize(0);
 }
 
 static int NodeExists(int n) { return Model().nodes.IsValidID(n); }
@@ -924,27 +924,25 @@ static void RecomputeNodeStoreys() {
 }
 
 // A change of the unit system: lengths by L, forces by F, masses by M.
-static void ScaleNodeUnits(double F, double M, double L) {
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) Model().nodes.GetAt(p)->ScaleCoordinates(L);
-  for (int i = 0; i < Model().nodeLoadVectors.GetCount(); ++i)
-    Model().nodeLoadVectors.ElementAt(i)->ScaleUnits(F, M, L, 1);
-  for (int i = 0; i < Model().nodeMassVectors.GetCount(); ++i)
-    Model().nodeMassVectors.ElementAt(i)->ScaleUnits(F, M, L, 3);
-  for (int p = 0; p < Model().springs.GetCount(); ++p) Model().springs.GetAt(p)->ScaleUnits(F, L);
+static void ScaleNodeUnits(VekStore& store, double F, double M, double L) {
+  for (int p = 0; p < store.nodes.GetCount(); ++p) store.nodes.GetAt(p)->ScaleCoordinates(L);
+  for (int i = 0; i < store.nodeLoadVectors.GetCount(); ++i) store.nodeLoadVectors.ElementAt(i)->ScaleUnits(F, M, L, 1);
+  for (int i = 0; i < store.nodeMassVectors.GetCount(); ++i) store.nodeMassVectors.ElementAt(i)->ScaleUnits(F, M, L, 3);
+  for (int p = 0; p < store.springs.GetCount(); ++p) store.springs.GetAt(p)->ScaleUnits(F, L);
   auto scaleValues = [L](NodeDisplacement& d) {
     for (int k = 0; k < d.values.GetCount(); ++k) *d.values.ElementAt(k) *= L;
   };
-  for (int i = 0; i < Model().nodeDisps.GetCount(); ++i) scaleValues(*Model().nodeDisps.ElementAt(i));
-  scaleValues(Model().nodeDispTemplate);
+  for (int i = 0; i < store.nodeDisps.GetCount(); ++i) scaleValues(*store.nodeDisps.ElementAt(i));
+  scaleValues(store.nodeDispTemplate);
 }
 
-void InstallNodeSection() {
+void InstallNodeSection(VekStore& store) {
   // The model is emptied and filled again with every project read: the table keeps its blocks,
   // so a reload reads over the records of the model before instead of taking fresh memory.
-  Model().nodes.SetKeepBlocks(true);
-  RegisterUnitScaler(ScaleNodeUnits);
-  ProjectSectionSlot(3) = {"nodes", SaveNodeSection, LoadNodeSection};
-  RegisterClearHook(kClearNodes, ClearNodes);
+  store.nodes.SetKeepBlocks(true);
+  RegisterUnitScaler(store, ScaleNodeUnits);
+  ProjectSectionSlot(store, 3) = {"nodes", SaveNodeSection, LoadNodeSection};
+  RegisterClearHook(store, kClearNodes, ClearNodes);
   NodeStoreyHooks().exists = NodeExists;
   NodeStoreyHooks().recompute = RecomputeNodeStoreys;
 }

@@ -21,6 +21,7 @@
 #include "kavellib/valuearray.h"
 
 struct ProjectSection;
+class VekStore;
 
 struct NodePoint {
   double x = 0, y = 0, z = 0;
@@ -264,12 +265,12 @@ void WriteDisplacementLibrarySection(bofstream& s);
 // nodes (exact: within 1e-6 and without questions; else within the option tolerances, asking
 // before elements would degenerate) and number the rest 1 .. m in their old order. With
 // listCount > 0 only the listed nodes take part in a merge. Returns 1 when the table changed.
-int SortNodes(bool sortOnly, bool exact, const int* list, int listCount);
+int SortNodes(VekStore& store, bool sortOnly, bool exact, const int* list, int listCount);
 // Merges the selected nodes.
-void MergeSelectedNodes();
+void MergeSelectedNodes(VekStore& store);
 
 // Replaces every node number k (1 <= k <= H) held in the model by map[k - 1].
-void RewriteNodeReferences(const int* map, int H);
+void RewriteNodeReferences(VekStore& store, const int* map, int H);
 
 // What the element kinds (and other holders of node numbers) plug in.
 struct NodeReferenceHooks {
@@ -307,4 +308,4 @@ bool CoordinatesInRange(const ModelNode& n);
 bool NodesExist(const int32_t* numbers, size_t count, bool emptyAllowed = false);
 inline bool NodesExist(const std::vector<int32_t>& numbers) { return NodesExist(numbers.data(), numbers.size()); }
 // Plugs the node section, the clear hooks and the storey hooks of nodes into the store.
-void InstallNodeSection();
+void InstallNodeSection(VekStore& store);

@@ -112,12 +112,12 @@ bool AskMergeNodes(int a, int b) {
   return g_ask.answer;
 }
 
-void RewriteNodeReferences(const int* map, int H) {
+void RewriteNodeReferences(VekStore& store, const int* map, int H) {
   UI().ShowStatusText("正在转换原有的节点号索引...");
   auto fresh = [&](int k) { return k >= 1 && k <= H ? map[k - 1] : 0; };
-  if (StoreyRecords())
-    for (int s = 0; s <= Model().storeyConfig.storeyCount; ++s) {
-      NumberList& L = StoreyRecords()[s].nodes;
+  if (store.storeyRecords.get())
+    for (int s = 0; s <= store.storeyConfig.storeyCount; ++s) {
+      NumberList& L = store.storeyRecords.get()[s].nodes;
       for (int i = 0; i < L.GetCount(); ++i) {
         int k = L.GetAt(i);
         if (k >= 1 && k <= H) *L.ElementAt(i) = map[k - 1];
@@ -125,19 +125,19 @@ void RewriteNodeReferences(const int* map, int H) {
     }
   for (const NodeReferenceHooks& h : NodeRefHooks())
     if (h.rewrite) h.rewrite(map, H);
-  for (int i = Model().nodeDisps.GetCount() - 1; i >= 0; --i) {
-    int n = fresh(Model().nodeDisps.GetAt(i).node);
+  for (int i = store.nodeDisps.GetCount() - 1; i >= 0; --i) {
+    int n = fresh(store.nodeDisps.GetAt(i).node);
     if (n < 1)
-      Model().nodeDisps.RemoveAt(i);
+      store.nodeDisps.RemoveAt(i);
     else
-      Model().nodeDisps.ElementAt(i)->node = n;
+      store.nodeDisps.ElementAt(i)->node = n;
   }
-  for (int p = Model().springs.GetCount() - 1; p >= 0; --p) {
-    NodeSpring* s = Model().springs.GetAt(p);
+  for (int p = store.springs.GetCount() - 1; p >= 0; --p) {
+    NodeSpring* s = store.springs.GetAt(p);
     int n1 = fresh(s->node1);
     int n2 = s->node2 == 0 ? 0 : fresh(s->node2);
     if (n1 < 1 || (s->node2 != 0 && n2 < 1)) {
-      Model().springs.RemoveAt(p);
+      store.springs.RemoveAt(p);
       continue;
     }
     s->node1 = n1;
@@ -145,12 +145,12 @@ void RewriteNodeReferences(const int* map, int H) {
   }
 }
 
-int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
-  const int H = Model().nodes.LastID();
+int SortNodes(VekStore& store, bool sortOnly, bool exact, const int* list, int listCount) {
+  const int H = store.nodes.LastID();
   g_ask = MergeAsk();
-  if (Model().nodes.GetCount() == 0) return 0;
+  if (store.nodes.GetCount() == 0) return 0;
   UI().ShowStatusText(sortOnly ? "正在排序节点..." : "正在合并节点...");
-  const bool byLayer = Model().project.SortMode == 8 || Model().storeyConfig.storeyCount <= 0;
+  const bool byLayer = store.project.SortMode == 8 || store.storeyConfig.storeyCount <= 0;
   std::vector<SortItem> items;
   std::vector<int> map;
   std::vector<ModelNode> fresh;
@@ -158,20 +158,20 @@ int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
     auto itemOf = [&](const ModelNode& n) { return SortItem{n.number, byLayer ? n.layer : n.storey, n.x, n.y, n.z}; };
     if (!sortOnly && listCount > 0) {
       for (int i = 0; i < listCount; ++i)
-        if (Model().nodes.IsValidID(list[i])) items.push_back(itemOf(*Model().nodes.GetByID(list[i])));
+        if (store.nodes.IsValidID(list[i])) items.push_back(itemOf(*store.nodes.GetByID(list[i])));
     } else {
-      items.reserve(static_cast<size_t>(Model().nodes.GetCount()));
-      for (int p = 0; p < Model().nodes.GetCount(); ++p) items.push_back(itemOf(*Model().nodes.GetAt(p)));
+      items.reserve(static_cast<size_t>(store.nodes.GetCount()));
+      for (int p = 0; p < store.nodes.GetCount(); ++p) items.push_back(itemOf(*store.nodes.GetAt(p)));
     }
     map.assign(static_cast<size_t>(H), 0);
-    fresh.reserve(static_cast<size_t>(Model().nodes.GetCount()));
+    fresh.reserve(static_cast<size_t>(store.nodes.GetCount()));
   } catch (const std::bad_alloc&) {
     UI().ShowMessageBox("内存不够, 无法继续!");
     return 0;
   }
 
   if (sortOnly) {
-    SortItems(items, Model().project.SortMode, Model().drawOptions.NodeSpacing);
+    SortItems(items, store.project.SortMode, store.drawOptions.NodeSpacing);
     bool ordered = true;
     for (size_t i = 1; i < items.size(); ++i)
       if (items[i].number < items[i - 1].number) ordered = false;
@@ -181,14 +181,14 @@ int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
     }
     for (size_t i = 0; i < items.size(); ++i) {
       map[static_cast<size_t>(items[i].number - 1)] = static_cast<int>(i + 1);
-      ModelNode n = *Model().nodes.GetByID(items[i].number);
+      ModelNode n = *store.nodes.GetByID(items[i].number);
       n.number = static_cast<int>(i + 1);
       fresh.push_back(n);
     }
   } else {
-    const double tolXY = exact ? 1e-6 : Model().drawOptions.NodeSpacing;
-    const double tolZ = exact ? 1e-6 : static_cast<double>(Model().drawOptions.VerticalNodeSpacing);
-    SortItems(items, 1, exact ? static_cast<double>(1e-6f) : Model().drawOptions.NodeSpacing);
+    const double tolXY = exact ? 1e-6 : store.drawOptions.NodeSpacing;
+    const double tolZ = exact ? 1e-6 : static_cast<double>(store.drawOptions.VerticalNodeSpacing);
+    SortItems(items, 1, exact ? static_cast<double>(1e-6f) : store.drawOptions.NodeSpacing);
     // Grid of the sorted positions by cell.
     struct Key {
       int64_t a, b, c;
@@ -236,8 +236,8 @@ int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
       return 0;
     }
     std::vector<int> freshIndex(static_cast<size_t>(H) + 1, -1);
-    for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-      const ModelNode& n = *Model().nodes.GetAt(p);
+    for (int p = 0; p < store.nodes.GetCount(); ++p) {
+      const ModelNode& n = *store.nodes.GetAt(p);
       int& m = map[static_cast<size_t>(n.number - 1)];
       if (m < 0) continue;
       ModelNode c = n;
@@ -246,8 +246,8 @@ int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
       freshIndex[static_cast<size_t>(n.number)] = static_cast<int>(fresh.size());
       fresh.push_back(c);
     }
-    for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-      const ModelNode& m = *Model().nodes.GetAt(p);
+    for (int p = 0; p < store.nodes.GetCount(); ++p) {
+      const ModelNode& m = *store.nodes.GetAt(p);
       int& e = map[static_cast<size_t>(m.number - 1)];
       if (e >= 0) continue;
       int survivor = -e;
@@ -255,7 +255,7 @@ int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
       while (map[static_cast<size_t>(survivor - 1)] < 0) survivor = -map[static_cast<size_t>(survivor - 1)];
       ModelNode& s = fresh[static_cast<size_t>(freshIndex[static_cast<size_t>(survivor)])];
       e = s.number;
-      if (m.storey >= 0 && StoreyRecords()) RemoveFromStorey(kStoreyNodes, m.storey, m.number);
+      if (m.storey >= 0 && store.storeyRecords.get()) RemoveFromStorey(kStoreyNodes, m.storey, m.number);
       s.elementCount = static_cast<int16_t>(s.elementCount + m.elementCount);
       s.temperature += m.temperature;
       if (m.restraint) s.restraint |= m.restraint;
@@ -263,27 +263,27 @@ int SortNodes(bool sortOnly, bool exact, const int* list, int listCount) {
       if (s.number > m.number) s.layer = m.layer, s.tower = m.tower;
     }
   }
-  Model().nodes.RemoveAll();
-  Model().nodes.SetSize(static_cast<int>(fresh.size()));
-  for (ModelNode& n : fresh) Model().nodes.Add(n);
-  RewriteNodeReferences(map.data(), H);
-  NumberRange& r = Model().elementFilter.ranges[0];
-  if (r.to > Model().nodes.LastID()) r.to = Model().nodes.LastID();
-  ClearUndoHistory();
+  store.nodes.RemoveAll();
+  store.nodes.SetSize(static_cast<int>(fresh.size()));
+  for (ModelNode& n : fresh) store.nodes.Add(n);
+  RewriteNodeReferences(store, map.data(), H);
+  NumberRange& r = store.elementFilter.ranges[0];
+  if (r.to > store.nodes.LastID()) r.to = store.nodes.LastID();
+  ClearUndoHistory(store);
   UI().ShowStatusText(sortOnly ? "节点排序完成." : "节点合并完成.");
   UI().SetModelModified(true);
   return 1;
 }
 
-void MergeSelectedNodes() {
+void MergeSelectedNodes(VekStore& store) {
   std::vector<int> list;
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     if (!n->selected) continue;
     n->selected = 0;
     list.push_back(n->number);
   }
-  SortNodes(false, false, list.data(), static_cast<int>(list.size()));
-  ClearUndoHistory();
+  SortNodes(store, false, false, list.data(), static_cast<int>(list.size()));
+  ClearUndoHistory(store);
   UI().SetModelModified(true);
 }

@@ -10,9 +10,8 @@
 #include "model/prjfields.h"
 
 namespace {
-// The section table and the clear and default hooks call their functions without arguments:
-// these adapters hand the routines of this file the model store, the one place here that
-// reaches for it.
+// The section table calls its functions without arguments: these adapters hand the routines of
+// this file the model store, the one place here that reaches for it.
 template <void (*F)(PrjWriter&, VekStore&)>
 void StoreWriter(PrjWriter& w) {
   F(w, Model());
@@ -20,10 +19,6 @@ void StoreWriter(PrjWriter& w) {
 template <int (*F)(PrjReader&, int, VekStore&)>
 int StoreReader(PrjReader& r, int V) {
   return F(r, V, Model());
-}
-template <void (*F)(VekStore&)>
-void StoreHook() {
-  F(Model());
 }
 }  // namespace
 
@@ -568,7 +563,7 @@ static void DefaultElevationTolerance(VekStore& m) { m.elevations.tolerance = 0.
 
 void InstallOtherSections() {
   auto place = [](int n, ProjectSection sec) {
-    if (!ProjectSectionSlot(n).write) ProjectSectionSlot(n) = sec;
+    if (!ProjectSectionSlot(Model(), n).write) ProjectSectionSlot(Model(), n) = sec;
   };
   place(4, {"beam-columns", StoreWriter<WriteFrames>, ReadFrames});
   place(5, {"walls", WriteWalls, ReadWalls});
@@ -586,8 +581,8 @@ void InstallOtherSections() {
   place(23, {"wall options", StoreWriter<WriteWallOptions>, StoreReader<ReadWallOptions>, 600});
   place(24, {"meshing boundaries", StoreWriter<WriteMeshBoundaries>, StoreReader<ReadMeshBoundaries>});
   place(25, {"construction stages", StoreWriter<WriteStages>, StoreReader<ReadStages>});
-  RegisterClearHook(kClearWindward, StoreHook<ClearWindward>);
-  if (!ProjectSectionSlot(14).write) InstallTimeHistory();
-  RegisterClearHook(kClearLists, StoreHook<ClearLists>);
-  RegisterDefaultSettingsHook(StoreHook<DefaultElevationTolerance>);
+  RegisterClearHook(Model(), kClearWindward, ClearWindward);
+  if (!ProjectSectionSlot(Model(), 14).write) InstallTimeHistory(Model());
+  RegisterClearHook(Model(), kClearLists, ClearLists);
+  RegisterDefaultSettingsHook(Model(), DefaultElevationTolerance);
 }

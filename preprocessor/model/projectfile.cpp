@@ -88,11 +88,11 @@ void SkipForceTmpBlock(PrjReader& r) {
 // Save
 
 static void BuildImage(PrjWriter& w) {
-  InstallModelStore();
+  InstallModelStore(Model());
   w.Clear();
   w.Bytes("VEKPRJ685", 9);
-  for (int n = 1; n <= ProjectSectionCount(); ++n)
-    if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
+  for (int n = 1; n <= ProjectSectionCount(Model()); ++n)
+    if (ProjectSectionSlot(Model(), n).write) ProjectSectionSlot(Model(), n).write(w);
 }
 
 std::vector<uint8_t> BuildProjectImage() {
@@ -147,7 +147,7 @@ int SaveProject(bool autosave, VekStore& m) {
 // Load
 
 static bool ReadSection(PrjReader& r, int n, int V) {
-  ProjectSection& s = ProjectSectionSlot(n);
+  ProjectSection& s = ProjectSectionSlot(Model(), n);
   if (s.read && !s.read(r, V)) r.SetFail();
   return !r.Fail();
 }
@@ -184,8 +184,8 @@ static LoadOutcome BodyFailure(CountingInteraction& counter, VekStore& m) {
   // The document, told by the outcome, empties its path and title.
   std::memset(m.project.jobName, 0, sizeof m.project.jobName);
   m.viewSettings.projectNamed = 0;
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(m);
+  SetDefaultSettings(m);
   m.readVersion = kProjectVersion;
   return LoadOutcome::BodyFailed;
 }
@@ -210,13 +210,13 @@ LoadOutcome ReadProjectImage(const uint8_t* data, size_t size, VekStore& m) {
 }
 
 static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter, VekStore& m) {
-  InstallModelStore();
+  InstallModelStore(m);
   if (!CheckProjectHeader(r, m)) return LoadOutcome::Rejected;
   const int V = m.readVersion;
-  ClearModel();
+  ClearModel(m);
   if (V > 350 && V < 600) r.Skip(4);
   bool ok = true;
-  for (int n = 1; ok && n <= ProjectSectionCount(); ++n) {
+  for (int n = 1; ok && n <= ProjectSectionCount(Model()); ++n) {
     // Older files hold blocks no section reads: the analysis forces' scratch copy before
     // section 14, and 400 and 4 reserved bytes before section 16.
     if (n == 14 && V <= 400) SkipForceTmpBlock(r);
@@ -224,7 +224,7 @@ static LoadOutcome ReadProjectBody(PrjReader& r, CountingInteraction& counter, V
       if (V < 520) r.Skip(400);
       if (V < 600) r.Skip(4);
     }
-    if (V >= ProjectSectionSlot(n).since) ok = ReadSection(r, n, V);
+    if (V >= ProjectSectionSlot(Model(), n).since) ok = ReadSection(r, n, V);
   }
   if (!ok || r.Fail()) return BodyFailure(counter, m);
   if (V <= 610) RebuildStoreyLists();

@@ -44,7 +44,7 @@ void ProjectData::SetDefaults() {
 }
 
 void ProjectData::SetUnitSystem(int code, bool convert) {
-  ClearUndoHistory();
+  ClearUndoHistory(Model());
   if (convert && code != unitSystem) ConvertUnits(unitSystem, code);
   unitSystem = static_cast<uint8_t>(code);
   gravity = static_cast<float>(UnitSystemGravity(code));
@@ -62,7 +62,7 @@ void ProjectData::ConvertUnits(int oldCode, int newCode) {
   else
     Model().viewTransform.Scale(L);
   Model().storeyConfig.ScaleUnits(L);
-  RunUnitScalers(F, M, L);
+  RunUnitScalers(Model(), F, M, L);
 }
 
 template <class A>

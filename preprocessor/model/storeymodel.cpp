@@ -23,17 +23,17 @@ double StoreyShiftOfNode(double z, int s, const std::vector<double>& E, const st
   return D(k - 1) + (D(k) - D(k - 1)) * (z - e0) / (e1 - e0);
 }
 
-static void HeightsChanged(const std::vector<double>& oldE, const std::vector<double>& newE) {
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+static void HeightsChanged(VekStore& store, const std::vector<double>& oldE, const std::vector<double>& newE) {
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     n->z += StoreyShiftOfNode(n->z, n->storey, oldE, newE);
   }
 }
 
-static void StoreyInserted(int k, double h) {
-  const double zk = Model().storeyConfig.GetElevation(k);
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+static void StoreyInserted(VekStore& store, int k, double h) {
+  const double zk = store.storeyConfig.GetElevation(k);
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     // The lists of the storeys above k have moved up one place already; the nodes follow.
     if (n->storey > k) {
       ++n->storey;
@@ -46,11 +46,11 @@ static void StoreyInserted(int k, double h) {
     if (kind->storeyInserted) kind->storeyInserted(k, h);
 }
 
-static void DeleteStoreyContent(int s, double B, double T) {
+static void DeleteStoreyContent(VekStore& store, int s, double B, double T) {
   for (const ElementKindHooks* kind : ElementKindsShellsFirst())
     if (kind->deleteStoreyContent) kind->deleteStoreyContent(s, B, T);
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     if (n->elementCount != 0) continue;
     const bool inside = n->storey < 0 && n->z > B && n->z < T;
     if (n->storey == s || n->storey == s - 1 || inside) n->shown = 0;
@@ -58,10 +58,10 @@ static void DeleteStoreyContent(int s, double B, double T) {
   DeleteMarkedNodes();
 }
 
-static void StoreyDeleted(int s, double h) {
-  const double B = Model().storeyConfig.GetElevation(s - 1);
-  for (int p = 0; p < Model().nodes.GetCount(); ++p) {
-    ModelNode* n = Model().nodes.GetAt(p);
+static void StoreyDeleted(VekStore& store, int s, double h) {
+  const double B = store.storeyConfig.GetElevation(s - 1);
+  for (int p = 0; p < store.nodes.GetCount(); ++p) {
+    ModelNode* n = store.nodes.GetAt(p);
     if (n->storey >= s) {
       n->z -= h;
       n->storey = static_cast<int16_t>(n->storey == s ? s - 1 : n->storey - 1);
@@ -71,10 +71,10 @@ static void StoreyDeleted(int s, double h) {
   }
   for (const ElementKindHooks* kind : ElementKindsShellsFirst())
     if (kind->storeyDeleted) kind->storeyDeleted(s);
-  SortNodes(false, true, nullptr, 0);
+  SortNodes(store, false, true, nullptr, 0);
 }
 
-void InstallStoreyModel() {
+void InstallStoreyModelHooks() {
   StoreyModelHooks& h = StoreyCommandHooks();
   h.heightsChanged = HeightsChanged;
   h.storeyInserted = StoreyInserted;

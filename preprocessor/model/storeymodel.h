@@ -6,7 +6,7 @@
 #include <vector>
 
 // Plugs the node and kind operations into the storey commands (StoreyCommandHooks).
-void InstallStoreyModel();
+void InstallStoreyModelHooks();
 
 // The shift of a node at height z on storey s when the storey elevations change from oldE to
 // newE (storeys 0 .. count): a node on storey k >= 1 moves with the top of its storey, one on

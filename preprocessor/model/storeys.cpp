@@ -225,7 +225,7 @@ bool SetStoreyCount() {
   Model().storeyRecordCount = n + 1;
   sc.storeyCount = n;
   sc.currentStorey = std::min(sc.currentStorey, n);
-  ClearUndoHistory();
+  ClearUndoHistory(Model());
   ShowWorkLevelChanged();
   return true;
 }
@@ -289,12 +289,13 @@ bool EditStoreyHeights() {
     for (int k = s; k <= end; ++k) sc.storeyHeight[k - 1] = h;
   }
   SumElevations(1);
-  if (oldTop > 0.1 && StoreyCommandHooks().heightsChanged) StoreyCommandHooks().heightsChanged(oldE, Elevations());
+  if (oldTop > 0.1 && StoreyCommandHooks().heightsChanged)
+    StoreyCommandHooks().heightsChanged(Model(), oldE, Elevations());
   Model().viewSettings.workPlaneZ = sc.GetElevation(1);
   sc.currentStorey = 1;
   Model().storeyRange.from = Model().storeyRange.to = Model().storeyRange.step = 1;
   Model().viewSettings.maxZ = sc.GetElevation(count);
-  ClearUndoHistory();
+  ClearUndoHistory(Model());
   AfterStoreyChange();
   ShowWorkLevelChanged();
   return true;
@@ -334,7 +335,7 @@ bool InsertStorey() {
     UI().ShowMessageBox("内存不够, 无法继续!");
     return false;
   }
-  ClearUndoHistory();
+  ClearUndoHistory(Model());
   sc.storeyCount = newCount;
   for (int s = oldCount; s >= k + 1; --s) {
     sc.storeyShown[s + 2] = sc.storeyShown[s + 1];
@@ -347,7 +348,7 @@ bool InsertStorey() {
     for (int s = 0; s <= oldCount; ++s) fresh[s <= k ? s : s + 1] = Model().storeyRecords[s];
   Model().storeyRecords = std::move(fresh);
   Model().storeyRecordCount = newCount + 1;
-  if (StoreyCommandHooks().storeyInserted) StoreyCommandHooks().storeyInserted(k, h);
+  if (StoreyCommandHooks().storeyInserted) StoreyCommandHooks().storeyInserted(Model(), k, h);
   AfterStoreyChange();
   UI().SetModelModified(true);
   ShowWorkLevelChanged();
@@ -361,9 +362,9 @@ bool DeleteStorey() {
     return false;
   int s = static_cast<int>(v[0]);
   if (v[0] != s || s < 1 || s > sc.storeyCount) return false;
-  ClearUndoHistory();
+  ClearUndoHistory(Model());
   const double T = sc.GetElevation(s), B = sc.GetElevation(s - 1), h = sc.storeyHeight[s - 1];
-  if (StoreyCommandHooks().deleteStoreyContent) StoreyCommandHooks().deleteStoreyContent(s, B, T);
+  if (StoreyCommandHooks().deleteStoreyContent) StoreyCommandHooks().deleteStoreyContent(Model(), s, B, T);
   const int oldCount = sc.storeyCount, newCount = oldCount - 1;
   std::unique_ptr<StoreyRecord[]> fresh;
   if (newCount > 0) {
@@ -389,7 +390,7 @@ bool DeleteStorey() {
   }
   Model().storeyRecords = std::move(fresh);
   Model().storeyRecordCount = newCount > 0 ? newCount + 1 : 0;
-  if (StoreyCommandHooks().storeyDeleted) StoreyCommandHooks().storeyDeleted(s, h);
+  if (StoreyCommandHooks().storeyDeleted) StoreyCommandHooks().storeyDeleted(Model(), s, h);
   for (int32_t* x : {&Model().storeyRange.from, &Model().storeyRange.to, &sc.currentStorey})
     if (*x >= s && *x > 0) --*x;
   CommandDone();
@@ -638,10 +639,10 @@ LayerRemap ApplyLayerEdit(const std::vector<int>& tableIndex, const std::vector<
     LayerUserHooks& h = LayerHooks();
     if (h.relayerElements) h.relayerElements(m);
     if (h.deleteSelection) h.deleteSelection();
-    ClearUndoHistory();
+    ClearUndoHistory(Model());
     if (h.relayerNodes) h.relayerNodes(m);
     if (h.deleteSelection) h.deleteSelection();
-    ClearUndoHistory();
+    ClearUndoHistory(Model());
   }
   return m;
 }

@@ -15,6 +15,8 @@
 #include "base/CString.h"
 #include "kavellib/valuearray.h"
 
+class VekStore;
+
 class bofstream;
 
 // A value array of element numbers that can also take a run of numbers at once.
@@ -106,13 +108,13 @@ void RebuildStoreyLists();
 // Model side of the storey commands (nodes and elements move with the storeys).
 struct StoreyModelHooks {
   // After new heights: old and new elevations of storeys 0 .. count.
-  void (*heightsChanged)(const std::vector<double>& oldE, const std::vector<double>& newE) = nullptr;
+  void (*heightsChanged)(VekStore& store, const std::vector<double>& oldE, const std::vector<double>& newE) = nullptr;
   // After storey k + 1 of height h was inserted (lists already moved).
-  void (*storeyInserted)(int k, double h) = nullptr;
+  void (*storeyInserted)(VekStore& store, int k, double h) = nullptr;
   // Before storey s (between elevations B and T) is removed: delete its elements and nodes.
-  void (*deleteStoreyContent)(int s, double B, double T) = nullptr;
+  void (*deleteStoreyContent)(VekStore& store, int s, double B, double T) = nullptr;
   // After storey s was removed: renumber storeys, move nodes down by h, merge nodes.
-  void (*storeyDeleted)(int s, double h) = nullptr;
+  void (*storeyDeleted)(VekStore& store, int s, double h) = nullptr;
   // Vertical node spacing check of the options dialog.
   void (*checkNodeSpacing)() = nullptr;
   // The tool box shows the work storey, the shown range and the storey list again.

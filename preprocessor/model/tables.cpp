@@ -599,10 +599,10 @@ int AppendOldMaterials(PrjReader& r, int m, const char* tooManyMessage, int& old
   return r.Fail() ? 0 : 1;
 }
 
-void ScaleSectionTables(double F, double M, double L) {
-  for (int i = 0; i < Model().sections.GetCount(); ++i) Model().sections[i].ScaleUnits(L);
-  for (int i = 0; i < Model().varSections.GetCount(); ++i) Model().varSections[i].ScaleUnits(L);
-  for (int i = 0; i < Model().materials.GetCount(); ++i) Model().materials[i].ScaleUnits(F, M, L);
-  for (int i = 0; i < Model().cables.GetCount(); ++i) Model().cables[i].ScaleUnits(F, L);
-  for (int i = 0; i < Model().steelSections.GetCount(); ++i) Model().steelSections[i].ScaleUnits(L);
+void ScaleSectionTables(VekStore& store, double F, double M, double L) {
+  for (int i = 0; i < store.sections.GetCount(); ++i) store.sections[i].ScaleUnits(L);
+  for (int i = 0; i < store.varSections.GetCount(); ++i) store.varSections[i].ScaleUnits(L);
+  for (int i = 0; i < store.materials.GetCount(); ++i) store.materials[i].ScaleUnits(F, M, L);
+  for (int i = 0; i < store.cables.GetCount(); ++i) store.cables[i].ScaleUnits(F, L);
+  for (int i = 0; i < store.steelSections.GetCount(); ++i) store.steelSections[i].ScaleUnits(L);
 }

@@ -12,6 +12,8 @@
 #include "base/CString.h"
 #include "kavellib/valuearray.h"
 
+class VekStore;
+
 // A concrete or general section. Kind 11 holds given properties A, J, I33, I22, A2, A3.
 struct SectRecord {
   std::string name = "Sect";
@@ -148,4 +150,4 @@ int ReadMaterialSection(PrjReader& r, int version);
 int AppendOldMaterials(PrjReader& r, int m, const char* tooManyMessage, int& oldCount);
 
 // Unit change of the section, material and cable tables.
-void ScaleSectionTables(double F, double M, double L);
+void ScaleSectionTables(VekStore& store, double F, double M, double L);

@@ -68,7 +68,7 @@ static void RenumberCurves(std::vector<char>& skip) {
     Model().timeCurves[static_cast<size_t>(p)].number = p + 1;
   }
   if (changed) {
-    ClearUndoHistory();
+    ClearUndoHistory(Model());
     UI().SetModelModified(true);
   }
   skip.assign(Model().historyLoads.size(), 0);
@@ -553,12 +553,12 @@ int TimeCurve::ReadDynamicLibCurve(const char* libPath, int k) {
 
 static void WriteSection(PrjWriter& w) { SaveRecord(w, Model().history); }
 static int ReadSection(PrjReader& r, int V) { return LoadRecord(r, V, Model().history) ? 1 : 0; }
-static void ClearTables() {
-  Model().timeCurves.clear();
-  Model().historyLoads.clear();
+static void ClearTables(VekStore& store) {
+  store.timeCurves.clear();
+  store.historyLoads.clear();
 }
 
-void InstallTimeHistory() {
-  ProjectSectionSlot(14) = {"time history", WriteSection, ReadSection};
-  RegisterClearHook(kClearTimeHistory, ClearTables);
+void InstallTimeHistory(VekStore& store) {
+  ProjectSectionSlot(store, 14) = {"time history", WriteSection, ReadSection};
+  RegisterClearHook(store, kClearTimeHistory, ClearTables);
 }

@@ -26,6 +26,8 @@
 //   Before version 600 the section holds at most an obsolete block tagged "DYNAMIC.TMP".
 #pragma once
 
+class VekStore;
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -102,4 +104,4 @@ HistoryLoad InitHistoryLoad();
 void AddTimeCurve(TimeCurve c);
 
 // Project section 14 into its slot, the clear hook of the tables.
-void InstallTimeHistory();
+void InstallTimeHistory(VekStore& store);

@@ -5,11 +5,10 @@
 
 #include "model/interaction.h"
 #include "model/settings.h"
-#include "model/vekstore.h"
 
 static const char kUndoFullHint[] = "撤销操作缓冲区已经达到最大值，某些操作将不能被撤销！";
 
-int UndoBuffer::Limit() const { return Model().project.undoLimit; }
+int UndoBuffer::Limit() const { return project.undoLimit; }
 
 // Records after the last group end belong to a group that was begun and never ended.
 void UndoBuffer::DropIncomplete() {

@@ -66,8 +66,12 @@ class MemberUndo : public ValueUndo<K> {
   std::remove_cvref_t<decltype(std::declval<E&>().*Member)> value;
 };
 
+struct ProjectData;
+
 class UndoBuffer {
  public:
+  // The limit is the project's undo limit, read at each group.
+  explicit UndoBuffer(const ProjectData& project) : project(project) {}
   void BeginGroup();
   // Takes the record; outside a group it is deleted at once and the result is 0.
   int Add(UndoRecord* record);
@@ -87,6 +91,7 @@ class UndoBuffer {
   void TrimOldestGroup();
   int Limit() const;
 
+  const ProjectData& project;
   int32_t position = 0;
   bool recording = false;
   std::vector<std::unique_ptr<UndoRecord>> entries;  // null closes a group

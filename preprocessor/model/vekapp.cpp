@@ -19,7 +19,7 @@ bool AutoSaveTimer::OnIdle(long lCount, bool more, bool panning) {
   if (panning) more = true;
   if (lCount >= 0 && lCount <= 2) return true;
   if (lCount == 3) {
-    int64_t interval = Model().project.autoSaveInterval;
+    int64_t interval = store.project.autoSaveInterval;
     if (static_cast<int64_t>(now - m_lastAutoSave) > interval) {
       ++attempts;
       SaveProject(true);  // writes nothing while the job has no name

@@ -12,8 +12,11 @@
 
 // Idle processing of the application: the autosave copy is written when the framework's
 // idle count reaches 3 and more than the autosave interval has passed since the last one.
+class VekStore;
+
 class AutoSaveTimer {
  public:
+  explicit AutoSaveTimer(VekStore& store) : store(store) {}
   // lCount: the framework's idle count; more: what the base idle processing answered;
   // panning: the view's edge auto-pan wants more idle calls. Returns TRUE for more idle calls.
   bool OnIdle(long lCount, bool more, bool panning = false);
@@ -21,6 +24,7 @@ class AutoSaveTimer {
   int attempts = 0;
 
  private:
+  VekStore& store;
   bool m_started = false;
   uint64_t m_lastAutoSave = 0;
 };

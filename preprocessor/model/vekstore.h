@@ -136,7 +136,7 @@ class VekStore : NonCopyable {
   int32_t copyCount = 1;
 
   // ---- Undo history and hooks ---------------------------------------------------------------
-  UndoBuffer undo;
+  UndoBuffer undo{project};
   ModelHooks hooks;
 
   // The part of type P (see the header comment), built on its first use.

@@ -21,8 +21,8 @@ void ClearGrids() {
 }  // namespace
 
 void InstallAxisGridSection() {
-  ProjectSectionSlot(12) = {"axis grids", WriteGrids, ReadGrids};
-  RegisterClearHook(kClearAxisGrids, ClearGrids);
+  ProjectSectionSlot(Model(), 12) = {"axis grids", WriteGrids, ReadGrids};
+  RegisterClearHook(Model(), kClearAxisGrids, [](VekStore&) { ClearGrids(); });
   AxisGrids().countChanged = [](int n) { Model().project.axisGridCount = n; };
   // The selected grids go first, then the selected lines of the others, ahead of the elements;
   // neither keeps an undo record (the command's description warns of it).

@@ -22,8 +22,8 @@ namespace {
 
 // A fresh store filled by `build`, saved as JOB.PRJ in the current folder.
 bool WriteSample(const char* job, void (*build)()) {
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   build();
   Model().viewSettings.viewMode = 3;
   std::snprintf(Model().project.jobName, sizeof Model().project.jobName, "%s", job);

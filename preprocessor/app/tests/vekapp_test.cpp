@@ -123,8 +123,8 @@ class VekWindow : public ::testing::Test, protected ScratchFolder, protected Vek
     MeshDialogs() = MeshDialogHooks();
     FrameBars() = FrameBarHooks();
     InstallVekKinds();
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     VekView().workPlaneKind = 1;
     CurrentOperationCode() = 0;
   }
@@ -374,12 +374,12 @@ TEST_F(VekWindow, UndoAndRedoFromMenuAndKeysRestoreTheSavedProjectBytes) {
   EXPECT_FALSE(CommandState(frame, 57643).m_bEnabled);
   // Two commands, one undo group each: a node, then a node load on it.
   const std::vector<uint8_t> before = SavedSample();
-  GenerateNodes({{20, 20, 0}});
+  GenerateNodes(Model(), {{20, 20, 0}});
   ASSERT_EQ(Model().nodes.GetCount(), 37);
   const std::vector<uint8_t> afterNode = SavedSample();
   Model().nodes.GetAt(Model().nodes.GetCount() - 1)->selected = 1;
   Model().nodeLoadInput.value = 15;
-  ApplyNodeLoad();
+  ApplyNodeLoad(Model());
   const std::vector<uint8_t> afterLoad = SavedSample();
   ASSERT_NE(afterNode, afterLoad);
   ASSERT_TRUE(CommandState(frame, 57643).m_bEnabled);
@@ -412,7 +412,7 @@ TEST_F(VekWindow, AutosaveRunsOnTheFakeClockOnceTheProjectHasAName) {
   ASSERT_TRUE(Command(frame, 57604));
   ASSERT_TRUE(fs::exists(dir / "BUILD3.PRJ"));
   Model().project.autoSaveInterval = 120000;
-  GenerateNodes({{1, 2, 0}});
+  GenerateNodes(Model(), {{1, 2, 0}});
   clock.Advance(60000);
   app->OnIdle(3);
   EXPECT_FALSE(fs::exists(dir / "~BUILD3.PRJ")) << "the interval has not passed";
@@ -1547,7 +1547,7 @@ TEST_F(VekWindow, GenerationMethodsOfTheToolBoxReachTheGenerations) {
   Tools().curveKind = 1;  // start, centre, end
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
-    ClearModel();
+    ClearModel(Model());
     ASSERT_TRUE(Command(frame, r.id));
     GenerationMethod() = r.method;
     r.answers();
@@ -1558,7 +1558,7 @@ TEST_F(VekWindow, GenerationMethodsOfTheToolBoxReachTheGenerations) {
     r.check();
   }
   // The tool box's own list sets the method: "直线生成" for beams.
-  ClearModel();
+  ClearModel(Model());
   ASSERT_TRUE(Command(frame, 32858));
   TheToolBox()->UpdateOperationOptions(false);
   SelectItem(TheToolBox(), kTbGeneration, 2);
@@ -1569,7 +1569,7 @@ TEST_F(VekWindow, GenerationMethodsOfTheToolBoxReachTheGenerations) {
   EndCommands();
   // Columns, on the plan of storey 1 of a one-storey model: a grid of 3 x 2 over four corners,
   // then under a window dragged over two of the nodes.
-  ClearModel();
+  ClearModel(Model());
   MakeTestStoreys(1, 3.0);
   Model().storeyConfig.currentStorey = 1;
   Model().viewSettings.workPlaneZ = VekView().planPlatformHeight = 3;
@@ -1581,7 +1581,7 @@ TEST_F(VekWindow, GenerationMethodsOfTheToolBoxReachTheGenerations) {
   EndCommands();
   ASSERT_EQ(FrameData().table.GetCount(), 6);
   for (int p = 0; p < 6; ++p) EXPECT_TRUE(FrameData().table.GetAt(p)->IsColumn());
-  ClearModel();
+  ClearModel(Model());
   MakeTestStoreys(1, 3.0);
   Model().storeyConfig.currentStorey = 1;
   const int a = AddNode({0, 0, 3}), b = AddNode({4, 0, 3});
@@ -1597,9 +1597,9 @@ TEST_F(VekWindow, GenerationMethodsOfTheToolBoxReachTheGenerations) {
     EXPECT_TRUE(c.nodeI == a || c.nodeI == b);
     EXPECT_NEAR(c.Length(), 3, 1e-6);
   }
-  ClearModel();
+  ClearModel(Model());
   // A beam divided into the number typed into the divide panel.
-  ClearModel();
+  ClearModel(Model());
   GenerationMethod() = 1;
   ASSERT_TRUE(Command(frame, 32858));
   TypePoint(0, 0, 0), TypePoint(9, 0, 0);
@@ -1648,7 +1648,7 @@ TEST_F(VekWindow, EveryArcDefinitionOfTheToolBoxGeneratesBeamsOnItsCircle) {
   const double deg = std::acos(-1.0) / 180;
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "kind " << r.kind << " " << (r.typed ? r.typed : "picked"));
-    ClearModel();
+    ClearModel(Model());
     ASSERT_TRUE(Command(frame, 32858));
     TheToolBox()->UpdateOperationOptions(false);
     SelectItem(TheToolBox(), kTbGeneration, 4);  // "圆弧生成"
@@ -1989,7 +1989,7 @@ TEST_F(VekWindow, MeshSizeDialogDecidesTheElementsAndADeclinedMeshChangesNothing
   Start();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.command) + " size " + c.size + " answer " + std::to_string(c.questionButton));
-    ClearModel();
+    ClearModel(Model());
     ShellData().settings.meshSize = 0;
     ASSERT_TRUE(Command(frame, c.command));
     auto* panel = dynamic_cast<CMeshBoundaryDlg*>(Dialogs().below.back().wnd);
@@ -2354,14 +2354,14 @@ TEST(VekSample, ShippedProjectsAreWhatVeksStoreWrites) {
 // project and read back, and the export's wind pressures come from them.
 TEST(VekSample, WindParametersLiveInTheProgramsProject) {
   InstallVekKinds();
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   WindData().params.basicPressure[0] = 0.55f;
   WindData().params.terrain = 2;
   WindData().params.height = 42;
   const std::vector<uint8_t> image = BuildProjectImage();
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   ASSERT_EQ(WindData().params.basicPressure[0], 0.4f);
   ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
   EXPECT_EQ(WindData().params.basicPressure[0], 0.55f);
@@ -2376,8 +2376,8 @@ TEST(VekSample, WindParametersLiveInTheProgramsProject) {
   EXPECT_GT(w, 0);
   WindData().params.basicPressure[0] = 1.1f;
   EXPECT_NEAR(WindHooks().pressure(1, p, 1.3), 2 * w, 1e-6 * w);
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -2698,15 +2698,15 @@ TEST_F(VekWindow, ScriptedRunBuildsSavesExportsAndAnalysesTheFrame) {
   ASSERT_EQ(RunKavel(dir / "run", "E2E"), 0);
   fs::create_directories(dir / "ref");
   {
-    ClearModel();
-    SetDefaultSettings();
-    VekDocument doc;
+    ClearModel(Model());
+    SetDefaultSettings(Model());
+    VekDocument doc{Model()};
     doc.SetProjectPath((dir / "ref/REF.PRJ").string().c_str(), false);
-    SetActiveDocument(&doc);
+    SetActiveDocument(Model(), &doc);
     BuildReferenceFrame();
     ASSERT_TRUE(GenerateAnalysisFiles(0, 1, 1)) << ScriptedUI().LastMessage().GetString();
-    SetActiveDocument(nullptr);
-    ClearModel();
+    SetActiveDocument(Model(), nullptr);
+    ClearModel(Model());
   }
   ASSERT_EQ(RunKavel(dir / "ref", "REF"), 0);
   JobResults ours, ref;
@@ -2750,17 +2750,17 @@ TEST(VekSample, ShippedProjectsExportTheirHandKeptDataFiles) {
     fs::copy_file(source / project, tmp / "vek" / project);
     fs::copy_file(source / c.job, tmp / "ref" / c.job);
     InstallVekKinds();
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     {
-      VekDocument doc;
+      VekDocument doc{Model()};
       ASSERT_TRUE(doc.OnOpenDocument((tmp / "vek" / project).string().c_str()));
       fs::current_path(cwd);
       ASSERT_EQ(Model().nodes.GetCount(), c.nodes);
-      SetActiveDocument(&doc);
+      SetActiveDocument(Model(), &doc);
       ASSERT_TRUE(GenerateAnalysisFiles(0, 1, 1)) << ScriptedUI().LastMessage().GetString();
-      SetActiveDocument(nullptr);
-      ClearModel();
+      SetActiveDocument(Model(), nullptr);
+      ClearModel(Model());
     }
     fs::current_path(cwd);  // the export works in the project's folder
     auto log = [&](const char* side) {
@@ -2798,17 +2798,17 @@ fs::path ExportAndRun(const char* job, const std::function<void()>& build, std::
   fs::remove_all(dir);
   fs::create_directories(dir);
   InstallVekKinds();
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   bool written = false;
   {
-    VekDocument doc;
+    VekDocument doc{Model()};
     doc.SetProjectPath((dir / (std::string(job) + ".PRJ")).string().c_str(), false);
-    SetActiveDocument(&doc);
+    SetActiveDocument(Model(), &doc);
     build();
     written = GenerateAnalysisFiles(0, 1, 1);
-    SetActiveDocument(nullptr);
-    ClearModel();
+    SetActiveDocument(Model(), nullptr);
+    ClearModel(Model());
   }
   fs::current_path(cwd);
   if (!written) return failure = std::string("export: ") + ScriptedUI().LastMessage().GetString(), fs::path();

@@ -385,7 +385,7 @@ TEST_F(VekWiring, EveryElementKindHasWhatTheWholeModelCommandsAsk) {
       if (m.everyKind && !m.set(h)) missing.push_back(std::to_string(h.kind) + "." + m.name);
     // The key is a group code of the analysis side; the section holds a writer and a reader.
     EXPECT_NE(alib::element_kind(h.kind), nullptr) << h.kind;
-    EXPECT_TRUE(ProjectSectionSlot(h.section).write && ProjectSectionSlot(h.section).read) << h.kind;
+    EXPECT_TRUE(ProjectSectionSlot(Model(), h.section).write && ProjectSectionSlot(Model(), h.section).read) << h.kind;
     EXPECT_NE(h.paintRank, kPaintRegions) << h.kind;
     // A kind's storey list is its own and comes with its test of numbers; a click reaches every
     // kind once, as a line member or as an area.

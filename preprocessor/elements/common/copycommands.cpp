@@ -36,7 +36,7 @@ void OnHelicalCopy(const double (*points)[3], int count) {
   double A1[3], A2[3], v[3];
   if (!HelicalAxis(points, count, A1, A2) || !AskHelicalSteps("输入旋转拷贝时半径、角度和高度的变化[O=]dR dA dZ:", v))
     return;
-  const int copies = AskCopyCount();
+  const int copies = AskCopyCount(Model());
   if (copies <= 0) return;
   CopyRun run;
   run.mode = CopyRun::kHelical;
@@ -50,14 +50,14 @@ void OnHelicalCopy(const double (*points)[3], int count) {
     p = {Q[0], Q[1], Q[2]};
     return true;
   };
-  CopySelection(run);
+  CopySelection(Model(), run);
 }
 
 void OnHelicalMove(const double (*points)[3], int count) {
   double A1[3], A2[3], v[3];
   if (!HelicalAxis(points, count, A1, A2) || !AskHelicalSteps("输入旋转时半径、角度和高度的变化[O=]dR dA dZ:", v))
     return;
-  MoveSelection([=](int, NodePoint& p) {
+  MoveSelection(Model(), [=](int, NodePoint& p) {
     const double P[3] = {p.x, p.y, p.z};
     double Q[3];
     HelicalTransformPoint(P, A1, A2, v[0], v[1], v[2], Q);
@@ -90,5 +90,5 @@ void OnMirrorCopy(const double (*points)[3], int count) {
     p = {Q[0], Q[1], Q[2]};
     return true;
   };
-  CopySelection(run);
+  CopySelection(Model(), run);
 }

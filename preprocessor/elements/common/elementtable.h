@@ -504,9 +504,10 @@ struct ElementTable {
   // --- The kind's part of the model store: its stage of ClearModel, its unit change, the node
   // references of its elements (renumbered nodes, the element joining two nodes).
   static void InstallStoreHooks() {
-    RegisterClearHook(K::kClearStage, Clear);
-    RegisterUnitScaler(K::ScaleUnits);
-    if constexpr (requires { K::DefaultInputs(); }) RegisterDefaultSettingsHook(K::DefaultInputs);
+    RegisterClearHook(Model(), K::kClearStage, [](VekStore&) { Clear(); });
+    RegisterUnitScaler(Model(), [](VekStore&, double F, double M, double L) { K::ScaleUnits(F, M, L); });
+    if constexpr (requires { K::DefaultInputs(); })
+      RegisterDefaultSettingsHook(Model(), [](VekStore&) { K::DefaultInputs(); });
     NodeReferenceHooks r;
     r.rewrite = RewriteNodes;
     if constexpr (K::kNumberText != nullptr) r.elementWithBoth = ElementWithBoth;

@@ -23,7 +23,7 @@ int ReadAndNormalize(PrjReader& r, int version) {
 }  // namespace
 
 void InstallElevationSet() {
-  ProjectSection& s = ProjectSectionSlot(13);
+  ProjectSection& s = ProjectSectionSlot(Model(), 13);
   if (s.read != ReadAndNormalize) {
     g_readElevations = s.read;
     s.read = ReadAndNormalize;

@@ -199,8 +199,8 @@ void FrameTraits::UpdateStorey(FrameElement& e) {
 
 void InstallFrameKind() {
   static bool done = false;
-  InstallModelStore();  // the store's own sections first: this kind replaces and wraps some
-  ProjectSectionSlot(FrameTraits::kSection) = {"beam-columns", SaveFrames, LoadFrames};
+  InstallModelStore(Model());  // the store's own sections first: this kind replaces and wraps some
+  ProjectSectionSlot(Model(), FrameTraits::kSection) = {"beam-columns", SaveFrames, LoadFrames};
   InstallElevationSet();
   if (done) return;
   done = true;

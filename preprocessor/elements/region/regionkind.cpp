@@ -15,13 +15,13 @@ static void RegionDefaults() { ResetRegionLoadList(); }
 
 void InstallRegionKind() {
   static bool done = false;
-  ProjectSectionSlot(6) = {"regions", WriteRegionSection, ReadRegionSection};
+  ProjectSectionSlot(Model(), 6) = {"regions", WriteRegionSection, ReadRegionSection};
   ResetRegionLoadList();
   SetRegionExportHooks();
   if (done) return;
   done = true;
-  RegisterClearHook(kClearRegionsSolids, ClearRegions);
-  RegisterUnitScaler(ScaleRegions);
-  RegisterDefaultSettingsHook(RegionDefaults);
+  RegisterClearHook(Model(), kClearRegionsSolids, [](VekStore&) { ClearRegions(); });
+  RegisterUnitScaler(Model(), [](VekStore&, double F, double M, double L) { ScaleRegions(F, M, L); });
+  RegisterDefaultSettingsHook(Model(), [](VekStore&) { RegionDefaults(); });
   InstallRegionReferenceHooks();
 }

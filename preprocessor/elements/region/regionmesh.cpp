@@ -260,7 +260,7 @@ int GenerateShellsInSmallRegions() {
   if (processed) {
     // Only coincident nodes made elsewhere are left to merge; a merge renumbers the nodes and
     // so ends the undo history.
-    SortNodes(false, true, nullptr, 0);
+    SortNodes(Model(), false, true, nullptr, 0);
     UI().SetModelModified(true);
   }
   return made;

@@ -92,7 +92,7 @@ int GenerateShellsFromMesh() {
   Model().layers.currentLayer = layer;
   // The mesh's shared corners were made once per cell: merged now (the merge ends the undo
   // history, as every node merge does).
-  SortNodes(false, true, nullptr, 0);
+  SortNodes(Model(), false, true, nullptr, 0);
   UI().SetModelModified(true);
   UI().ShowStatusText("板壳单元生成完毕");
   return made;

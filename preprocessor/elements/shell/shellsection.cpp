@@ -225,8 +225,8 @@ struct ShellHooks : AreaKindPickHooks<PickShell, SelectShellsInRect, SelectShell
 
 void InstallShellKind() {
   static bool done = false;
-  InstallModelStore();
-  ProjectSectionSlot(ShellTraits::kSection) = {"plates and shells", SaveShells, LoadShells};
+  InstallModelStore(Model());
+  ProjectSectionSlot(Model(), ShellTraits::kSection) = {"plates and shells", SaveShells, LoadShells};
   if (done) return;
   done = true;
   Shells::InstallStoreHooks();

@@ -92,7 +92,7 @@ int GenerateSolidsInBoundaries() {
   Model().layers.currentLayer = layer;
   // Neighbouring cells made their shared nodes each: merged now (the merge ends the undo history,
   // as every node merge does).
-  SortNodes(false, true, nullptr, 0);
+  SortNodes(Model(), false, true, nullptr, 0);
   UI().SetModelModified(true);
   UI().ShowStatusText("三维元生成完毕");
   return SolidData().table.GetCount() - before;

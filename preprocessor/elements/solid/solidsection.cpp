@@ -153,8 +153,8 @@ int SolidNodesUndo::Undo() {
 
 void InstallSolidKind() {
   static bool done = false;
-  InstallModelStore();
-  ProjectSectionSlot(SolidTraits::kSection) = {"solids", SaveSolids, LoadSolids};
+  InstallModelStore(Model());
+  ProjectSectionSlot(Model(), SolidTraits::kSection) = {"solids", SaveSolids, LoadSolids};
   if (done) return;
   done = true;
   Solids::InstallStoreHooks();

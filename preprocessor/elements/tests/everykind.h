@@ -12,7 +12,7 @@
 #include "model/modeltables.h"
 
 inline void InstallEveryKind() {
-  InstallModelStore();
+  InstallModelStore(Model());
   InstallFrameKind();
   InstallWallKind();
   InstallShellKind();

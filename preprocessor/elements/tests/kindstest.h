@@ -36,12 +36,12 @@ class KindsTest : public VekStoreTest {
   }
   // Exports the model as job FIXT in the test's folder: the data file FIXT and the files beside it.
   bool ExportFixt() {
-    VekDocument doc;
+    VekDocument doc{Model()};
     doc.SetProjectPath((dir + "/FIXT.PRJ").c_str(), false);
-    SetActiveDocument(&doc);
+    SetActiveDocument(Model(), &doc);
     SetJob("FIXT");
     const bool ok = GenerateAnalysisFiles(1, 1, 1);
-    SetActiveDocument(nullptr);
+    SetActiveDocument(Model(), nullptr);
     return ok;
   }
   // A unit hexahedron with its lower corner at (x, y, z): face 1-2-3-4 on top.

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   InstallEveryKind();
-  VekDocument doc;
+  VekDocument doc{Model()};
   doc.OnNewDocument();
   const std::vector<uint8_t> image = BuildProjectImage();
   std::FILE* f = std::fopen(argv[1], "wb");

@@ -44,7 +44,7 @@ TEST_F(KindCommands, MaterialGoesToTheSelectedElementsOfTheFilteredKinds) {
   Model().currentProperty.material = 3;
   SelectionFilter().walls = false;  // the command for the other kinds leaves the wall alone
   Model().drawOptions.showMaterials = 0;
-  ExpectUndoRedoExact([] { AssignCurrentMaterial(); });
+  ExpectUndoRedoExact([] { AssignCurrentMaterial(Model()); });
   EXPECT_EQ(FrameData().table.GetByID(m.frame)->material, 3);
   EXPECT_EQ(ShellData().table.GetByID(m.shell)->material, 3);
   EXPECT_EQ(SolidData().table.GetByID(m.solid)->material, 3);
@@ -58,7 +58,7 @@ TEST_F(KindCommands, MaterialGoesToTheSelectedElementsOfTheFilteredKinds) {
   SelectionFilter().walls = true;
   ShellData().table.GetByID(m.shell)->selected = 1;
   Model().currentProperty.material = 9;
-  AssignCurrentMaterial();
+  AssignCurrentMaterial(Model());
   EXPECT_EQ(Model().currentProperty.material, 3);
   EXPECT_EQ(WallData().table.GetByID(m.wall)->material, 3);
   EXPECT_EQ(ShellData().table.GetByID(m.shell)->material, 3);
@@ -75,7 +75,7 @@ TEST_F(KindCommands, LayerChangeOfTheSelectionUndoesExactly) {
   ASSERT_EQ(layer, 1);
   Model().layers.currentLayer = layer;
   const std::vector<uint8_t> before = BuildProjectImage();
-  ChangeSelectionLayer();
+  ChangeSelectionLayer(Model());
   const std::vector<uint8_t> after = BuildProjectImage();
   EXPECT_EQ(FrameData().table.GetByID(m.frame)->layer, layer);
   EXPECT_EQ(ShellData().table.GetByID(m.shell)->layer, layer);
@@ -96,11 +96,11 @@ TEST_F(KindCommands, LayerChangeOfTheSelectionUndoesExactly) {
   ASSERT_TRUE(Model().undo.RedoGroup());
   EXPECT_TRUE(BuildProjectImage() == after) << "redo";
   // Nothing selected: an empty group leaves no entry, the hint still shows.
-  ChangeSelectionLayer();
+  ChangeSelectionLayer(Model());
   EXPECT_EQ(Model().undo.Count(), 6);
   EXPECT_EQ(ui().hints.size(), 2u);
   // A record whose object is gone changes nothing.
-  LayerUndo gone(LayerUndo::kShell, 99, 0);
+  LayerUndo gone(Model(), LayerUndo::kShell, 99, 0);
   EXPECT_EQ(gone.Undo(), 0);
   EXPECT_TRUE(BuildProjectImage() == after);
 }
@@ -111,7 +111,7 @@ TEST_F(KindCommands, SolidMovedAloneTakesNewNodesAndUndoes) {
   const int s = Cube(0, 0, 0);
   SolidData().table.GetByID(s)->selected = 1;
   ExpectUndoRedoExact([] {
-    MoveSelection([](int, NodePoint& p) {
+    MoveSelection(Model(), [](int, NodePoint& p) {
       p.x += 5;
       return true;
     });
@@ -135,7 +135,7 @@ TEST_F(KindCommands, ShellsMovedAloneTakeNewNodesAndUndo) {
   for (int32_t n : carriedNodes) Model().nodes.GetByID(n)->selected = 1;
   ASSERT_EQ(Model().nodes.GetCount(), 11);
   ExpectUndoRedoExact([] {
-    MoveSelection([](int, NodePoint& p) {
+    MoveSelection(Model(), [](int, NodePoint& p) {
       p.x += 20;
       return true;
     });

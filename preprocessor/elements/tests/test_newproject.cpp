@@ -63,8 +63,8 @@ TEST_F(NewProject, StartsFromTheProgramStartValuesAfterAnotherProject) {
   const std::vector<uint8_t> fresh = ReadBytes(out);
   ASSERT_FALSE(fresh.empty());
 
-  VekDocument doc;
-  SetActiveDocument(&doc);
+  VekDocument doc{Model()};
+  SetActiveDocument(Model(), &doc);
   MakeStoreys(2, 3.0);
   AddC30Material();
   Square(0, 0, 3);
@@ -84,7 +84,7 @@ TEST_F(NewProject, StartsFromTheProgramStartValuesAfterAnotherProject) {
   EXPECT_EQ(Model().nodeTowerInput, 1);
   EXPECT_EQ(FrameData().divideCount, 2);
   EXPECT_EQ(FrameLoadData().input.prestress, 0.0f);
-  SetActiveDocument(nullptr);
+  SetActiveDocument(Model(), nullptr);
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ TEST_F(ProjectBytes, EveryShippedAndTestProjectLoadsAndSavesToItsBytes) {
     // Loaded and saved as the program does: under the job name a file of the newest version
     // holds (that of an older one does not sit there).
     const char* job = c.savedSize == 0 ? reinterpret_cast<const char*>(file.data() + 9) : "OLD";
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     SetJob(job);
     const std::string name = std::string(Model().project.jobName) + ".PRJ";
     WriteBytes(name, file);
@@ -104,8 +104,8 @@ TEST_F(ProjectBytes, EveryShippedAndTestProjectLoadsAndSavesToItsBytes) {
     EXPECT_EQ(saved.size(), c.savedSize);
     EXPECT_EQ(Fnv1a(saved), c.savedHash) << saved.size() << " 0x" << std::hex << Fnv1a(saved);
     // The newest form read back writes itself again.
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     SetJob(job);
     ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded);
     ASSERT_EQ(SaveProject(false), 1);
@@ -451,23 +451,23 @@ TEST_F(ProjectBytes, SettingsSectionsWriteTheirGoldenBytesAndReadBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.section);
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     c.fill();
     PrjWriter w;
-    ProjectSectionSlot(c.section).write(w);
+    ProjectSectionSlot(Model(), c.section).write(w);
     const std::vector<uint8_t> b = w.Take();
     EXPECT_EQ(b.size(), c.size);
     EXPECT_EQ(Fnv1a(b), c.hash) << b.size() << " 0x" << std::hex << Fnv1a(b);
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     PrjReader r(b.data(), b.size());
-    ASSERT_EQ(ProjectSectionSlot(c.section).read(r, kProjectVersion), 1);
+    ASSERT_EQ(ProjectSectionSlot(Model(), c.section).read(r, kProjectVersion), 1);
     EXPECT_EQ(r.Remaining(), 0u);
-    ProjectSectionSlot(c.section).write(w);
+    ProjectSectionSlot(Model(), c.section).write(w);
     EXPECT_EQ(w.Take(), b);
     PrjReader cut(b.data(), b.size() - 1);
-    EXPECT_EQ(ProjectSectionSlot(c.section).read(cut, kProjectVersion), 0);
+    EXPECT_EQ(ProjectSectionSlot(Model(), c.section).read(cut, kProjectVersion), 0);
   }
 }
 

@@ -76,7 +76,7 @@ TEST_F(SchemaWalk, EveryKeywordWrittenIsInItsLinesSchemaAndBack) {
   EXPECT_TRUE(met.unknown.empty()) << *met.unknown.begin();
 
   // The sample building: steel frames on rigid floors, the steel check.
-  ClearModel();
+  ClearModel(Model());
   BuildSampleBuilding();
   InstallSampleFloors();
   ExportAndRead(met);

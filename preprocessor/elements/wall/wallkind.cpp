@@ -174,7 +174,7 @@ struct WallHooks : AreaPickHooks<SelectWallsInRect, SelectWallsInPolygon, Select
 void InstallWallKind() {
   static bool done = false;
   InstallFrameKind();  // the store's sections and the beam-column kind that walls cut and split
-  ProjectSectionSlot(WallTraits::kSection) = {"walls", SaveWalls, LoadWalls};
+  ProjectSectionSlot(Model(), WallTraits::kSection) = {"walls", SaveWalls, LoadWalls};
   if (done) return;
   done = true;
   Walls::InstallStoreHooks();

@@ -409,12 +409,12 @@ static double ExportPressure(int d, const double p[3], double mus) { return Wind
 static double ExportAngle(int d) { return WindData().params.angle[d == 2 ? 1 : 0]; }
 
 void InstallWind() {
-  ProjectSectionSlot(11) = {"wind", WriteWindSection, ReadWindSection};
-  RegisterUnitScaler(ScaleWind);
+  ProjectSectionSlot(Model(), 11) = {"wind", WriteWindSection, ReadWindSection};
+  RegisterUnitScaler(Model(), [](VekStore&, double F, double M, double L) { ScaleWind(F, M, L); });
   WindExportHooks& h = WindHooks();
   h.visitWindEdges = VisitWindEdges;
   h.pressure = ExportPressure;
   h.angle = ExportAngle;
   Model().hooks.checkWindParams = CheckWindParams;
-  RegisterDefaultSettingsHook(DefaultWindParams);
+  RegisterDefaultSettingsHook(Model(), [](VekStore&) { DefaultWindParams(); });
 }

@@ -112,7 +112,7 @@ int CountLoadCases() {
 }
 
 bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
-  VekDocument* doc = ActiveDocument();
+  VekDocument* doc = ActiveDocument(Model());
   std::string path = doc ? std::string(doc->GetPathName().GetString()) : std::string();
   if (path.empty()) {
     UI().ShowMessageBox("当前项目没有保存，请先保存项目！");
@@ -155,19 +155,19 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
   }
 
   if (renumber) {
-    SortNodes(false, true, nullptr, 0);
+    SortNodes(Model(), false, true, nullptr, 0);
     int mode = Model().project.SortMode;
     Model().project.SortMode = 20;
     for (const ElementKindHooks& h : ElementKinds())
       if (h.exportSort) h.exportSort();
     Model().project.SortMode = mode;
-    RenumberModel();
+    RenumberModel(Model());
   }
 
   const std::vector<uint8_t> saved = SaveRestraints();
   PrepareExportRestraints();
 
-  ExportContext ctx;
+  ExportContext ctx{Model()};
   ctx.data = pass.data;
   ctx.lib = &pass.lib;
   ctx.nodes = Model().nodes.GetCount();
@@ -196,7 +196,7 @@ bool GenerateAnalysisFiles(int fromAnalysis, int renumber, int library) {
   for (const ElementKindHooks& h : ElementKinds())
     if (h.exportPrepare && !h.exportPrepare(ctx)) return finish(false);
   if (floors.transferLoads) floors.transferLoads(ctx);
-  AssignConstructionStages();
+  AssignConstructionStages(Model());
 
   pass.lib.WriteHeader();
   UI().ShowStatusText("正在生成系统信息...");

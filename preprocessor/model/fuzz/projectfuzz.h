@@ -60,8 +60,8 @@ int FuzzProjectImage(const uint8_t* data, size_t size, LeftOver&& leftOver) {
     if (BuildProjectImage() != again) __builtin_trap();
   }
   ScriptedUI().Clear();
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   return 0;
 }
 
@@ -80,8 +80,8 @@ void StartProjectFuzzTarget(const char* prefix, const char* name, Seed&& seed) {
 // The start of a seed model: an empty store with default settings, the job "SEED" and one
 // default material, which is the current one.
 inline void StartSeedModel() {
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   std::snprintf(Model().project.jobName, sizeof Model().project.jobName, "SEED");
   Model().materials.Add(MaterialRecord());
   Model().currentProperty.material = 1;

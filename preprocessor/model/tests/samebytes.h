@@ -18,9 +18,9 @@ inline testing::AssertionResult SameBytes(const std::vector<uint8_t>& a, const s
   PrjWriter w;
   w.Bytes("VEKPRJ685", 9);
   int section = 0;
-  for (int n = 1; n <= ProjectSectionCount() && w.Size() <= i; ++n) {
+  for (int n = 1; n <= ProjectSectionCount(Model()) && w.Size() <= i; ++n) {
     section = n;
-    if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
+    if (ProjectSectionSlot(Model(), n).write) ProjectSectionSlot(Model(), n).write(w);
   }
   return testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at " << i
                                      << " (section " << section << " of a project image)";

@@ -44,7 +44,7 @@ TEST_F(Document, SetProjectPathNamesTheJobAndEntersItsFolder) {
       {"", "", false},
       {"ab.c.prj", "ab", false},
   };
-  VekDocument doc;
+  VekDocument doc{Model()};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::filesystem::current_path(dir);
@@ -99,8 +99,8 @@ TEST_F(Document, OneJobNameRuleInKavelrunAModuleAndSave) {
   // No program of the chain is found: an accepted name makes kavelrun report kavelcore missing.
   std::filesystem::create_directory("nobin");
   const std::string env = "LC_ALL=C KAVEL_PATH='" + std::filesystem::absolute("nobin").string() + "' ";
-  VekDocument doc;
-  SetActiveDocument(&doc);
+  VekDocument doc{Model()};
+  SetActiveDocument(Model(), &doc);
   for (const Case& c : cases) {
     SCOPED_TRACE("job name \"" + c.name + "\"");
     EXPECT_EQ(alib::check_job_name(c.name) == alib::JobNameFault::none, c.valid);
@@ -148,8 +148,8 @@ TEST_F(Document, OneJobNameRuleInKavelrunAModuleAndSave) {
 }
 
 TEST_F(Document, SaveRefusesChineseNamesWithTheKnownWarningAndKeepsTheModelChanged) {
-  VekDocument doc;
-  SetActiveDocument(&doc);
+  VekDocument doc{Model()};
+  SetActiveDocument(Model(), &doc);
   doc.SetModifiedFlag(true);
   EXPECT_FALSE(doc.OnSaveDocument("塔楼.prj"));
   EXPECT_FALSE(std::filesystem::exists(NativePath("塔楼.PRJ")));
@@ -168,8 +168,8 @@ TEST_F(Document, SaveRefusesChineseNamesWithTheKnownWarningAndKeepsTheModelChang
 }
 
 TEST_F(Document, OpenFailuresNeverLeaveAnEmptyModelUnderTheOldName) {
-  VekDocument doc;
-  SetActiveDocument(&doc);
+  VekDocument doc{Model()};
+  SetActiveDocument(Model(), &doc);
   AddMaterial(MaterialRecord(), 0, 0, 0);
   ASSERT_TRUE(doc.OnSaveDocument("GOOD.prj"));
   std::vector<uint8_t> good = ReadBytes("GOOD.PRJ");
@@ -207,8 +207,8 @@ TEST_F(Document, OpenFailuresNeverLeaveAnEmptyModelUnderTheOldName) {
 }
 
 TEST_F(Document, NewAfterANamedJobKeepsThatJobsAutosaveCopy) {
-  VekDocument doc;
-  SetActiveDocument(&doc);
+  VekDocument doc{Model()};
+  SetActiveDocument(Model(), &doc);
   ASSERT_TRUE(doc.OnSaveDocument("TOWER.prj"));
   ASSERT_EQ(SaveProject(true), 1);
   ASSERT_TRUE(doc.OnNewDocument());
@@ -220,7 +220,7 @@ TEST_F(Document, NewAfterANamedJobKeepsThatJobsAutosaveCopy) {
 TEST_F(Document, PostProcessorsAreOfferedOnlyWhenInstalled) {
   std::string saved = kavelPath;
   kavelPath = dir;
-  VekDocument doc;
+  VekDocument doc{Model()};
   EXPECT_FALSE(doc.CanStartPosta());
   WriteBytes(dir + "/POSTA.EXE", {0});
   std::filesystem::permissions(dir + "/POSTA.EXE", std::filesystem::perms::owner_exec,

@@ -116,10 +116,10 @@ TEST_F(ModelOps, NodeLoadOperationsShareVectorsAndUndo) {
   Model().nodeLoadInput = {-10, 3, 2};  // add Fz = -10
   ExpectUndoRedoRestores([] {
     Select({1, 2});
-    ApplyNodeLoad();
+    ApplyNodeLoad(Model());
   });
   Select({1, 2});
-  ApplyNodeLoad();
+  ApplyNodeLoad(Model());
   EXPECT_DOUBLE_EQ(LoadOf(1, 2).v[2], -20);
   EXPECT_DOUBLE_EQ(LoadOf(2, 2).v[2], -20);
   EXPECT_EQ(Model().nodes.GetByID(1)->loads.FindCase(2)->GetInt(),
@@ -129,7 +129,7 @@ TEST_F(ModelOps, NodeLoadOperationsShareVectorsAndUndo) {
   // Clearing all six on a node without loads leaves it without an entry.
   Model().nodeLoadInput.operation = 5;
   Select({3});
-  ApplyNodeLoad();
+  ApplyNodeLoad(Model());
   EXPECT_EQ(Model().nodes.GetByID(3)->loads.GetCount(), 0);
   // Subtract, set and zero one component.
   struct {
@@ -139,7 +139,7 @@ TEST_F(ModelOps, NodeLoadOperationsShareVectorsAndUndo) {
   for (auto& c : cases) {
     Model().nodeLoadInput = {c.value, c.comp, c.op};
     Select({1});
-    ApplyNodeLoad();
+    ApplyNodeLoad(Model());
     EXPECT_DOUBLE_EQ(LoadOf(1, 2).v[2], c.fz);
     EXPECT_DOUBLE_EQ(LoadOf(1, 2).v[3], c.mx);
   }
@@ -155,7 +155,7 @@ TEST_F(ModelOps, AttributeCommandsAndTheirUndo) {
   Model().nodeRestraintChoice[0] = 1, Model().nodeRestraintChoice[1] = 0, Model().nodeRestraintChoice[5] = 2;
   ExpectUndoRedoRestores([] {
     Select({1, 2});
-    ApplyNodeRestraint();
+    ApplyNodeRestraint(Model());
   });
   EXPECT_EQ(Model().nodes.GetByID(1)->restraint, 0x21);  // Rz kept, Ux fixed
   EXPECT_EQ(Model().nodes.GetByID(2)->restraint, 0x01);
@@ -163,7 +163,7 @@ TEST_F(ModelOps, AttributeCommandsAndTheirUndo) {
   Model().nodeMassInput.v[0] = -1, Model().nodeMassInput.v[1] = 1;
   ExpectUndoRedoRestores([] {
     Select({1});
-    ApplyNodeMass();
+    ApplyNodeMass(Model());
   });
   const Vector6& m = Model().nodeMassVectors.GetAt(Model().nodes.GetByID(1)->massIndex - 1);
   EXPECT_EQ(m.v[0], 1);
@@ -171,18 +171,18 @@ TEST_F(ModelOps, AttributeCommandsAndTheirUndo) {
   Model().nodeTemperatureInput = -20;
   ExpectUndoRedoRestores([] {
     Select({2});
-    ApplyNodeTemperature();
+    ApplyNodeTemperature(Model());
   });
   EXPECT_EQ(Model().nodes.GetByID(2)->temperature, -20);
   Model().nodeTowerInput = 3;
   ExpectUndoRedoRestores([] {
     Select({1, 2});
-    ApplyNodeTower();
+    ApplyNodeTower(Model());
   });
   EXPECT_EQ(Model().nodes.GetByID(2)->tower, 3);
   Model().nodeTowerInput = 0;
   Select({1});
-  ApplyNodeTower();
+  ApplyNodeTower(Model());
   EXPECT_EQ(ui().LastMessage(), CString("塔号必须大于0！"));
   EXPECT_EQ(Model().nodes.GetByID(1)->tower, 3);
 }
@@ -194,39 +194,39 @@ TEST_F(ModelOps, SpringsDisplacementsInformationAndDistance) {
   Model().springInput.toPoint = 1;
   Model().springInput.vector[0] = 0, Model().springInput.vector[1] = 0, Model().springInput.vector[2] = 10;
   Select({2});
-  ApplyGroundSpring();
+  ApplyGroundSpring(Model());
   ASSERT_EQ(Model().springs.GetCount(), 1);
   const NodeSpring* s = Model().springs.GetAt(0);
   EXPECT_EQ(s->stiffness, 500);
   EXPECT_EQ(s->direction[0], -3);
   EXPECT_EQ(s->direction[2], 10);
   Select({2});
-  ReverseGroundSprings();
+  ReverseGroundSprings(Model());
   EXPECT_EQ(Model().springs.GetAt(0)->direction[2], -10);
-  ApplyLinkSpring({0, 0, 0}, {5, 5, 5});
+  ApplyLinkSpring(Model(), {0, 0, 0}, {5, 5, 5});
   EXPECT_EQ(ui().LastMessage(), CString("没有捕捉到节点！"));
-  ApplyLinkSpring({0, 0, 0}, {3, 4, 0});
+  ApplyLinkSpring(Model(), {0, 0, 0}, {3, 4, 0});
   ASSERT_EQ(Model().springs.GetCount(), 2);
   EXPECT_EQ(Model().springs.GetAt(1)->node2, 2);
 
   Model().nodeDispTemplate = NodeDisplacement();
   Model().nodeDispTemplate.direction[0] = 0;
   Select({1});
-  ApplyPrescribedDisplacement();
+  ApplyPrescribedDisplacement(Model());
   EXPECT_EQ(ui().LastMessage(), CString("指定节点位移的数据不全，可能没有输入位移或者没有输入方向！"));
   Model().nodeDispTemplate.direction[2] = 1;
   *Model().nodeDispTemplate.values.ElementAt(0) = 0.01;
   for (int twice = 0; twice < 2; ++twice) {
     Select({1});
-    ApplyPrescribedDisplacement();
+    ApplyPrescribedDisplacement(Model());
   }
   ASSERT_EQ(Model().nodeDisps.GetCount(), 1);  // the same direction is overwritten
   EXPECT_EQ(Model().nodeDisps.GetAt(0).node, 1);
 
   ui().Clear();
-  ShowNodeInfo();  // nothing selected: nothing shown
+  ShowNodeInfo(Model());  // nothing selected: nothing shown
   EXPECT_TRUE(ui().messages.empty());
-  ShowPointDistance({0, 0, 0}, {3, 4, 12});
+  ShowPointDistance(Model(), {0, 0, 0}, {3, 4, 12});
   ASSERT_EQ(ui().messages.size(), 1u);
   EXPECT_EQ(ui().messages[0], CString("两点间距与坐标差\n距离=13\r\nX坐标差值=3\r\nY坐标差值=4\r\nZ坐标差值=12"));
 }
@@ -235,28 +235,28 @@ TEST_F(ModelOps, GenerationAlongSegmentsQuadrilateralsAndLines) {
   Add(0, 0, 0);
   Model().nodeGenerationMode = 4;
   ui().textAnswers = {"2"};
-  GenerateNodes({{0, 0, 0}, {6, 0, 0}});
+  GenerateNodes(Model(), {{0, 0, 0}, {6, 0, 0}});
   EXPECT_EQ(Model().nodes.GetCount(), 2);  // the start node was reused
   ui().textAnswers = {"1"};
-  GenerateNodes({{0, 0, 0}, {6, 0, 0}});
+  GenerateNodes(Model(), {{0, 0, 0}, {6, 0, 0}});
   EXPECT_EQ(ui().LastMessage(), CString("输入的数字错误：小于2"));
   ExpectUndoRedoRestores([] {
     ui().textAnswers = {"4"};
-    GenerateNodes({{0, 0, 0}, {6, 0, 0}});
+    GenerateNodes(Model(), {{0, 0, 0}, {6, 0, 0}});
   });
   EXPECT_EQ(Model().nodes.GetCount(), 4);
   EXPECT_EQ(FindNodeAt({2, 0, 0}), 3);
 
-  ClearModel();
+  ClearModel(Model());
   ui().Clear();
   Model().nodeGenerationMode = 5;
   // Crossed sides are refused.
-  GenerateNodes({{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}});
+  GenerateNodes(Model(), {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}});
   EXPECT_EQ(ui().LastMessage(), CString("四边形的两条边相交,节点生成失败!"));
   EXPECT_EQ(Model().nodes.GetCount(), 0);
   // Counts below 2 are asked again; 3 along 1-2 and 4 along 2-3 make a 3 x 4 grid.
   ui().textAnswers = {"1 4", "3 4"};
-  GenerateNodes({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
+  GenerateNodes(Model(), {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}});
   EXPECT_EQ(Model().nodes.GetCount(), 12);
   EXPECT_EQ(ui().prompts[1], CString("2 2"));
   EXPECT_EQ(ui().prompts[3], CString("2 2"));  // asked again with the last accepted counts
@@ -265,7 +265,7 @@ TEST_F(ModelOps, GenerationAlongSegmentsQuadrilateralsAndLines) {
   EXPECT_GT(FindNodeAt({4, 1, 0}), 0);
 
   Model().nodeGenerationMode = 7;
-  GenerateNodes({{10, 0, 0}, {10, 10, 0}, {5, 5, 0}, {15, 5, 0}});
+  GenerateNodes(Model(), {{10, 0, 0}, {10, 10, 0}, {5, 5, 0}, {15, 5, 0}});
   EXPECT_GT(FindNodeAt({10, 5, 0}), 0);
 }
 
@@ -289,7 +289,7 @@ TEST_F(ModelOps, RenumberModelFollowsEveryReference) {
   Model().undo.BeginGroup();
   Model().undo.Add(new NodeTemperatureUndo(*Model().nodes.GetByID(3)));
   Model().undo.EndGroup();
-  ASSERT_EQ(RenumberModel(), 1);
+  ASSERT_EQ(RenumberModel(Model()), 1);
   ASSERT_EQ(Model().nodes.GetCount(), 3);
   for (int k = 1; k <= 3; ++k) EXPECT_EQ(Model().nodes.GetByID(k)->number, k);
   EXPECT_EQ(Model().nodes.GetByID(3)->x, 8);
@@ -311,7 +311,7 @@ TEST_F(ModelOps, RenumberModelFollowsEveryReference) {
   Model().undo.Add(new NodeTemperatureUndo(*Model().nodes.GetByID(1)));
   Model().undo.EndGroup();
   ui().modified = false;
-  EXPECT_EQ(RenumberModel(), 0);
+  EXPECT_EQ(RenumberModel(Model()), 0);
   EXPECT_TRUE(Model().undo.CanUndo());
   EXPECT_FALSE(ui().modified);
 }
@@ -324,7 +324,7 @@ TEST_F(ModelOps, UnusedMaterialsGoAndNumbersFollow) {
   }
   Add(0, 0, 0), Add(1, 0, 0);
   g_links = {{1, 2, 2}, {1, 2, 4}, {1, 2, 7}, {1, 2, 0}};
-  DeleteUnusedData();
+  DeleteUnusedData(Model());
   ASSERT_EQ(Model().materials.GetCount(), 2);
   EXPECT_EQ(Model().materials.GetAt(0).grade, 25);
   EXPECT_EQ(Model().materials.GetAt(1).grade, 35);
@@ -346,7 +346,7 @@ TEST_F(ModelOps, ConsistencyRepairsReportEachOnce) {
   Model().eigen.computeModes = 0;
   Model().eigen.modeCount = 10;
   Model().history.analysisOn = 1;
-  CheckModelConsistency();
+  CheckModelConsistency(Model());
   EXPECT_EQ(Model().spectrum.modeNumbers, (std::vector<int16_t>{1, 2}));
   EXPECT_EQ(Model().spectrum.damping.size(), 2u);
   EXPECT_EQ(Model().eigen.computeModes, 1);
@@ -413,7 +413,7 @@ TEST_F(ModelOps, ConsistencyOfModalHistoryAndStabilityOption) {
     HistoryLoad use = InitHistoryLoad();
     use.curve = 1;
     Model().historyLoads = {use};
-    CheckModelConsistency();
+    CheckModelConsistency(Model());
     EXPECT_EQ(ui().messages, c.messages);
     EXPECT_EQ(th.modeNumbers, c.modesAfter);
     EXPECT_EQ(th.modeDamping.size(), c.dampingAfter);
@@ -432,7 +432,7 @@ TEST_F(ModelOps, SupportCheckRecountsAndNamesTheFreeDirections) {
   Model().nodes.GetByID(3)->elementCount = 9;
   g_links = {{1, 2, 0}, {2, 3, 0}};
   for (int n = 1; n <= 3; ++n) Model().nodes.GetByID(n)->restraint = 0x04;  // Uz everywhere
-  EXPECT_FALSE(CheckSupports());
+  EXPECT_FALSE(CheckSupports(Model()));
   EXPECT_EQ(ui().LastMessage(), CString("结构在 UX UY方向的自由度没有任何约束!"));
   EXPECT_EQ(Model().nodes.GetByID(1)->elementCount, 1);
   EXPECT_EQ(Model().nodes.GetByID(2)->elementCount, 2);
@@ -442,10 +442,10 @@ TEST_F(ModelOps, SupportCheckRecountsAndNamesTheFreeDirections) {
   d.node = 1, d.kind = 1, d.direction[0] = 1;
   Model().nodeDisps.Add(d);
   ui().Clear();
-  EXPECT_FALSE(CheckSupports());
+  EXPECT_FALSE(CheckSupports(Model()));
   EXPECT_EQ(ui().LastMessage(), CString("结构在 UY方向的自由度没有任何约束!"));
   Model().nodes.GetByID(2)->restraint = 0x3f;
-  EXPECT_TRUE(CheckSupports());
+  EXPECT_TRUE(CheckSupports(Model()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -457,7 +457,7 @@ TEST_F(ModelOps, TranslationCopyReusesNodesAndUndoes) {
   ExpectUndoRedoRestores([] {
     Select({1, 2});
     ui().textAnswers = {"3"};
-    OnTranslationCopy({0, 0, 3});
+    OnTranslationCopy(Model(), {0, 0, 3});
   });
   // Copies at z = 3, 6, 9 of node 1 and 6, 9, 12 of node 2; z = 3 and 6, 9 overlap.
   EXPECT_EQ(Model().nodes.GetCount(), 3 + 3);
@@ -470,7 +470,7 @@ TEST_F(ModelOps, TranslationCopyReusesNodesAndUndoes) {
   // Cancel or an unreadable count changes nothing.
   Select({1});
   ui().textAnswers = {"x"};
-  OnTranslationCopy({1, 0, 0});
+  OnTranslationCopy(Model(), {1, 0, 0});
   EXPECT_EQ(Model().nodes.GetCount(), 6);
 }
 
@@ -480,7 +480,7 @@ TEST_F(ModelOps, MoveAndScaleMoveNodesBetweenStoreys) {
   Model().nodes.GetByID(1)->elementCount = 1;
   ExpectUndoRedoRestores([] {
     Select({1, 3});
-    OnTranslationMove({1, 0, 3});
+    OnTranslationMove(Model(), {1, 0, 3});
   });
   EXPECT_EQ(Model().nodes.GetByID(1)->z, 6);
   EXPECT_EQ(Model().nodes.GetByID(1)->storey, 2);
@@ -492,7 +492,7 @@ TEST_F(ModelOps, MoveAndScaleMoveNodesBetweenStoreys) {
   Model().scaleParams.centerKind = 1;
   ExpectUndoRedoRestores([] {
     Select({2});
-    ScaleSelectedNodes();
+    ScaleSelectedNodes(Model());
   });
   EXPECT_EQ(Model().scaleParams.factor, 2);
   EXPECT_EQ(Model().nodes.GetByID(2)->x, 10);
@@ -500,7 +500,7 @@ TEST_F(ModelOps, MoveAndScaleMoveNodesBetweenStoreys) {
   // A line of two coincident points is refused.
   Model().scaleParams.axisP2[2] = 0;
   Select({2});
-  ScaleSelectedNodes();
+  ScaleSelectedNodes(Model());
   EXPECT_EQ(ui().LastMessage(), CString("输入的缩放参数不合理！"));
   EXPECT_EQ(Model().nodes.GetByID(2)->x, 10);
   // A plane centre scales the distance from the plane.
@@ -519,7 +519,7 @@ TEST_F(ModelOps, DeleteSelectionTakesFreeNodesOnly) {
   Model().nodes.GetByID(2)->elementCount = 1;
   ExpectUndoRedoRestores([] {
     Select({1, 2});
-    DeleteSelection();
+    DeleteSelection(Model());
   });
   EXPECT_FALSE(Model().nodes.IsValidID(1));
   EXPECT_TRUE(Model().nodes.IsValidID(2));
@@ -538,7 +538,7 @@ TEST_F(ModelOps, StoreyCopyMapsHeightsAndSkipsTheSource) {
   Model().nodes.GetByID(2)->tower = 2;
   ExpectUndoRedoRestores([] {
     Select({1, 2, 3});
-    OnStoreyCopy({0, 2, 3}, true);
+    OnStoreyCopy(Model(), {0, 2, 3}, true);
   });
   // Into storey 3 (4.5 high, stretched by 1.5): 6 -> 10.5, 4.5 -> 8.25; into storey 0 (no
   // stretch): 6 -> 0, 4.5 -> -1.5.

@@ -46,7 +46,7 @@ class NodeLoads : public VekStoreTest {
     return i ? A.workVectors[static_cast<size_t>(i - 1)] : Vector6();
   }
   ExportContext Context(int masters = 0) {
-    ExportContext ctx;
+    ExportContext ctx{Model()};
     ctx.nodes = Model().nodes.GetCount();
     ctx.masters = masters;
     ctx.lib = &closedLib;
@@ -65,12 +65,12 @@ TEST_F(NodeLoads, SlaveLoadsMoveToTheMasterWithTheirMoment) {
       {V(3, -4, -7, 2), 3, -4, -2},  // Mz of the node carried as well
   };
   for (const Case& c : cases) {
-    ClearModel();
+    ClearModel(Model());
     const int slave = Node(1, 0, 0), master = Node(0, 0, 0);
     Model().nodes.GetByID(slave)->master = master;
     Model().nodes.GetByID(slave)->restraint = 1 | 2 | 32;  // as the rigid floor ties it
     Load(slave, 1, c.load);
-    NodeLoadAssembly A;
+    NodeLoadAssembly A{Model()};
     A.Begin(Context());
     A.Assemble();
     const Vector6 m = Of(A, master, 1);
@@ -98,28 +98,28 @@ TEST_F(NodeLoads, RestrainedComponentsLeaveLoadsAndLibrary) {
     WriteNodeLoadSegment(ctx);
   });
   EXPECT_EQ(text, "\nLOADS\n1 L=1 F=5 0 0 0 0 0 \n");
-  NodeLoadAssembly A;
+  NodeLoadAssembly A{Model()};
   A.Begin(Context());
   A.Assemble();
   EXPECT_EQ(A.CaseIndex(b, 2), 0);
   EXPECT_EQ(A.CaseIndex(a, 1), 3);  // a new third vector; the two of the model stay
   // A free node writes its load as it is.
-  ClearModel();
+  ClearModel(Model());
   const int n = Node(0, 0, 0);
   Load(n, 1, V(0, 0, -10));
-  ctx = Context();
+  ExportContext freeCtx = Context();
   EXPECT_EQ(CaptureFile([&](FILE* f) {
-              ctx.data = f;
-              WriteNodeLoadSegment(ctx);
+              freeCtx.data = f;
+              WriteNodeLoadSegment(freeCtx);
             }),
             "\nLOADS\n1 L=1 F=0 0 -10 0 0 0 \n");
   // No load: no segment.
-  ClearModel();
+  ClearModel(Model());
   Node(0, 0, 0);
-  ctx = Context();
+  ExportContext emptyCtx = Context();
   EXPECT_EQ(CaptureFile([&](FILE* f) {
-              ctx.data = f;
-              WriteNodeLoadSegment(ctx);
+              emptyCtx.data = f;
+              WriteNodeLoadSegment(emptyCtx);
             }),
             "");
 }
@@ -142,7 +142,7 @@ TEST_F(NodeLoads, WindEdgeForceDirectionAndSize) {
   const int a = Node(0, 0, 3), b = Node(6, 0, 3);
   for (const Case& c : cases) {
     StubWind::angle = c.omega;
-    NodeLoadAssembly A;
+    NodeLoadAssembly A{Model()};
     A.Begin(Context());
     A.AddWindOnEdge(1, a, b, 3, 0.8);
     // F = p L h / 2 per node, p = 2 × 0.8.
@@ -155,7 +155,7 @@ TEST_F(NodeLoads, WindEdgeForceDirectionAndSize) {
   }
   // Nodes of two storeys bound no windward face.
   Model().nodes.GetByID(b)->storey = 2;
-  NodeLoadAssembly A;
+  NodeLoadAssembly A{Model()};
   A.Begin(Context());
   A.AddWindOnEdge(1, a, b, 3, 0.8);
   EXPECT_EQ(A.forces[0][static_cast<size_t>(b - 1)][1], 0.0);
@@ -185,7 +185,7 @@ TEST_F(NodeLoads, WindOfBothDirectionsOnAFloorWithItsMasterPoint) {
   ctx.masterPoints = {{3, 4, 3}};
   ctx.masterLevels = {1};
   ctx.massMap = {0, 0, 0, 7};
-  NodeLoadAssembly A;
+  NodeLoadAssembly A{Model()};
   A.Begin(ctx);
   A.Assemble();
   // Direction 1 (270°) pushes −y with p = 2 over L = 6, h = 3: 18 per node, 36 at the master,

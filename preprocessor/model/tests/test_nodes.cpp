@@ -156,13 +156,13 @@ TEST_F(Nodes, SectionLayoutAndRoundTrip) {
   EXPECT_TRUE(SameBytes(Section(), e.Data()));
 
   // Save, load, save: byte for byte, in a model with storeys and every table filled.
-  ClearModel();
+  ClearModel(Model());
   MakeStoreys(2, 3.0);
   FillNodes();
   SetJob("NODES");
   Model().viewSettings.projectNamed = 1;
   std::vector<uint8_t> image = BuildProjectImage();
-  ClearModel();
+  ClearModel(Model());
   EXPECT_EQ(Model().nodes.GetCount(), 0);
   ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
   EXPECT_EQ(Model().nodes.GetCount(), 3);
@@ -484,7 +484,7 @@ TEST_F(Nodes, ElevationFilterFollowsTheCurrentElevationPlane) {
 
 TEST_F(Nodes, ClearModelEmptiesTheNodeTables) {
   FillNodes();
-  ClearModel();
+  ClearModel(Model());
   EXPECT_EQ(Model().nodes.GetCount(), 0);
   EXPECT_EQ(Model().nodeLoadVectors.GetCount(), 0);
   EXPECT_EQ(Model().nodeMassVectors.GetCount(), 0);

@@ -49,7 +49,7 @@ TEST_F(NodeSort, MergeKeepsTheLowerNumberAndRewritesReferences) {
   Model().undo.EndGroup();
   ASSERT_TRUE(Model().undo.CanUndo());
 
-  EXPECT_EQ(SortNodes(false, false, nullptr, 0), 1);
+  EXPECT_EQ(SortNodes(Model(), false, false, nullptr, 0), 1);
   // Old 1 -> 1, 3 -> 2 (survivor), 5 -> 3, 7 merged into 3.
   ASSERT_EQ(Model().nodes.GetCount(), 3);
   EXPECT_EQ(Model().nodes.LastID(), 3);
@@ -65,7 +65,7 @@ TEST_F(NodeSort, MergeKeepsTheLowerNumberAndRewritesReferences) {
   EXPECT_EQ(Model().nodeDisps.GetAt(1).node, 3);
   EXPECT_FALSE(Model().undo.CanUndo());
   // Nothing more to merge: no change.
-  EXPECT_EQ(SortNodes(false, false, nullptr, 0), 0);
+  EXPECT_EQ(SortNodes(Model(), false, false, nullptr, 0), 0);
 }
 
 TEST_F(NodeSort, ExactMergeUsesAMillionthAndTowersFollowTheRule) {
@@ -75,12 +75,12 @@ TEST_F(NodeSort, ExactMergeUsesAMillionthAndTowersFollowTheRule) {
   Put(4, 5, 5 + 1e-7, 0);  // merges into 3
   Model().nodes.GetByID(4)->tower = 2;
   Model().nodes.GetByID(4)->layer = 1;
-  EXPECT_EQ(SortNodes(false, true, nullptr, 0), 1);
+  EXPECT_EQ(SortNodes(Model(), false, true, nullptr, 0), 1);
   EXPECT_EQ(Model().nodes.GetCount(), 3);
   EXPECT_EQ(Model().nodes.GetByID(3)->tower, 1);  // survivor's new number 3 is not above 4
   EXPECT_EQ(Model().nodes.GetByID(3)->layer, 0);
 
-  ClearModel();
+  ClearModel(Model());
   Put(1, 7, 7, 0);
   Put(2, 0, 0, 0);
   Put(3, 1e-7, 0, 0);
@@ -89,7 +89,7 @@ TEST_F(NodeSort, ExactMergeUsesAMillionthAndTowersFollowTheRule) {
   DeleteMarkedNodes();
   Model().nodes.GetByID(3)->tower = 1;
   Model().nodes.GetByID(5)->tower = 4;
-  EXPECT_EQ(SortNodes(false, true, nullptr, 0), 1);
+  EXPECT_EQ(SortNodes(Model(), false, true, nullptr, 0), 1);
   // Survivor 3 becomes 2, not above 5: keeps its tower.
   EXPECT_EQ(Model().nodes.GetByID(2)->tower, 1);
 }
@@ -107,12 +107,12 @@ TEST_F(NodeSort, RenumberingIsReproducibleWhateverTheCreationOrder) {
         pts.push_back({i * 2.0 + jitter(rng), j * 1.5 + jitter(rng), k * 3.0 + jitter(rng) / 4});
   std::map<std::array<double, 3>, int> first;
   for (int run = 0; run < 2; ++run) {
-    ClearModel();
+    ClearModel(Model());
     std::vector<std::array<double, 3>> order = pts;
     std::shuffle(order.begin(), order.end(), rng);
     for (size_t i = 0; i < order.size(); ++i) Put(static_cast<int>(i + 1), order[i][0], order[i][1], order[i][2]);
     Model().project.SortMode = 1;
-    SortNodes(true, false, nullptr, 0);
+    SortNodes(Model(), true, false, nullptr, 0);
     for (const auto& p : pts) {
       int n = At(p[0], p[1], p[2]);
       int k = static_cast<int>(std::lround(p[2] / 3)), i = static_cast<int>(std::lround(p[0] / 2)),
@@ -125,7 +125,7 @@ TEST_F(NodeSort, RenumberingIsReproducibleWhateverTheCreationOrder) {
     }
   }
   // Already in order: nothing changes.
-  EXPECT_EQ(SortNodes(true, false, nullptr, 0), 0);
+  EXPECT_EQ(SortNodes(Model(), true, false, nullptr, 0), 0);
 }
 
 TEST_F(NodeSort, StoreyModeWithoutStoreysSortsByLayer) {
@@ -133,7 +133,7 @@ TEST_F(NodeSort, StoreyModeWithoutStoreysSortsByLayer) {
   Put(2, 1, 0, 0, 0);
   Put(3, 2, 0, 0, 1);
   Model().project.SortMode = 7;
-  EXPECT_EQ(SortNodes(true, false, nullptr, 0), 1);
+  EXPECT_EQ(SortNodes(Model(), true, false, nullptr, 0), 1);
   EXPECT_EQ(At(1, 0, 0), 1);
   EXPECT_EQ(At(2, 0, 0), 2);
   EXPECT_EQ(At(0, 0, 0), 3);
@@ -155,7 +155,7 @@ TEST_F(NodeSort, ForceMergeQuestionAndAllNo) {
   Put(3, 0, 0, 0.001);
   Put(5, 0.005, 0, 0);
   ui().answers = {1};  // "全否"
-  EXPECT_EQ(SortNodes(false, false, nullptr, 0), 0);
+  EXPECT_EQ(SortNodes(Model(), false, false, nullptr, 0), 0);
   EXPECT_EQ(Model().nodes.GetCount(), 3);
   ASSERT_EQ(ui().messages.size(), 1u);  // one question, then suppressed
   EXPECT_EQ(ui().messages[0],
@@ -164,7 +164,7 @@ TEST_F(NodeSort, ForceMergeQuestionAndAllNo) {
   // "是" merges the pair asked about; the next pair is asked again.
   ui().Clear();
   ui().answers = {4, 2};
-  EXPECT_EQ(SortNodes(false, false, nullptr, 0), 1);
+  EXPECT_EQ(SortNodes(Model(), false, false, nullptr, 0), 1);
   EXPECT_EQ(ui().messages.size(), 2u);
   EXPECT_EQ(Model().nodes.GetCount(), 2);
   g_beamOn12 = false;
@@ -176,7 +176,7 @@ TEST_F(NodeSort, MergeOfSelectedNodesOnly) {
   Put(3, 4, 0, 0);
   Put(4, 4, 0, 0);
   Model().nodes.GetByID(3)->selected = Model().nodes.GetByID(4)->selected = 1;
-  MergeSelectedNodes();
+  MergeSelectedNodes(Model());
   EXPECT_EQ(Model().nodes.GetCount(), 3);
   EXPECT_EQ(At(0, 0, 0), 0 + 1);  // the first of the pair that was not selected
   EXPECT_EQ(Model().nodes.GetByID(3)->x, 4);

@@ -106,8 +106,8 @@ TEST_F(ProjectFile, SaveLoadSaveIsByteIdenticalAndSectionsSitWhereTheLayoutSays)
   ASSERT_EQ(SaveProject(false), 1);
   EXPECT_EQ(ui().statusTexts.back(), "保存完毕!");
   std::vector<uint8_t> first = ReadBytes("TOWER.PRJ");
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   SetJob("TOWER");
   ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded);
   EXPECT_EQ(ui().statusTexts.back(), "文件装载成功!");
@@ -154,8 +154,8 @@ TEST_F(ProjectFile, SaveLoadSaveIsByteIdenticalAndSectionsSitWhereTheLayoutSays)
 TEST_F(ProjectFile, EveryAcceptedVersionReadsAFixtureWrittenInItsForm) {
   for (int V : kAcceptedVersions) {
     SCOPED_TRACE(V);
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     // Records that New keeps (old files without them leave them as they were).
     std::memset(Model().snapOptions, 'N', 8);
     Model().elevations = ElevationSet();
@@ -295,14 +295,14 @@ TEST_F(ProjectFile, HeaderGateKeepsTheModelAndNamesTheVersionRounded) {
     if (!c.message) continue;
     EXPECT_EQ(ui().LastMessage(), c.message);
     WriteBytes("KEEP.PRJ", bytes);
-    VekDocument doc;
-    SetActiveDocument(&doc);
+    VekDocument doc{Model()};
+    SetActiveDocument(Model(), &doc);
     doc.SetProjectPath("KEEP.PRJ", true);
     doc.OnOpenDocument("KEEP.PRJ");
     EXPECT_STREQ(Model().project.jobName, "KEEP");
     EXPECT_TRUE(doc.IsModified());
     EXPECT_GE(Model().materials.GetCount(), 1);  // untouched
-    SetActiveDocument(nullptr);
+    SetActiveDocument(Model(), nullptr);
   }
 }
 
@@ -324,8 +324,8 @@ TEST_F(ProjectFile, LargeFileReadInChunksLoadsAndCutsAnywhereFail) {
   ASSERT_EQ(SaveProject(false), 1);
   const std::vector<uint8_t> first = ReadBytes("BIG.PRJ");
   ASSERT_GT(first.size(), (size_t{2} << 18) + 1000);  // past two chunks
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   SetJob("BIG");
   ASSERT_EQ(LoadProjectEx(), LoadOutcome::Loaded);
   ASSERT_EQ(Model().nodes.GetCount(), nodes);
@@ -408,8 +408,8 @@ TEST(PrjReaderOverFile, ReadsAcrossChunksAndEndsWhereTheFileDoes) {
 TEST_F(ProjectFile, FileCutAtEveryByteIsRefusedLeavingAnEmptyUnnamedModel) {
   FillFixtureModel();
   std::vector<uint8_t> full = BuildProjectImage();
-  VekDocument doc;
-  SetActiveDocument(&doc);
+  VekDocument doc{Model()};
+  SetActiveDocument(Model(), &doc);
   for (size_t cut = 0; cut < full.size(); ++cut) {
     SetJob("TOWER");
     doc.SetProjectPath("TOWER.PRJ", false);
@@ -434,7 +434,7 @@ TEST_F(ProjectFile, FileCutAtEveryByteIsRefusedLeavingAnEmptyUnnamedModel) {
     ASSERT_TRUE(doc.GetPathName().IsEmpty()) << cut;
     ASSERT_EQ(Model().sections.GetCount(), 0) << cut;
   }
-  SetActiveDocument(nullptr);
+  SetActiveDocument(Model(), nullptr);
   ExpectEmptyUnnamed();
   ASSERT_EQ(ReadProjectImage(full.data(), full.size()), LoadOutcome::Loaded);
 }
@@ -446,10 +446,10 @@ TEST_F(ProjectFile, AbsurdCountsAreRefusedWithTheirMessages) {
   // Offsets found by writing the sections in order.
   PrjWriter w;
   w.Bytes("VEKPRJ685", 9);
-  std::vector<size_t> at(static_cast<size_t>(ProjectSectionCount()) + 1);
-  for (int n = 1; n <= ProjectSectionCount(); ++n) {
+  std::vector<size_t> at(static_cast<size_t>(ProjectSectionCount(Model())) + 1);
+  for (int n = 1; n <= ProjectSectionCount(Model()); ++n) {
     at[static_cast<size_t>(n)] = w.Size();
-    if (ProjectSectionSlot(n).write) ProjectSectionSlot(n).write(w);
+    if (ProjectSectionSlot(Model(), n).write) ProjectSectionSlot(Model(), n).write(w);
   }
   ASSERT_EQ(w.Data(), base);
   struct Case {
@@ -483,7 +483,7 @@ TEST_F(ProjectFile, AbsurdCountsAreRefusedWithTheirMessages) {
   // A layer name without its terminator is cut to 20 bytes.
   std::vector<uint8_t> open = base;
   std::memset(open.data() + at[18] + 8 + 26, 'x', 21);
-  ClearModel();
+  ClearModel(Model());
   ASSERT_EQ(ReadProjectImage(open.data(), open.size()), LoadOutcome::Loaded);
   EXPECT_EQ(std::strlen(Model().layers.layers.GetAt(1).name), 20u);
 }
@@ -534,7 +534,7 @@ TEST_F(ProjectFile, StrayRecordNumbersAreRefusedBeforeTheirMapIsMade) {
       EXPECT_EQ(ui().messages.front(), "项目文件不完整或已经损坏, 无法读取!");
       ExpectEmptyUnnamed();
     }
-    ClearModel();
+    ClearModel(Model());
   }
 }
 
@@ -558,7 +558,7 @@ TEST_F(ProjectFile, AutosaveWaitsForTheIntervalAtIdleCountThree) {
   CFakeClock clock;
   SetClock(&clock);
   Model().project.autoSaveInterval = 120000;
-  AutoSaveTimer timer;
+  AutoSaveTimer timer{Model()};
   EXPECT_TRUE(timer.OnIdle(0, false));  // first call starts the clock
   clock.Advance(120001);
   EXPECT_TRUE(timer.OnIdle(3, false));

@@ -31,7 +31,7 @@ TEST_F(Settings, SectionSizesAreThoseOfTheLayout) {
 
 TEST_F(Settings, UnitSystemsSetGravityAndNamesAndClearUndo) {
   static int undoClears = 0;
-  RegisterUndoClear([] { ++undoClears; });
+  RegisterUndoClear(Model(), [](VekStore&) { ++undoClears; });
   struct {
     int code;
     double gravity;
@@ -60,8 +60,8 @@ TEST_F(Settings, UnitSystemsSetGravityAndNamesAndClearUndo) {
 // scales each quantity by the ratio of the unit factors.
 TEST_F(Settings, UnitConversionRoundTripsBetweenEveryPairOfSystems) {
   auto fill = [] {
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     Model().storeyConfig.storeyCount = 2;
     Model().storeyConfig.storeyHeight[0] = 3, Model().storeyConfig.storeyHeight[1] = 4;
     Model().storeyConfig.storeyElevation[0] = 3, Model().storeyConfig.storeyElevation[1] = 7;

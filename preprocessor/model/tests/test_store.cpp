@@ -51,7 +51,7 @@ TEST_F(StorePartsTest, ClearModelRebuildsModelPartsInStageOrderAndKeepsTheirAddr
   walls.value = 2;
   last.value = 3;
   Rebuilt().clear();
-  ClearModel();
+  ClearModel(Model());
   // The stages run in their order, whatever the order of first use was.
   EXPECT_EQ(Rebuilt(), (std::vector<int>{kClearWalls, kClearNodes, kClearParts}));
   EXPECT_EQ(&nodes, &Model().part<NodesStagePart>());
@@ -66,9 +66,9 @@ TEST_F(StorePartsTest, SettingsPartsFollowSetDefaultSettingsAndSessionPartsStay)
   SessionPart& session = Model().part<SessionPart>();
   settings.value = 1;
   session.value = 5;
-  ClearModel();
+  ClearModel(Model());
   EXPECT_EQ(settings.value, 1);  // an option record outlives the emptying of the tables
-  SetDefaultSettings();
+  SetDefaultSettings(Model());
   EXPECT_EQ(settings.value, 7);
   EXPECT_EQ(session.value, 5);
 }
@@ -82,7 +82,7 @@ TEST_F(StorePartsTest, ClearModelEmptiesTheStoresTables) {
   N(2, 0, 0);
   Model().undo.EndGroup();
   ASSERT_GT(Model().undo.Count(), 0);
-  ClearModel();
+  ClearModel(Model());
   EXPECT_EQ(Model().nodes.GetCount(), 0);
   EXPECT_EQ(Model().materials.GetCount(), 0);
   EXPECT_TRUE(Model().loadCombinations.empty());

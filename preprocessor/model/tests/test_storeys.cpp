@@ -81,7 +81,7 @@ TEST_F(Storeys, HeightTableNamesTheStoreyEachRunStartsAt) {
     }
   };
   for (const auto& c : cases) {
-    ClearModel();
+    ClearModel(Model());
     MakeStoreys(static_cast<int>(c.heights.size()), 1.0);
     for (size_t i = 0; i < c.heights.size(); ++i) Model().storeyConfig.storeyHeight[i] = c.heights[i];
     Echo echo;
@@ -105,7 +105,7 @@ TEST_F(Storeys, NonPositiveStoreyHeightsAreRefused) {
       {{{2, -1e-9}}, "第1行的层高必须大于0!"},
   };
   for (const Case& c : cases) {
-    ClearModel();
+    ClearModel(Model());
     ui().Clear();
     MakeStoreys(4, 3.0);
     ui().tableAnswers = {c.rows, {{1, 4.2}, {2, 3.3}}};
@@ -115,7 +115,7 @@ TEST_F(Storeys, NonPositiveStoreyHeightsAreRefused) {
   }
   const std::pair<double, const char*> inserts[] = {{-3.3, "增加层的层高必须大于0!"}, {0.0, "增加层的层高必须大于0!"}};
   for (const auto& [h, message] : inserts) {
-    ClearModel();
+    ClearModel(Model());
     ui().Clear();
     MakeStoreys(2, 3.0);
     ui().valueAnswers = {{1, h}};

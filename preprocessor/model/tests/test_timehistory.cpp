@@ -215,21 +215,21 @@ TEST_F(TimeHistory, ProjectSectionRoundTripAndOlderForms) {
   a.rotationCentre = {1, 2, 3};
   Model().historyLoads = {a};
   PrjWriter w;
-  ProjectSectionSlot(14).write(w);
+  ProjectSectionSlot(Model(), 14).write(w);
   ASSERT_EQ(w.Size(), 28u + 4 + 40 + 4 + 4 + 3 + 4 + (4 + 4 + 24 + 32) + 4 + 155);
   std::vector<uint8_t> first = w.Data();
   Model().history = HistoryData();
   Model().timeCurves.clear();
   Model().historyLoads.clear();
   PrjReader r(first.data(), first.size());
-  ASSERT_EQ(ProjectSectionSlot(14).read(r, 685), 1);
+  ASSERT_EQ(ProjectSectionSlot(Model(), 14).read(r, 685), 1);
   EXPECT_EQ(r.Remaining(), 0u);
   EXPECT_EQ(Model().history.stepCount, 500);
   EXPECT_EQ(Model().history.method, 4);
   EXPECT_FLOAT_EQ(Model().timeCurves.at(0).harmonicTt, 9.0f);
   EXPECT_EQ(Model().historyLoads.at(0).angularAccel[1], 1);
   PrjWriter again;
-  ProjectSectionSlot(14).write(again);
+  ProjectSectionSlot(Model(), 14).write(again);
   EXPECT_EQ(again.Data(), first);
 
   // Version 650: int16 curve number and 4 skipped bytes; application curve int16 and force
@@ -250,7 +250,7 @@ TEST_F(TimeHistory, ProjectSectionRoundTripAndOlderForms) {
   old.Zeros(4 * 24 + 12 + 3 + 12);
   std::vector<uint8_t> b = old.Data();
   PrjReader r650(b.data(), b.size());
-  ASSERT_EQ(ProjectSectionSlot(14).read(r650, 650), 1);
+  ASSERT_EQ(ProjectSectionSlot(Model(), 14).read(r650, 650), 1);
   EXPECT_EQ(r650.Remaining(), 0u);
   EXPECT_EQ(Model().timeCurves.at(0).number, 6);
   EXPECT_FLOAT_EQ(Model().timeCurves[0].points.at(0).second, 3.0f);
@@ -260,7 +260,7 @@ TEST_F(TimeHistory, ProjectSectionRoundTripAndOlderForms) {
   // Before 600: without the obsolete tag nothing is consumed and the data stays.
   const uint8_t other[12] = {'F', 'O', 'O'};
   PrjReader r500(other, sizeof other);
-  ASSERT_EQ(ProjectSectionSlot(14).read(r500, 500), 1);
+  ASSERT_EQ(ProjectSectionSlot(Model(), 14).read(r500, 500), 1);
   EXPECT_EQ(r500.Pos(), 0u);
   EXPECT_EQ(Model().timeCurves.size(), 1u);
   PrjWriter tmp;
@@ -270,12 +270,12 @@ TEST_F(TimeHistory, ProjectSectionRoundTripAndOlderForms) {
   tmp.Zeros(8 + 8 + 17 + 4 + 2);
   std::vector<uint8_t> t = tmp.Data();
   PrjReader r520(t.data(), t.size());
-  ASSERT_EQ(ProjectSectionSlot(14).read(r520, 520), 1);
+  ASSERT_EQ(ProjectSectionSlot(Model(), 14).read(r520, 520), 1);
   EXPECT_EQ(r520.Remaining(), 0u);
 
   // A cut section fails its read instead of inventing records.
   PrjReader cut(first.data(), first.size() - 10);
-  EXPECT_EQ(ProjectSectionSlot(14).read(cut, 685), 0);
+  EXPECT_EQ(ProjectSectionSlot(Model(), 14).read(cut, 685), 0);
 }
 
 TEST_F(TimeHistory, TextCurveImport) {

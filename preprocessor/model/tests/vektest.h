@@ -82,18 +82,18 @@ class VekStoreTest : public ::testing::Test {
     dir = mkdtemp(tmpl);
     oldDir = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    SetActiveDocument(nullptr);
+    SetActiveDocument(Model(), nullptr);
     SetInteraction(nullptr);
     ui().Clear();
     std::memset(Model().project.jobName, 0, sizeof Model().project.jobName);
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     ui().Clear();
   }
   void TearDown() override {
     std::filesystem::current_path(oldDir);
     std::filesystem::remove_all(dir);
-    SetActiveDocument(nullptr);
+    SetActiveDocument(Model(), nullptr);
   }
   static ScriptedInteraction& ui() { return ScriptedUI(); }
   static std::vector<uint8_t> ReadBytes(const std::string& path) {

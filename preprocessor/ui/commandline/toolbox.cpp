@@ -104,7 +104,7 @@ ToolBox* TheToolBox() { return g_toolBox; }
 ToolBox::ToolBox(CWnd* parent) : CModelessDialog(&kToolBoxTpl, parent) {
   g_toolBox = this;
   // A new or opened project starts with single generation.
-  RegisterDefaultSettingsHook([] { GenerationMethod() = 1; });
+  RegisterDefaultSettingsHook(Model(), [](VekStore&) { GenerationMethod() = 1; });
 }
 
 ToolBox::~ToolBox() {

@@ -232,14 +232,14 @@ TEST_F(GridFixture, SectionRoundTripOldVersionsAndBadCounts) {
 // Through the project file: section 12 written and read back with the count in the options.
 TEST_F(GridFixture, ProjectFileCarriesTheGrids) {
   InstallAxisGridSection();
-  ClearModel();
+  ClearModel(Model());
   AxisGrid& a = Add(1);
   a.SetName("Ring");
   a.SetLineLists(Spacing({{1, 8}}), Spacing({{1, 0}, {2, 120}}));
   RebuildAxisGridPoints();
   EXPECT_EQ(Model().project.axisGridCount, 1);
   std::vector<uint8_t> image = BuildProjectImage();
-  ClearModel();
+  ClearModel(Model());
   EXPECT_TRUE(AxisGrids().grids.empty());
   ASSERT_FALSE(image.empty());
   std::string bytes(image.begin(), image.end());

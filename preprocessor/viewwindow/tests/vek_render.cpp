@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     return std::fprintf(stderr, "vek_render: --view must be plan, 3d, front or side\n"), 2;
   InstallDrawnKinds();
   SetInteraction(nullptr);
-  VekDocument doc;
+  VekDocument doc{Model()};
   doc.OnOpenDocument(CString(CommandLineText(argv[1])));
   if (doc.GetPathName().IsEmpty()) {
     for (const CString& m : ScriptedUI().messages)

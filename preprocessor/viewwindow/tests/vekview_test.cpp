@@ -415,7 +415,7 @@ TEST_F(ViewTest, RenderToolRefusesDamagedProjects) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ClearModel();
+    ClearModel(Model());
     withElements();
     ASSERT_FALSE(RegionData().regions.empty());
     c.damage();

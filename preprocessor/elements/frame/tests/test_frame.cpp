@@ -53,7 +53,7 @@ TEST_F(FrameStore, EndOrderAndAdding) {
       {{1, 2, 0}, {1, 4, 0}, true},
   };
   for (const Case& c : cases) {
-    ClearModel();
+    ClearModel(Model());
     int a = N(c.a[0], c.a[1], c.a[2]), b = N(c.b[0], c.b[1], c.b[2]);
     int e = AddFrameElement(a, b, false);
     ASSERT_GT(e, 0);
@@ -86,7 +86,7 @@ TEST_F(FrameStore, DefaultLocalAxes) {
       {{0, 0, 3}, {4, 3, 0}, 0, 3, {0.6, -0.8, 0}},
   };
   for (const Case& c : cases) {
-    ClearModel();
+    ClearModel(Model());
     FrameElement e(N(c.I[0], c.I[1], c.I[2]), N(c.J[0], c.J[1], c.J[2]));
     e.rotation = c.rotation;
     e.SetDefaultLocalAxes();
@@ -509,7 +509,7 @@ TEST_F(FrameStore, NewBeamSplitsAtNodesAndCrossings) {
   EXPECT_NEAR(Len(2), 3, 1e-12);
   EXPECT_NEAR(Len(3), 3, 1e-12);
   // A crossing beam: four elements out of two.
-  ClearModel();
+  ClearModel(Model());
   AddFrameSplitAtNodes(N(0, 0, 0), N(4, 0, 0));
   AddFrameSplitAtNodes(N(2, -2, 0), N(2, 2, 0));
   EXPECT_EQ(FrameData().table.GetCount(), 4);
@@ -518,7 +518,7 @@ TEST_F(FrameStore, NewBeamSplitsAtNodesAndCrossings) {
   ASSERT_GT(centre, 0);
   EXPECT_EQ(Model().nodes.GetByID(centre)->elementCount, 4);
   // Without splitting: one element.
-  ClearModel();
+  ClearModel(Model());
   Model().project.NoSplitAtNodes = 1;
   int x = N(0, 0, 0), y = N(8, 0, 0);
   N(4, 0, 0);
@@ -534,7 +534,7 @@ TEST_F(FrameStore, ColumnsBelowStoreyNodes) {
   NodePoint I, J;
   F(1).GetEnds(I, J);
   EXPECT_NEAR(J.z, 3, 1e-12);
-  ClearModel();
+  ClearModel(Model());
   MakeStoreys(2, 3);
   Model().storeyConfig.currentStorey = 2;
   // Spanning five storeys from storey 2: one column per storey down to the base (two here),
@@ -554,7 +554,7 @@ TEST_F(FrameStore, ColumnsBelowStoreyNodes) {
   EXPECT_EQ(FrameData().columnGen.storeysSpanned, 5) << "the panel's value is kept";
   EXPECT_GT(FindNodeAt({0, 0, 0}), 0);
   // A grid of columns: 3 x 2 points.
-  ClearModel();
+  ClearModel(Model());
   MakeStoreys(2, 3);
   Model().storeyConfig.currentStorey = 1;
   Model().nodeGenerationMode = 5;
@@ -801,7 +801,7 @@ TEST_F(FrameStore, ChecksSelectAndReport) {
   EXPECT_TRUE(CheckFrameLocalAxes());
   EXPECT_EQ(F(col).nodeI, c);
   EXPECT_EQ(F(col).axisKind, 3);
-  ClearModel();
+  ClearModel(Model());
   for (int k = 0; k < 7; ++k) AddFrameElement(N(0, 10.0 * k, 0), N(5, 10.0 * k, 0), false);
   for (int p = 0; p < 7; ++p) FrameData().table.GetAt(p)->axisKind = 0;
   ui().Clear();
@@ -813,7 +813,7 @@ TEST_F(FrameStore, ChecksSelectAndReport) {
   EXPECT_FALSE(CheckIsolatedShortFrames());
   EXPECT_EQ(ui().messages.size(), 1u);
   for (int p = 0; p < 7; ++p) EXPECT_TRUE(FrameData().table.GetAt(p)->selected);
-  ClearModel();
+  ClearModel(Model());
   int p0 = N(0, 0, 0), p1 = N(10, 0, 0), p2 = N(10.1, 0, 0), p3 = N(10.2, 0, 0), p4 = N(20, 0, 0);
   AddFrameElement(p0, p1, false);
   int s1 = AddFrameElement(p1, p2, false), s2 = AddFrameElement(p2, p3, false);
@@ -823,7 +823,7 @@ TEST_F(FrameStore, ChecksSelectAndReport) {
   EXPECT_TRUE(F(s1).selected);
   EXPECT_FALSE(F(s2).selected);
   // Cables: one exact, one 0.002 short.
-  ClearModel();
+  ClearModel(Model());
   int q = AddFrameElement(N(0, 0, 0), N(5, 0, 0), false);
   F(q).cables.push_back({1, 0, 5});
   ui().Clear();
@@ -869,7 +869,7 @@ TEST_F(FrameStore, WindwardMarksAndPurges) {
   Model().project.NoSplitAtNodes = 1;
   AddFrameElement(d, e, false);
   EXPECT_FALSE(CheckOverlappingBeamsWalls());
-  ClearModel();
+  ClearModel(Model());
   MakeStoreys(1, 3);
   AddFrameElement(N(0, 0, 3), N(6, 0, 3), false);
   AddFrameElement(N(6, 0, 3), N(9, 0, 3), false);
@@ -967,7 +967,7 @@ TEST_F(FrameStore, ElevationSetSection) {
       }
     }
     PrjReader r(w.Data().data(), w.Size());
-    EXPECT_EQ(ProjectSectionSlot(13).read(r, V), 1);
+    EXPECT_EQ(ProjectSectionSlot(Model(), 13).read(r, V), 1);
     EXPECT_EQ(r.Remaining(), 0u);
   };
   const double p1[4] = {0, 2, 0, -4};
@@ -982,7 +982,7 @@ TEST_F(FrameStore, ElevationSetSection) {
   EXPECT_STREQ(Model().elevations.named[0].name, "A");
   // Written back: the name "A" is stored with length 2.
   PrjWriter w;
-  ProjectSectionSlot(13).write(w);
+  ProjectSectionSlot(Model(), 13).write(w);
   ASSERT_EQ(w.Size(), 5 * 8 + 4 + 4 * 8 + 4 + 2u);
   int32_t len;
   std::memcpy(&len, w.Data().data() + 5 * 8 + 4 + 4 * 8, 4);
@@ -1009,11 +1009,11 @@ TEST_F(FrameStore, ElevationSetSection) {
   const double slanted[4] = {0.3, 0.7, 0.1, -5};
   read(685, slanted, true, 0.001, nullptr);
   PrjWriter first;
-  ProjectSectionSlot(13).write(first);
+  ProjectSectionSlot(Model(), 13).write(first);
   PrjReader again(first.Data().data(), first.Size());
-  ASSERT_EQ(ProjectSectionSlot(13).read(again, 685), 1);
+  ASSERT_EQ(ProjectSectionSlot(Model(), 13).read(again, 685), 1);
   PrjWriter second;
-  ProjectSectionSlot(13).write(second);
+  ProjectSectionSlot(Model(), 13).write(second);
   EXPECT_EQ(first.Data(), second.Data());
 }
 
@@ -1115,7 +1115,7 @@ TEST_F(FrameStore, CommandsActOnTheirKindOfMember) {
     bool (*changed)(const FrameElement&);
   } commands[] = {
       {"section", AssignFrameSection, [](const FrameElement& e) { return e.section == 2; }},
-      {"material", AssignCurrentMaterial, [](const FrameElement& e) { return e.material == 2; }},
+      {"material", [] { AssignCurrentMaterial(Model()); }, [](const FrameElement& e) { return e.material == 2; }},
       {"load", ApplyFrameLoads, [](const FrameElement& e) { return e.loads.FindCase(1) != nullptr; }},
   };
   const struct {
@@ -1129,7 +1129,7 @@ TEST_F(FrameStore, CommandsActOnTheirKindOfMember) {
   for (const auto& f : filters)
     for (const Case& c : commands) {
       SCOPED_TRACE(std::string(c.what) + " storeys " + std::to_string(f.storeys) + " beams " + std::to_string(f.beams));
-      ClearModel();
+      ClearModel(Model());
       MakeStoreys(f.storeys, 3);
       MakeProperties();
       SectRecord second = Model().sections.GetAt(0);
@@ -1197,13 +1197,13 @@ TEST_F(FrameStore, UnitChangeNodeRenumberingAndColumnRotation) {
   NodePoint I0, J0, I1, J1;
   F(e).GetEnds(I0, J0);
   Model().project.SortMode = 3;
-  SortNodes(true, false, nullptr, 0);
+  SortNodes(Model(), true, false, nullptr, 0);
   F(e).GetEnds(I1, J1);
   EXPECT_EQ(I0.x, I1.x);
   EXPECT_EQ(J0.x, J1.x);
   EXPECT_EQ(F(e).nodeI, 1);
   // A column generated with a rotation of 90 degrees has local axis 3 along Y.
-  ClearModel();
+  ClearModel(Model());
   Model().project.SetUnitSystem(0, false);
   FrameData().columnGen.columnLength = 3;
   FrameData().columnGen.angle = 90;
@@ -1244,13 +1244,13 @@ TEST_F(FrameStore, WholeModelOperations) {
   Frames::DeleteSelected();
   ASSERT_EQ(FrameData().table.GetCount(), 1);
   EXPECT_EQ(FrameData().table.GetAt(0)->number, e2);
-  EXPECT_EQ(RenumberModel(), 1);
+  EXPECT_EQ(RenumberModel(Model()), 1);
   EXPECT_EQ(FrameData().table.GetAt(0)->number, 1);
   // Unused loads go with the unused data.
   FrameLoad unused;
   unused.t1 = 9;
   FindOrAddFrameLoad(unused);
-  DeleteUnusedData();
+  DeleteUnusedData(Model());
   EXPECT_EQ(FrameLoadData().loads.GetCount(), 0);
   // A translated copy (two copies) and its undo.
   Model().viewSettings.projectNamed = 1;
@@ -1265,7 +1265,7 @@ TEST_F(FrameStore, WholeModelOperations) {
     p.y += 4.0 * j;
     return true;
   };
-  CopySelection(run);
+  CopySelection(Model(), run);
   EXPECT_EQ(FrameData().table.GetCount(), 3);
   for (int p = 0; p < 3; ++p) EXPECT_NEAR(FrameData().table.GetAt(p)->Length(), 5, 1e-12);
   EXPECT_EQ(FrameData().table.GetAt(2)->section, 1);
@@ -1273,7 +1273,7 @@ TEST_F(FrameStore, WholeModelOperations) {
   EXPECT_EQ(Image(), before);
   // A move of the element without its nodes detaches it onto new nodes; undo puts it back.
   FrameData().table.GetAt(0)->selected = 1;
-  MoveSelection([](int, NodePoint& p) {
+  MoveSelection(Model(), [](int, NodePoint& p) {
     p.z += 3;
     return true;
   });
@@ -1287,7 +1287,7 @@ TEST_F(FrameStore, WholeModelOperations) {
   Model().currentProperty.material = 0;
   AddFrameElement(N(0, 5, 0), N(5, 5, 0), false);
   ui().Clear();
-  EXPECT_EQ(CheckData(), 0);
+  EXPECT_EQ(CheckData(Model()), 0);
   bool reported = false;
   for (const CString& m : ui().messages)
     reported = reported || std::string(m.GetString()).find(std::string(CString("材料或截面数据不全").GetString())) !=
@@ -1304,8 +1304,8 @@ TEST_F(FrameStore, StoreyCopyOfBeamsAndColumns) {
   F(beam).selected = F(col).selected = 1;
   for (int n : {a, b}) Model().nodes.GetByID(n)->selected = 1;
   Model().undo.BeginGroup();
-  CopyStorey(3, true);
-  CopyStorey(0, true);
+  CopyStorey(Model(), 3, true);
+  CopyStorey(Model(), 0, true);
   Model().undo.EndGroup();
   // Storey 3: the beam at 9 and the column from 9 down to 6; storey 0: the beam only.
   ASSERT_EQ(FrameData().table.GetCount(), 5);
@@ -1340,7 +1340,7 @@ TEST_F(FrameStore, StoreyCopyOfBracesAcrossHeights) {
   } cases[] = {{1, 2, true}, {1, 3, false}, {2, 1, true}, {3, 2, true}, {2, 3, false}};
   const double heights[3] = {4.5, 3.6, 4.0};
   for (const Case& c : cases) {
-    ClearModel();
+    ClearModel(Model());
     MakeStoreys(3, 1);
     StoreyConfig& sc = Model().storeyConfig;
     double z = 0;
@@ -1359,7 +1359,7 @@ TEST_F(FrameStore, StoreyCopyOfBracesAcrossHeights) {
     for (int i = 0; i < StoreyRecords()[c.source].frames.GetCount(); ++i)
       F(StoreyRecords()[c.source].frames.GetAt(i)).selected = 1;
     Model().undo.BeginGroup();
-    CopyStorey(c.target, c.keepSpan);
+    CopyStorey(Model(), c.target, c.keepSpan);
     Model().undo.EndGroup();
     SCOPED_TRACE(testing::Message() << "storey " << c.source << " to " << c.target);
     ASSERT_EQ(FrameData().table.GetCount(), 14);

@@ -204,7 +204,7 @@ TEST_F(FrameCore, EverySectionShapeIsAnalysedWithItsAreaOrRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("shape " + std::to_string(c.kind));
-    ClearModel();
+    ClearModel(Model());
     ui().Clear();
     SectRecord s;
     s.name = "S" + std::to_string(c.kind);

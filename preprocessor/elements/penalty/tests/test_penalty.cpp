@@ -135,8 +135,8 @@ TEST_F(Penalty, HeldRotationWritesNoElementAndSolidsAloneNeedNone) {
   EXPECT_EQ(pen.substr(0, 15), "\nPENALTY\n2 3 4\n");
   EXPECT_EQ(pen.find("3 M=3"), std::string::npos);
   // Without the column every solid node is held in rotation and no group is written.
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   Model().project.solidsWithRotations = 0;
   MaterialRecord m;
   Model().materials.Add(m);
@@ -186,13 +186,13 @@ TEST_F(Penalty, ExportOfSlabColumnAndBlockRunsThroughTheCore) {
   for (int k = 0; k < 4; ++k) ShellData().settings.loadDef.values[k] = -5;
   ShellData().table.GetByID(1)->selected = 1;
   ApplyShellLoad();
-  VekDocument doc;
+  VekDocument doc{Model()};
   doc.SetProjectPath((dir + "/BLK.PRJ").c_str(), false);
-  SetActiveDocument(&doc);
+  SetActiveDocument(Model(), &doc);
   SetJob("BLK");
   const std::vector<uint8_t> before = BuildProjectImage();
   ASSERT_TRUE(GenerateAnalysisFiles(1, 0, 1)) << ui().LastMessage().GetString();
-  SetActiveDocument(nullptr);
+  SetActiveDocument(Model(), nullptr);
   EXPECT_EQ(BuildProjectImage(), before);
   std::string data;
   for (char c : SlurpFile(dir + "/BLK"))

@@ -164,17 +164,17 @@ TEST(PointList, MeshingBoundarySectionRoundTrip) {
   InstallOtherSections();
   Model().meshBoundaries = {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {}};
   PrjWriter w;
-  ProjectSectionSlot(24).write(w);
+  ProjectSectionSlot(Model(), 24).write(w);
   ASSERT_EQ(w.Size(), 4u + 4 + 72 + 4);
   std::vector<uint8_t> bytes = w.Data();
   Model().meshBoundaries.clear();
   PrjReader r(bytes.data(), bytes.size());
-  ASSERT_EQ(ProjectSectionSlot(24).read(r, 685), 1);
+  ASSERT_EQ(ProjectSectionSlot(Model(), 24).read(r, 685), 1);
   EXPECT_EQ(r.Remaining(), 0u);
   ASSERT_EQ(Model().meshBoundaries.size(), 2u);
   EXPECT_EQ(Model().meshBoundaries[0][2][1], 1.0);
   PrjReader cut(bytes.data(), bytes.size() - 8);
-  EXPECT_EQ(ProjectSectionSlot(24).read(cut, 685), 0);
+  EXPECT_EQ(ProjectSectionSlot(Model(), 24).read(cut, 685), 0);
   Model().meshBoundaries.clear();
 }
 

@@ -81,7 +81,7 @@ struct SplitRectangle {
 TEST_F(RegionTest, RectangleSplitByOneBeamGivesTwoClockwisePanels) {
   // The same frame on a floor and in the vertical plane y = 5 (x along, z up).
   for (int vertical = 0; vertical < 2; ++vertical) {
-    ClearModel();
+    ClearModel(Model());
     auto P = [&](double s, double t) { return vertical ? N(s, 5, t) : N(s, t, 3); };
     SplitRectangle m{P(0, 0), P(2, 0), P(4, 0), P(4, 3), P(2, 3), P(0, 3), P(6, 0)};
     for (auto [i, j] : std::vector<std::pair<int, int>>{
@@ -126,7 +126,7 @@ TEST_F(RegionTest, PanelSearchCornerCases) {
   }
   // Two crossing beams without a node at the crossing: one warning; the panels around it get
   // nothing from the search.
-  ClearModel();
+  ClearModel(Model());
   ui().Clear();
   {
     const int a = N(0, 0, 3), b = N(4, 0, 3), c = N(4, 4, 3), d = N(0, 4, 3);
@@ -145,7 +145,7 @@ TEST_F(RegionTest, PanelSearchCornerCases) {
     for (const SmallRegion& s : r.smallRegions) EXPECT_GE(s.nodes.size(), 3u);
   }
   // A node where twelve beams meet keeps them all (a star of triangles around a hub).
-  ClearModel();
+  ClearModel(Model());
   {
     const int hub = N(0, 0, 3);
     std::vector<int> rim;
@@ -182,8 +182,8 @@ TEST_F(RegionTest, SectionRoundTripAndOldForm) {
   RegionData().loadList.loads.Set(4, 1.25f);
 
   const std::vector<uint8_t> image = BuildProjectImage();
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   ASSERT_TRUE(RegionData().regions.empty());
   ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
   ASSERT_EQ(RegionData().regions.size(), 1u);

@@ -143,14 +143,14 @@ TEST_F(RegionDefine, DeleteSelectionTakesSelectedRegionsAndSmallRegions) {
   ASSERT_EQ(RegionData().regions[0].smallRegions.size(), 2u);
   RegionData().regions[0].smallRegions[0].selected = 1;
   Model().undo.Clear();
-  DeleteSelection();
+  DeleteSelection(Model());
   ASSERT_EQ(RegionData().regions.size(), 1u);
   EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 1u);
   EXPECT_EQ(FrameData().table.GetCount(), 8);  // the members stay
   ASSERT_TRUE(Model().undo.UndoGroup());
   EXPECT_EQ(RegionData().regions[0].smallRegions.size(), 2u);
   RegionData().regions[0].selected = 1;
-  DeleteSelection();
+  DeleteSelection(Model());
   EXPECT_TRUE(RegionData().regions.empty());
   ASSERT_TRUE(Model().undo.UndoGroup());
   ASSERT_EQ(RegionData().regions.size(), 1u);

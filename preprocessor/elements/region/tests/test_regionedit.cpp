@@ -125,7 +125,7 @@ TEST_F(RegionEdit, RebuildQuestionOverlapAndVerticalConversion) {
   EXPECT_EQ(RegionData().regions.back().number, 2);
 
   // A vertical load-guide region stays load-guide.
-  ClearModel();
+  ClearModel(Model());
   const int v1 = N(0, 5, 0), v2 = N(4, 5, 0), v3 = N(4, 5, 3), v4 = N(0, 5, 3);
   std::vector<int> vb = Beams({{v1, v2}, {v2, v3}, {v3, v4}, {v4, v1}});
   FloorRegion wallFace;
@@ -153,7 +153,7 @@ TEST_F(RegionEdit, RenumberingAndDeletionReachTheRegionLists) {
   Model().nodes.GetByID(spare)->shown = 0;
   Model().nodes.GetByID(spare2)->shown = 0;
   DeleteMarkedNodes();
-  ASSERT_EQ(RenumberModel(), 1);
+  ASSERT_EQ(RenumberModel(Model()), 1);
   const FloorRegion& k = RegionData().regions[0];
   // Every listed member and node exists and panels still find their members.
   for (int f : k.frames) EXPECT_TRUE(FrameData().table.IsValidID(f)) << f;

@@ -197,7 +197,7 @@ TEST_F(RegionExport, SquareSidesIntermediateNodesAndSharedBeams) {
   }
   // A long side with an intermediate node in mode 3: both pieces get the uniform mean.
   {
-    ClearModel();
+    ClearModel(Model());
     const int A = N(0, 0, 3), M = N(3, 0, 3), B = N(6, 0, 3), C = N(6, 3, 3), D = N(0, 3, 3);
     const int am = Beam(A, M), mb = Beam(M, B);
     Beam(B, C), Beam(C, D), Beam(D, A);
@@ -211,7 +211,7 @@ TEST_F(RegionExport, SquareSidesIntermediateNodesAndSharedBeams) {
   }
   // Two panels in mode 2 load their shared beam twice: one record with the sum.
   {
-    ClearModel();
+    ClearModel(Model());
     const int A = N(0, 0, 3), B = N(6, 0, 3), C = N(12, 0, 3), D = N(12, 3, 3), E = N(6, 3, 3), F = N(0, 3, 3);
     for (auto [i, j] : std::vector<std::pair<int, int>>{{A, B}, {B, C}, {C, D}, {D, E}, {E, F}, {F, A}}) Beam(i, j);
     const int mid = Beam(B, E);
@@ -327,7 +327,7 @@ TEST_F(RegionMasses, SlavingAndMasses) {
       RegionData().regions[0].smallRegions.begin() +
       (&Panel(RegionData().regions[0], C) - RegionData().regions[0].smallRegions.data()));
 
-  ExportContext ctx;
+  ExportContext ctx{Model()};
   ctx.nodes = Model().nodes.GetCount();
   SetRegionExportHooks();
   ctx.masters = FloorHooks().createMasters(ctx);
@@ -414,7 +414,7 @@ TEST_F(RegionExport, SplitBoundaryMembersKeepTheFloorInEquilibrium) {
   EXPECT_GE(checked, 2);
 
   // Walls: a floor on four walls, the front wall split at x = 4 on its upper edge.
-  ClearModel();
+  ClearModel(Model());
   const int A0 = N(0, 0, 0), B0 = N(6, 0, 0), C0 = N(6, 3, 0), D0 = N(0, 3, 0);
   const int A1 = N(0, 0, 3), B1 = N(6, 0, 3), C1 = N(6, 3, 3), D1 = N(0, 3, 3);
   const int w1 = AddWall(A0, B0, A1, B1, false);

@@ -533,7 +533,7 @@ TEST_F(ShellTest, ProjectSectionRoundTrip) {
   SetShellShapeCoef(-0.5f);
   S(2).stage = 3;
   const std::vector<uint8_t> image = BuildProjectImage();
-  ClearModel();
+  ClearModel(Model());
   ShellData().settings = ShellSettings();
   ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
   EXPECT_EQ(ShellData().table.GetCount(), 2);
@@ -589,7 +589,7 @@ TEST_F(ShellTest, OldSectionForms) {
   EXPECT_EQ(e.loads.FindCase(5), nullptr);  // slot 7 names no reference: dropped
   EXPECT_FLOAT_EQ(ShellData().loads.GetAt(0).P[3], 4);
   EXPECT_FLOAT_EQ(ShellData().loads.GetAt(0).dir[2], -1);
-  ClearModel();
+  ClearModel(Model());
   for (int n = 1; n <= 4; ++n) N(n, 0, 0);
   {
     PrjWriter w;

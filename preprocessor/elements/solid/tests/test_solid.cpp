@@ -259,14 +259,14 @@ TEST_F(SolidTest, ProjectRoundTripAndOldForm) {
   ApplySolidLoads();
   E(s).stage = 2;
   const std::vector<uint8_t> image = BuildProjectImage();
-  ClearModel();
+  ClearModel(Model());
   SolidData().input = SolidInput();
   ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
   EXPECT_EQ(SolidData().table.GetCount(), 1);
   EXPECT_EQ(BuildProjectImage(), image);
   // A version 500 section: the solid takes the number of its place, ten load slots, an int32
   // type code, the wedge's old face-5 pressure moved to face 4.
-  ClearModel();
+  ClearModel(Model());
   for (int n = 1; n <= 6; ++n) N(n, 0, 0);  // the nodes the solid names, read before it
   PrjWriter w;
   w.I32(0), w.I32(3);  // generation settings of old files: skipped, layers

@@ -118,7 +118,7 @@ TEST_F(WallTest, SectionRoundTripsAndHasTheFieldOrderOfItsLayout) {
   EXPECT_EQ(at(112 + 85, 0.0f), 0.05f);    // eccentricity
 
   const std::vector<uint8_t> image = Image();
-  ClearModel();
+  ClearModel(Model());
   ASSERT_EQ(ReadProjectImage(image.data(), image.size()), LoadOutcome::Loaded);
   EXPECT_EQ(Image(), image);
   EXPECT_EQ(W(w).opening[3], 1.5);
@@ -133,7 +133,7 @@ TEST_F(WallTest, OldVersionsReadTheirLayouts) {
   };
   for (Case c : {Case{330, 10}, Case{380, 5}, Case{500, 10}, Case{510, 10}}) {
     SCOPED_TRACE(c.version);
-    ClearModel();
+    ClearModel(Model());
     Model().materials.Add(MaterialRecord());  // one material before: the wall materials follow it
     for (int n = 1; n <= 8; ++n) N(n, 0, 0);  // the nodes the walls name, read before them
     Bytes f;
@@ -187,7 +187,7 @@ TEST_F(WallTest, CutSectionFailsWithoutCrashing) {
   SaveWalls(pw);
   std::vector<uint8_t> s = pw.Data();
   for (size_t cut : {size_t(50), size_t(120), s.size() - 8}) {
-    ClearModel();
+    ClearModel(Model());
     PrjReader r(s.data(), cut);
     EXPECT_EQ(LoadWalls(r, 685), 0) << cut;
   }
@@ -195,7 +195,7 @@ TEST_F(WallTest, CutSectionFailsWithoutCrashing) {
   std::vector<uint8_t> big = s;
   int32_t huge = 50000000;
   std::memcpy(big.data() + 108, &huge, 4);
-  ClearModel();
+  ClearModel(Model());
   PrjReader r(big.data(), big.size());
   EXPECT_EQ(LoadWalls(r, 685), 0);
   EXPECT_EQ(ui().LastMessage(), "墙单元太多!");
@@ -418,8 +418,8 @@ TEST_F(WallTest, GenerationSplitsAtNodesBeamsAndWalls) {
 TEST_F(WallTest, DivideIntoThreeSplitsTheStackUnlessStoreyOnly) {
   for (int storeyOnly : {0, 1}) {
     SCOPED_TRACE(storeyOnly);
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     Model().project.splitStoreyWallsOnly = static_cast<uint8_t>(storeyOnly);
     const int lower = Wall(0, 0, 6, 0, 0, 3), middle = Wall(0, 0, 6, 0, 3, 6);
     Wall(0, 0, 6, 0, 6, 9);
@@ -529,7 +529,7 @@ TEST_F(WallTest, UnmappedCornerNumbersPointAtNoNode) {
   const int w = Wall(0, 0, 4, 0, 0, 3);
   W(w).nodes[3] = 9;  // a stray number beyond the table
   const int map[4] = {4, 3, 2, 1};
-  RewriteNodeReferences(map, 4);
+  RewriteNodeReferences(Model(), map, 4);
   EXPECT_EQ(std::vector<int>(W(w).nodes, W(w).nodes + 4), (std::vector<int>{4, 3, 2, 0}));
 }
 

@@ -20,10 +20,10 @@ class WallExport : public WallTest {
   void SetUp() override {
     WallTest::SetUp();
     doc.SetProjectPath((dir + "/WBOX.PRJ").c_str(), false);
-    SetActiveDocument(&doc);
+    SetActiveDocument(Model(), &doc);
   }
   void TearDown() override {
-    SetActiveDocument(nullptr);
+    SetActiveDocument(Model(), nullptr);
     WallTest::TearDown();
   }
   static std::string Text(const std::string& path) {
@@ -64,7 +64,7 @@ class WallExport : public WallTest {
     for (int p2 = 0; p2 < Model().nodes.GetCount(); ++p2)
       if (Model().nodes.GetAt(p2)->z == 6) Model().nodes.GetAt(p2)->loads.SetCaseValue(LoadCaseEntry::WithNumber(2, v));
   }
-  VekDocument doc;
+  VekDocument doc{Model()};
 };
 
 }  // namespace
@@ -127,7 +127,7 @@ TEST_F(WallExport, LoadMassesOfTheResultant) {
   for (int negZ : {0, 1}) {
     SCOPED_TRACE(negZ);
     Model().eigen.negativeZOnly = static_cast<uint8_t>(negZ);
-    ExportContext ctx;
+    ExportContext ctx{Model()};
     ctx.nodes = Model().nodes.GetCount();
     ctx.massAcc.assign(static_cast<size_t>(ctx.N()), {0, 0, 0, 0});
     h->exportLoadMasses(ctx);

@@ -49,7 +49,7 @@ static std::vector<uint8_t> SeedModel() {
 static void InstallKinds() {
   InstallWallKind();
   InstallWind();
-  InstallTimeHistory();
+  InstallTimeHistory(Model());
   InstallOtherSections();
 }
 

@@ -107,7 +107,7 @@ TEST_F(Wind, PressureDoesNotDependOnTheUnitSystem) {
     WindData().params = WindParams();
     const double F = DCommonData::ForceFactor(unit), L = DCommonData::DimensionFactor(unit);
     Model().project.unitSystem = 0;
-    RunUnitScalers(F, 1, L);
+    RunUnitScalers(Model(), F, 1, L);
     Model().project.unitSystem = static_cast<uint8_t>(unit);
     EXPECT_NEAR(Pressure(1, 42 * L, -0.5) / (F / (L * L)), p0, 1e-6 * std::fabs(p0)) << unit;
   }
@@ -135,7 +135,7 @@ TEST_F(Wind, CheckRepairsOptionsAndSizes) {
   w.height = -5;
   w.topWidth[1] = -1;
   w.heightCorrection = 0;
-  CheckData();  // the data check runs the wind check
+  CheckData(Model());  // the data check runs the wind check
   EXPECT_EQ(w.terrain, 3);
   EXPECT_EQ(w.vibration, 1);
   EXPECT_EQ(w.structureKind, 2);
@@ -210,12 +210,12 @@ TEST_F(Wind, ProjectSectionRoundTripAndOldRecords) {
   w.modePoints = {{1, 2, 3, 0.5f, 0.25f}};
   w.modeScale[1] = 4;
   PrjWriter out;
-  ProjectSectionSlot(11).write(out);
+  ProjectSectionSlot(Model(), 11).write(out);
   ASSERT_EQ(out.Size(), 55u + 4 + 20 + 8);
   std::vector<uint8_t> bytes = out.Data();
   WindData().params = WindParams();
   PrjReader r(bytes.data(), bytes.size());
-  ASSERT_EQ(ProjectSectionSlot(11).read(r, 685), 1);
+  ASSERT_EQ(ProjectSectionSlot(Model(), 11).read(r, 685), 1);
   EXPECT_EQ(r.Remaining(), 0u);
   EXPECT_EQ(w.angle[1], 45);
   EXPECT_EQ(w.terrain, 2);
@@ -227,14 +227,14 @@ TEST_F(Wind, ProjectSectionRoundTripAndOldRecords) {
   for (auto [V, n] : {std::pair{460, 36}, {470, 37}, {519, 37}, {520, 46}, {599, 46}}) {
     std::vector<uint8_t> old(static_cast<size_t>(n) + 3, 0xEE);
     PrjReader o(old.data(), old.size());
-    ASSERT_EQ(ProjectSectionSlot(11).read(o, V), 1);
+    ASSERT_EQ(ProjectSectionSlot(Model(), 11).read(o, V), 1);
     EXPECT_EQ(o.Pos(), static_cast<size_t>(n)) << V;
     EXPECT_EQ(w.angle[1], 45);
   }
   PrjReader cut(bytes.data(), bytes.size() - 3);
-  EXPECT_EQ(ProjectSectionSlot(11).read(cut, 685), 0);
+  EXPECT_EQ(ProjectSectionSlot(Model(), 11).read(cut, 685), 0);
   // What a failed read left behind goes with the default settings.
-  SetDefaultSettings();
+  SetDefaultSettings(Model());
   EXPECT_TRUE(w.modePoints.empty());
   EXPECT_EQ(w.angle[1], 90);
 }

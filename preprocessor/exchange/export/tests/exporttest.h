@@ -42,11 +42,11 @@ class ExportTest : public FrameTest {
   void SetUp() override {
     FrameTest::SetUp();
     doc.SetProjectPath((dir + "/FIXT.PRJ").c_str(), false);
-    SetActiveDocument(&doc);
+    SetActiveDocument(Model(), &doc);
     Model().eigen = EigenOptions();
   }
   void TearDown() override {
-    SetActiveDocument(nullptr);
+    SetActiveDocument(Model(), nullptr);
     FrameTest::TearDown();
   }
   static std::string Plain(std::string s) {
@@ -82,5 +82,5 @@ class ExportTest : public FrameTest {
     size_t e = text.find("\n\n", k);
     return text.substr(k, e == std::string::npos ? std::string::npos : e - k + 1);
   }
-  VekDocument doc;
+  VekDocument doc{Model()};
 };

@@ -139,7 +139,7 @@ TEST_F(Iteration, TensionOnlyBracesConvergeToTheFrameWithoutTheCompressedBrace) 
 
   // The frames without the compressed brace, analysed directly.
   for (int k = 1; k <= 2; ++k) {
-    ClearModel();
+    ClearModel(Model());
     Model().loadCombinations.clear();
     Build(true);
     FrameData().table.RemoveID(k == 1 ? b2 : b1);  // +X pushes: brace 2-3 is compressed in case 1

@@ -114,7 +114,7 @@ TEST_F(NodeBlocks, MassesFromDownwardLoadsOnlyAndZeroInRestrainedDirections) {
   Model().eigen.massFactors.items.clear();
   Model().eigen.massFactors.AddItem(1, 0.5f);
   Model().project.gravity = 9.8f;
-  ExportContext ctx;
+  ExportContext ctx{Model()};
   ctx.nodes = 2;
   MemFile m;
   ctx.data = m.f;

@@ -62,7 +62,7 @@ TEST_F(Stages, StagesFollowTheStoreysOfEveryElementAndSpring) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.storeys * 100 + c.perStage);
-    ClearModel();
+    ClearModel(Model());
     Column(c.storeys);
     // A link spring between the first and the second floor, and a grounded one at the base.
     NodeSpring link, ground;
@@ -71,7 +71,7 @@ TEST_F(Stages, StagesFollowTheStoreysOfEveryElementAndSpring) {
     AddOrMergeSpring(link, false);
     AddOrMergeSpring(ground, false);
     SetStages(c.perStage, c.list);
-    AssignConstructionStages();
+    AssignConstructionStages(Model());
     for (int s = 1; s <= c.storeys; ++s) {
       EXPECT_EQ(F(s).storey, s) << s;
       EXPECT_EQ(F(s).stage, c.stageOfStorey[static_cast<size_t>(s - 1)]) << s;
@@ -93,18 +93,18 @@ TEST_F(Stages, OffOrNotByStoreyKeepsTheElementsStages) {
   Column(3);
   F(1).stage = 2, F(2).stage = 5, F(3).stage = 1, F(4).stage = 4;
   Model().constructionStages.stageCount = 9;
-  AssignConstructionStages();  // off: nothing changes but the count
+  AssignConstructionStages(Model());  // off: nothing changes but the count
   EXPECT_EQ(Model().constructionStages.stageCount, 0);
   EXPECT_EQ(F(2).stage, 5);
   SetStages(1, {});
   Model().constructionStages.byStorey = 0;
-  AssignConstructionStages();
+  AssignConstructionStages(Model());
   EXPECT_EQ(Model().constructionStages.stageCount, 5);
   EXPECT_EQ(F(1).stage, 2);
   // Stages by storey in a model without storeys: the same.
   Model().constructionStages.byStorey = 1;
   Model().storeyConfig.storeyCount = 0;
-  AssignConstructionStages();
+  AssignConstructionStages(Model());
   EXPECT_EQ(Model().constructionStages.stageCount, 5);
 }
 

@@ -27,8 +27,8 @@
 namespace {
 
 void SmallModel() {
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   Model().storeyConfig.storeyCount = 2;
   Model().storeyConfig.storeyHeight[0] = Model().storeyConfig.storeyHeight[1] = 3;
   Model().storeyConfig.storeyElevation[0] = 3, Model().storeyConfig.storeyElevation[1] = 6;
@@ -151,6 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t n : SolidData().table.GetAt(p)->nodes)
       if (n != 0 && !Model().nodes.IsValidID(n)) __builtin_trap();
   ScriptedUI().Clear();
-  ClearModel();
+  ClearModel(Model());
   return 0;
 }

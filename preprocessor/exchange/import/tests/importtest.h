@@ -69,11 +69,11 @@ class ImportTest : public VekStoreTest {
     InstallSolidKind();
     VekStoreTest::SetUp();
     doc.SetProjectPath((dir + "/FIXT.PRJ").c_str(), false);
-    SetActiveDocument(&doc);
+    SetActiveDocument(Model(), &doc);
     ExportSettings();
   }
   void TearDown() override {
-    SetActiveDocument(nullptr);
+    SetActiveDocument(Model(), nullptr);
     VekStoreTest::TearDown();
   }
   // Settings the library file does not carry, the same for every export of a test: no loads
@@ -81,8 +81,8 @@ class ImportTest : public VekStoreTest {
   static void ExportSettings() { Model().eigen.massFactors.items.clear(); }
   // An empty model with default settings (the project path stays).
   static void EmptyModel() {
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     SetJob("FIXT");
     ExportSettings();
   }
@@ -257,7 +257,7 @@ class ImportTest : public VekStoreTest {
   }
   // Exports the model: the data file and the library file as bytes.
   std::pair<std::vector<uint8_t>, std::vector<uint8_t>> Export() {
-    SetActiveDocument(&doc);
+    SetActiveDocument(Model(), &doc);
     EXPECT_TRUE(GenerateAnalysisFiles(0, 0, 1)) << ui().LastMessage().GetString();
     return {ReadBytes(dir + "/FIXT"), ReadBytes(dir + "/FIXT.DKV")};
   }
@@ -268,5 +268,5 @@ class ImportTest : public VekStoreTest {
     ui().choiceAnswers.push_back({});
     return ImportLibraryCommand(path.c_str());
   }
-  VekDocument doc;
+  VekDocument doc{Model()};
 };

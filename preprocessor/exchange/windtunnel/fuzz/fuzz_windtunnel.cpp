@@ -25,8 +25,8 @@
 namespace {
 
 void BuildFace() {
-  ClearModel();
-  SetDefaultSettings();
+  ClearModel(Model());
+  SetDefaultSettings(Model());
   int id[3][3];
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) id[i][j] = AddNode({5.0 * i, 5.0 * j, 0});
@@ -75,7 +75,7 @@ void WriteSeed(const std::string& dir, const char* name, char kind, const std::s
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InstallShellKind();
-  InstallTimeHistory();
+  InstallTimeHistory(Model());
   const std::string seeds = FuzzSeedDir();
   EnterFuzzScratchDir("fuzzwindtunnel");
   if (!seeds.empty()) {

@@ -27,7 +27,7 @@ class WindTunnelTest : public VekStoreTest {
  protected:
   void SetUp() override {
     InstallShellKind();
-    InstallTimeHistory();
+    InstallTimeHistory(Model());
     VekStoreTest::SetUp();
     ShellData().settings = ShellSettings();
     Model().project.ShellOrientCCW = 0;

@@ -43,8 +43,8 @@ void ThreeD() {
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     Model().part<PromptBarHooks>() = PromptBarHooks();
     SetInteraction(&m_ui);
     m_backend.m_quiet = true;

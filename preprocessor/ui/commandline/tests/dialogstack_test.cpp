@@ -43,8 +43,8 @@ Panel* MakePanel(int w, int h) {
 class Stack : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     Dialogs() = DialogStack();
     m_backend.m_quiet = true;
     AfxSetBackend(&m_backend);

@@ -24,8 +24,8 @@ namespace {
 class ToolBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearModel();
-    SetDefaultSettings();
+    ClearModel(Model());
+    SetDefaultSettings(Model());
     Model().ResetStartupRecords();
     Model().storeyConfig.Reset();
     Model().part<PromptBarHooks>() = PromptBarHooks();
@@ -243,7 +243,7 @@ TEST_F(ToolBoxTest, CurrentLoadCaseGoesIntoTheNextNodeLoad) {
   Model().nodeLoadInput.component = 3;
   Model().nodeLoadInput.operation = 1;
   Model().nodeLoadInput.value = -10;
-  ApplyNodeLoad();
+  ApplyNodeLoad(Model());
   const ModelNode* node = Model().nodes.GetByID(n);
   ASSERT_NE(node->loads.FindCase(3), nullptr);
   EXPECT_EQ(node->loads.FindCase(1), nullptr);
@@ -265,7 +265,7 @@ TEST_F(ToolBoxTest, GenerationMethodDrivesNodeGeneration) {
   SelectItem(m_box, kTbGeneration, 1);
   ASSERT_EQ(GenerationMethod(), 4);
   ScriptedUI().textAnswers.push_back("5");
-  GenerateNodes({NodePoint{0, 0, 0}, NodePoint{8, 4, 0}});
+  GenerateNodes(Model(), {NodePoint{0, 0, 0}, NodePoint{8, 4, 0}});
   ASSERT_EQ(Model().nodes.GetCount(), 5);
   const ModelNode* mid = nullptr;
   for (int i = 0; i < Model().nodes.GetCount(); ++i)
@@ -274,11 +274,11 @@ TEST_F(ToolBoxTest, GenerationMethodDrivesNodeGeneration) {
   EXPECT_NEAR(mid->y, 2, 1e-9);
   // Back to single: one pick, one node.
   SelectItem(m_box, kTbGeneration, 0);
-  GenerateNodes({NodePoint{20, 0, 0}});
+  GenerateNodes(Model(), {NodePoint{20, 0, 0}});
   EXPECT_EQ(Model().nodes.GetCount(), 6);
   // A new project starts single again.
   GenerationMethod() = 5;
-  SetDefaultSettings();
+  SetDefaultSettings(Model());
   EXPECT_EQ(GenerationMethod(), 1);
 }
 

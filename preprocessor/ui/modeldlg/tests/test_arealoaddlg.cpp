@@ -202,7 +202,7 @@ TEST_F(AreaLoadDialog, SolidDialogAndPanels) {
 // the cube).
 TEST_F(AreaLoadDialog, DefinedLoadsExportAndBalance) {
   auto build = [this](bool viaDialog) {
-    ClearModel();
+    ClearModel(Model());
     AddC30Material();
     Model().currentProperty.material = 1;
     Model().project.SelfWeightFromMaterials = 0;

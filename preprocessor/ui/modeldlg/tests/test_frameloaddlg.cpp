@@ -214,7 +214,7 @@ TEST_F(FrameLoadDialog, PickButtonClosesWithOkAndThePickFillsThePoints) {
 // definition set by hand, and the analysis core's equilibrium table holds the hand sums.
 TEST_F(FrameLoadDialog, DefinedLoadsExportAndBalance) {
   auto build = [this](bool viaDialog) {
-    ClearModel();
+    ClearModel(Model());
     const int beam = Portal();
     // The load dialog answered by its buttons clicked in order and the rows typed, then OK.
     auto define = [this](std::vector<UINT> clicks, std::vector<std::pair<const char*, const char*>> rows) {

@@ -41,7 +41,7 @@ TEST_F(SmallDialogs, LibraryImportBringsTheChosenItemsOnly) {
   DialogUI dui;
   SetInteraction(&dui);
   // Cancel imports nothing.
-  ClearModel();
+  ClearModel(Model());
   hooks.m_dialogScripts.push_back([](CDialog*) { return IDCANCEL; });
   EXPECT_EQ(ImportLibraryCommand(lib.c_str()), 0);
   EXPECT_EQ(FrameData().table.GetCount(), 0);
