@@ -17,7 +17,13 @@
 # settlement, masses, loads, wheel zoom, the right-click menu, Delete, an elevation by two points,
 # Vek ended through 文件 → 退出 with its save question answered); its data file, run by
 # kavelrun, must give the results of the hand-written samples/road2/FRAME2 (1e-9) and reactions
-# that carry the loads. With --refresh the pictures are copied into docs/images/ for
+# that carry the loads. A third building, a steel frame of three storeys of two heights, is then
+# modelled the same way (scripts/road_vek3.py: steel sections from the steel library, a catalogue
+# tube and a user-defined I; pinned X-braces typed in space; the first storey copied onto the
+# others by 整层拷贝), analysed from Vek's menu, and its steel check run from the menu of the Posta
+# that Vek starts, the ratios Posta draws read back from its DXF output and compared with the
+# steel check's file; its data file must give the results of samples/road3/STEEL3 (1e-9), the
+# reactions must carry the loads and the braces end on their floors. With --refresh the pictures are copied into docs/images/ for
 # docs/user-guide.md.
 # Usage: bash scripts/road.sh [BUILD_DIR] [--refresh] (default build). Needs xvfb, xdotool,
 # imagemagick and python3.
@@ -112,6 +118,22 @@ while read -r _ n name; do
 done < <(grep '^step ' "$work/vek2.log")
 grep '^vek2 ' "$work/vek2.log" | sed 's/^/road: /' || true
 echo "road: the second building took $((SECONDS - start)) s"
+
+# The third building, a braced steel frame modelled in the real vek program from outside by X
+# events (scripts/road_vek3.py), analysed from Vek's menu and its steel check run and read in the
+# Posta that Vek's menu starts; its data file run by kavelrun must give the hand-written one's
+# results.
+mkdir -p "$work/job3"
+start=$SECONDS
+timeout 600 python3 scripts/road_vek3.py "$bin" "$work/job3" samples/road3 "$shots" "$work/vek3.log" ||
+  smoke_fail "$work/vek3.log" "the third building failed"
+grep -q '^road vek3-done' "$work/vek3.log" || smoke_fail "$work/vek3.log" "the third building did not end"
+while read -r _ n name; do
+  shot_check "$shots/$n-$name.png" 8
+  echo "road: step $n $name"
+done < <(grep '^step ' "$work/vek3.log")
+grep '^vek3 ' "$work/vek3.log" | sed 's/^/road: /' || true
+echo "road: the third building took $((SECONDS - start)) s"
 
 if [ -n "$refresh" ]; then
   mkdir -p docs/images

@@ -342,8 +342,11 @@ CString SfrSect::DataFileText() const {
       AppendValues(s, P + 21, 3);
       s += DATA_KEYS(alib::schema::kSteelProperty, "S=");
       AppendValues(s, P + 24, 4);
+      // The plates in the order the analysis and the steel check read them: t1 b1 t b h tw hw
+      // (the block keeps TD first and b0 after tw, which the analysis does not take from here).
+      const float plates[7] = {P[2], P[1], P[4], P[3], P[21], P[5], P[22]};
       s += DATA_KEYS(alib::schema::kSteelProperty, "&\n T=");
-      AppendValues(s, P + 0, 7);
+      AppendValues(s, plates, 7);
     }
   }
   s += CString(

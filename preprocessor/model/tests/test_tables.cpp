@@ -1,5 +1,7 @@
 // Section and material tables: areas, equality, texts, the add rule, old forms.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "model/tables.h"
 #include "model/vekstore.h"
@@ -106,6 +108,17 @@ TEST(SteelSections, TextsOfTheDefaultAndAUserSection) {
   EXPECT_EQ(t.substr(0, 25), "J=1.5 H=3 0 K=81 2 0 T=0 ");
   EXPECT_NE(t.find("&\n "), std::string::npos);
   EXPECT_EQ(u.FormatSfrSectText(), "自定义钢截面");
+  // A solid-web user section: its plates go out as the analysis reads them, t1 b1 t b h tw hw,
+  // not in the block's order (TD b1 t1 b t tw b0), which would give the steel check a section
+  // as high as a flange is thick.
+  SfrSect w;
+  w.kind = 2;
+  w.s[0] = 1;
+  const float block[] = {0.009f, 0.2f, 0.014f, 0.21f, 0.016f, 0.008f, 0.2f};
+  std::copy(std::begin(block), std::end(block), w.P);
+  w.P[21] = 0.3f, w.P[22] = 0.27f;
+  const std::string wt = w.DataFileText().str();
+  EXPECT_NE(wt.find("T=0.014 0.2 0.016 0.21 0.3 0.008 0.27 "), std::string::npos) << wt;
   SfrSect bad;
   bad.kind = 5;
   EXPECT_EQ(bad.GetPatternIndex(), -1);
