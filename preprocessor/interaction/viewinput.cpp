@@ -291,5 +291,5 @@ void InstallInteraction() {
   };
   Model().hooks.nodeScreenPosition = NodeViewPosition;
   // A change of the length unit moves the snap candidates with the model they were taken from.
-  RegisterUnitScaler([](double, double, double L) { Snap().ScaleCandidates(L); });
+  RegisterUnitScaler(Model(), [](VekStore&, double, double, double L) { Snap().ScaleCandidates(L); });
 }
