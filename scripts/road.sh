@@ -105,35 +105,28 @@ for p in /proc/[0-9]*; do
   [ "$(readlink "$p/exe" 2>/dev/null)" = "$bin/tracel" ] && kill "${p#/proc/}" 2>/dev/null
 done
 
-# The second building, modelled in the real vek program from outside by X events
-# (scripts/road_vek2.py); its data file run by kavelrun must give the hand-written one's results.
-mkdir -p "$work/job2"
-start=$SECONDS
-timeout 600 python3 scripts/road_vek2.py "$bin" "$work/job2" samples/road2 "$shots" "$work/vek2.log" ||
-  smoke_fail "$work/vek2.log" "the second building failed"
-grep -q '^road vek2-done' "$work/vek2.log" || smoke_fail "$work/vek2.log" "the second building did not end"
-while read -r _ n name; do
-  shot_check "$shots/$n-$name.png" 8
-  echo "road: step $n $name"
-done < <(grep '^step ' "$work/vek2.log")
-grep '^vek2 ' "$work/vek2.log" | sed 's/^/road: /' || true
-echo "road: the second building took $((SECONDS - start)) s"
+# A building modelled in the real vek program from outside by X events (scripts/road_vekN.py),
+# its steps' pictures checked; its data file run by kavelrun must give the hand-written one's
+# results (samples/roadN).
+walk_building() {  # N, the building's ordinal for the messages
+  local b=$1 which=$2 start=$SECONDS
+  mkdir -p "$work/job$b"
+  timeout 600 python3 "scripts/road_vek$b.py" "$bin" "$work/job$b" "samples/road$b" "$shots" "$work/vek$b.log" ||
+    smoke_fail "$work/vek$b.log" "the $which building failed"
+  grep -q "^road vek$b-done" "$work/vek$b.log" || smoke_fail "$work/vek$b.log" "the $which building did not end"
+  while read -r _ n name; do
+    shot_check "$shots/$n-$name.png" 8
+    echo "road: step $n $name"
+  done < <(grep '^step ' "$work/vek$b.log")
+  grep "^vek$b " "$work/vek$b.log" | sed 's/^/road: /' || true
+  echo "road: the $which building took $((SECONDS - start)) s"
+}
 
-# The third building, a braced steel frame modelled in the real vek program from outside by X
-# events (scripts/road_vek3.py), analysed from Vek's menu and its steel check run and read in the
-# Posta that Vek's menu starts; its data file run by kavelrun must give the hand-written one's
-# results.
-mkdir -p "$work/job3"
-start=$SECONDS
-timeout 600 python3 scripts/road_vek3.py "$bin" "$work/job3" samples/road3 "$shots" "$work/vek3.log" ||
-  smoke_fail "$work/vek3.log" "the third building failed"
-grep -q '^road vek3-done' "$work/vek3.log" || smoke_fail "$work/vek3.log" "the third building did not end"
-while read -r _ n name; do
-  shot_check "$shots/$n-$name.png" 8
-  echo "road: step $n $name"
-done < <(grep '^step ' "$work/vek3.log")
-grep '^vek3 ' "$work/vek3.log" | sed 's/^/road: /' || true
-echo "road: the third building took $((SECONDS - start)) s"
+# The second building: two storeys of unequal height, a roof slab meshed, a settled base.
+walk_building 2 second
+# The third building, a braced steel frame, analysed from Vek's menu and its steel check run and
+# read in the Posta that Vek's menu starts.
+walk_building 3 third
 
 if [ -n "$refresh" ]; then
   mkdir -p docs/images

@@ -90,6 +90,17 @@ bool CheckFrameSectionData() {
         break;
       }
     }
+  // A steel member takes its section from the steel library and its material from the material
+  // table; without one it is analysed with the section's stiffness but neither weight nor mass.
+  // A warning, since the stiffness is right and the user may add the material at any time.
+  if (Model().project.SelfWeightFromMaterials || Model().eigen.computeModes)
+    for (int p = 0; p < FrameData().table.GetCount(); ++p) {
+      const FrameElement* e = FrameData().table.GetAt(p);
+      if (e->sectionKind != 1 || (e->material > 0 && e->material <= Model().materials.GetCount())) continue;
+      UI().ShowMessageBox(
+          Text("%1d号钢截面梁柱单元没有指定材料，分析中它没有自重和质量！请用梁柱材料命令为它指定钢材。", e->number));
+      break;
+    }
   if (refused)
     UI().ShowMessageBox(Text("%1d号梁柱单元的截面无法用于分析，它被设置成选中状态！\n", refused) + why.c_str(),
                         kMbIconStop);

@@ -269,3 +269,37 @@ TEST_F(FrameCore, DensityWithoutUnitWeightIsWarned) {
   ASSERT_EQ(weighed.warnings.size(), 1u);
   EXPECT_NE(weighed.warnings[0].find("no self-weight"), std::string::npos);
 }
+
+// A steel member left without a material (the property panel greys the material box once a steel
+// section is chosen) is analysed with neither weight nor mass: the data check says so whenever
+// self-weight or modes are asked, and is silent once the member has its steel.
+TEST_F(FrameCore, SteelMemberWithoutMaterialIsWarned) {
+  SfrSect steel;
+  std::strcpy(steel.designation, "H400*200*8*13");
+  Model().steelSections.Add(steel);
+  Model().currentProperty.material = 0;
+  Model().currentProperty.sectionKind = 1;
+  Model().currentProperty.steelSection = 1;
+  const int member = AddFrameElement(N(0, 0, 3), N(0, 0, 0), false);
+  FrameElement& e = *FrameData().table.GetByID(member);
+  ASSERT_EQ(e.sectionKind, 1);
+  ASSERT_EQ(e.material, 0);
+  struct Case {
+    bool selfWeight, modes;
+    int material;
+    bool warned;
+  };
+  const Case cases[] = {
+      {true, false, 0, true}, {false, true, 0, true}, {false, false, 0, false}, {true, true, 1, false}};
+  for (const Case& c : cases) {
+    Model().project.SelfWeightFromMaterials = c.selfWeight;
+    Model().eigen.computeModes = c.modes;
+    if (c.material > 0 && Model().materials.GetCount() == 0) AddC30Material();
+    e.material = static_cast<int16_t>(c.material);
+    ui().messages.clear();
+    EXPECT_TRUE(CheckFrameSectionData());
+    const bool warned = !ui().messages.empty() &&
+                        std::string(ui().LastMessage().GetString()).find("没有自重和质量") != std::string::npos;
+    EXPECT_EQ(warned, c.warned) << c.selfWeight << c.modes << c.material;
+  }
+}
