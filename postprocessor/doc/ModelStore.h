@@ -123,9 +123,9 @@ void ForEachSideTable(Sides& sides, F&& f) {
   std::apply(
       [&](auto&... s) {
         const auto one = [&](auto& side) {
-          using T = KindTables<typename std::remove_cvref_t<decltype(side)>::Record>;
-          if constexpr (!std::is_void_v<typename T::Section>) f(T::kSectionTag, side.sections);
-          if constexpr (!std::is_void_v<typename T::Load>) f(T::kLoadTag, side.loads);
+          using Tables = KindTables<typename std::remove_cvref_t<decltype(side)>::Record>;
+          if constexpr (!std::is_void_v<typename Tables::Section>) f(Tables::kSectionTag, side.sections);
+          if constexpr (!std::is_void_v<typename Tables::Load>) f(Tables::kLoadTag, side.loads);
         };
         (one(s), ...);
       },
