@@ -785,7 +785,9 @@ TEST_F(FrameStore, ChecksSelectAndReport) {
   Model().steelSections.Add(SfrSect());
   F(loose).selected = 0;
   EXPECT_TRUE(CheckFrameSectionData());
-  // Variable section and tension-only: the mark goes, with its message only.
+  // Variable section and tension-only: the mark goes, with its message only (the steel element gets
+  // its material, whose lack is warned once modes are asked).
+  F(loose).material = 1;
   Model().varSections.Add(VSect());
   F(col).SetSection(1, 2);
   F(col).axialOnly = 1;
